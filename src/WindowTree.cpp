@@ -1,0 +1,212 @@
+#include "WindowTree.h"
+
+#include "toolkit/ListView.h"
+#include "toolkit/Text.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace WindowTree {
+
+namespace {
+
+// Appends a handle; false once the list is full, which ends an enumeration.
+bool Append(TWindowList& list, HWND wnd)
+{
+    if (list[0] >= MaxWindows)
+        return false;
+    ++list[0];
+    list[list[0]] = reinterpret_cast<std::uintptr_t>(wnd);
+    return list[0] < MaxWindows;
+}
+
+TWindowList& ListOf(LPARAM param)
+{
+    return *reinterpret_cast<TWindowList*>(param);
+}
+
+int Count(const TWindowList& list)
+{
+    return static_cast<int>(list[0]);
+}
+
+// "$%.8x": at least 8 upper-case hex digits. Pointer-sized values of a
+// 64-bit build take more digits where they need them.
+std::string Hex(std::uint64_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "$%.8llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Hex32(std::uint32_t value)
+{
+    return Hex(value);
+}
+
+// "$%.8x (%d)".
+std::string HexAndDecimal(std::uint64_t hexValue, std::int64_t decimalValue)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "$%.8llX (%lld)", static_cast<unsigned long long>(hexValue),
+                  static_cast<long long>(decimalValue));
+    return text;
+}
+
+std::string Hex32AndDecimal(LONG hexValue, LONG decimalValue)
+{
+    return HexAndDecimal(static_cast<std::uint32_t>(hexValue), decimalValue);
+}
+
+std::string HexPtr(ULONG_PTR value)
+{
+    return Hex(value);
+}
+
+} // namespace
+
+void AddColumn(toolkit::ListView& listView, const toolkit::Text& caption, int width)
+{
+    listView.AddColumn(caption, width);
+}
+
+void AddItem(toolkit::ListView& listView, std::string_view name, std::string_view value)
+{
+    const int row = listView.AddRow(name);
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < value.size()) {
+        size_t end = value.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = value.size();
+        lines.emplace_back(value.substr(at, end - at));
+        at = end;
+        if (at < value.size() && value[at] == '\r')
+            ++at;
+        if (at < value.size() && value[at] == '\n')
+            ++at;
+    }
+    listView.SetSubItems(row, std::move(lines));
+}
+
+std::string GetWndClassName(HWND wnd)
+{
+    std::vector<char> buffer(100);
+    const int copied = GetClassNameA(wnd, buffer.data(), 100);
+    return std::string(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+}
+
+std::string GetWndText(HWND wnd)
+{
+    const int length = GetWindowTextLengthA(wnd);
+    if (length < 0)
+        return {};
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    const int copied = GetWindowTextA(wnd, buffer.data(), length + 1);
+    return std::string(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+}
+
+void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
+{
+    AddItem(listView, "ClassName", GetWndClassName(wnd));
+    AddItem(listView, "Style", Hex32(GetClassLongA(wnd, GCL_STYLE)));
+    AddItem(listView, "WndProc", HexPtr(GetClassLongPtrA(wnd, GCLP_WNDPROC)));
+    AddItem(listView, "hModule", HexPtr(GetClassLongPtrA(wnd, GCLP_HMODULE)));
+    AddItem(listView, "ClsExtra", Hex32(GetClassLongA(wnd, GCL_CBCLSEXTRA)) + " bytes");
+    AddItem(listView, "WndExtra", Hex32(GetClassLongA(wnd, GCL_CBWNDEXTRA)) + " bytes");
+    AddItem(listView, "hIcon", HexPtr(GetClassLongPtrA(wnd, GCLP_HICON)));
+    AddItem(listView, "hBrush", HexPtr(GetClassLongPtrA(wnd, GCLP_HBRBACKGROUND)));
+    AddItem(listView, "hCursor", HexPtr(GetClassLongPtrA(wnd, GCLP_HCURSOR)));
+}
+
+void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
+{
+    AddItem(listView, "TEXT", GetWndText(wnd));
+    const auto handle = reinterpret_cast<std::uintptr_t>(wnd);
+    AddItem(listView, "HANDLE", HexAndDecimal(handle, static_cast<std::intptr_t>(handle)));
+    AddItem(listView, "EXSTYLE", Hex32(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE))));
+    AddItem(listView, "STYLE", Hex32(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE))));
+    AddItem(listView, "WNDPROC", HexPtr(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC))));
+    AddItem(listView, "HINSTANCE",
+            HexPtr(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE))));
+    // Two reads each, one for each form: the window may change in between.
+    const LONG_PTR parentHex = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
+    const LONG_PTR parentDecimal = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
+    AddItem(listView, "HWNDPARENT", HexAndDecimal(static_cast<ULONG_PTR>(parentHex), parentDecimal));
+    const LONG idHex = GetWindowLongA(wnd, GWL_ID);
+    const LONG idDecimal = GetWindowLongA(wnd, GWL_ID);
+    AddItem(listView, "ID", Hex32AndDecimal(idHex, idDecimal));
+}
+
+bool HasOwner(HWND wnd)
+{
+    return GetWindow(wnd, GW_OWNER) != nullptr;
+}
+
+BOOL CALLBACK TopWindowProc(HWND wnd, LPARAM list)
+{
+    if (HasOwner(wnd))
+        return TRUE;
+    if (IsWindowVisible(wnd))
+        return Append(ListOf(list), wnd);
+    return TRUE;
+}
+
+int EnumTopWindows(TWindowList& list)
+{
+    list[0] = 0;
+    EnumWindows(TopWindowProc, reinterpret_cast<LPARAM>(&list));
+    return Count(list);
+}
+
+BOOL CALLBACK ThreadWindowProc(HWND wnd, LPARAM list)
+{
+    return Append(ListOf(list), wnd);
+}
+
+int EnumThreadWnds(TWindowList& list, HWND wnd)
+{
+    list[0] = 0;
+    const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
+    EnumThreadWindows(thread, ThreadWindowProc, reinterpret_cast<LPARAM>(&list));
+    return Count(list);
+}
+
+int EnumChildWnds(TWindowList& list, HWND wnd)
+{
+    list[0] = 0;
+    for (HWND child = GetWindow(wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!Append(list, child))
+            break;
+    }
+    return Count(list);
+}
+
+int EnumOwnedWnds(TWindowList& list, HWND wnd)
+{
+    TWindowList threadWindows;
+    const int n = EnumThreadWnds(threadWindows, wnd);
+    int copied = 0;
+    for (int i = 1; i <= n; ++i) {
+        HWND candidate = WindowAt(threadWindows, i);
+        if (GetWindow(candidate, GW_OWNER) == wnd) {
+            ++copied;
+            list[static_cast<size_t>(copied)] = reinterpret_cast<std::uintptr_t>(candidate);
+        }
+    }
+    list[0] = static_cast<std::uintptr_t>(copied);
+    return copied;
+}
+
+HWND GetRootWindow(HWND wnd)
+{
+    if (!wnd)
+        return nullptr;
+    for (HWND parent = GetParent(wnd); parent; parent = GetParent(wnd))
+        wnd = parent;
+    for (HWND owner = GetWindow(wnd, GW_OWNER); owner; owner = GetWindow(wnd, GW_OWNER))
+        wnd = owner;
+    return wnd;
+}
+
+} // namespace WindowTree

@@ -1,0 +1,64 @@
+#pragma once
+// Questions to the window manager about other windows, and the property rows
+// that show the answers in a two-column report list.
+//
+// Every answer is used as returned: a query that fails reads as 0 or as an
+// empty string, and no routine here raises an error of its own.
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+class ListView;
+struct Text;
+} // namespace toolkit
+
+namespace WindowTree {
+
+inline constexpr int MaxWindows = 500;
+
+// A list of windows, kept by its caller as a local: slot 0 holds the count n,
+// slots 1..n the handles in the order found. A slot is pointer-sized, so it
+// holds a whole window handle in the 32-bit and the 64-bit build alike.
+using TWindowList = std::array<std::uintptr_t, MaxWindows + 1>;
+
+inline HWND WindowAt(const TWindowList& list, int index)
+{
+    return reinterpret_cast<HWND>(list[static_cast<size_t>(index)]);
+}
+
+void AddColumn(toolkit::ListView& listView, const toolkit::Text& caption, int width);
+// Appends a row: the name as its caption, the lines of the value as its
+// sub-items (CR LF, a lone CR and a lone LF each end a line).
+void AddItem(toolkit::ListView& listView, std::string_view name, std::string_view value);
+
+std::string GetWndClassName(HWND wnd);
+std::string GetWndText(HWND wnd);
+
+// Append the 9 class rows and the 8 window rows of a window.
+void ShowClassInfo(toolkit::ListView& listView, HWND wnd);
+void ShowWindowInfo(toolkit::ListView& listView, HWND wnd);
+
+bool HasOwner(HWND wnd);
+
+// The fill routines store at most MaxWindows handles, end the enumeration
+// once the list is full, and return the number stored.
+BOOL CALLBACK TopWindowProc(HWND wnd, LPARAM list);
+// Visible top-level windows without an owner, in enumeration order.
+int EnumTopWindows(TWindowList& list);
+BOOL CALLBACK ThreadWindowProc(HWND wnd, LPARAM list);
+// Top-level windows of the thread that created `wnd`.
+int EnumThreadWnds(TWindowList& list, HWND wnd);
+// Direct children of `wnd`, from the top of the Z order down.
+int EnumChildWnds(TWindowList& list, HWND wnd);
+// Windows that `wnd` owns among the top-level windows of its own thread.
+int EnumOwnedWnds(TWindowList& list, HWND wnd);
+
+// The topmost ancestor: parents first, then owners (never parents again).
+HWND GetRootWindow(HWND wnd);
+
+} // namespace WindowTree

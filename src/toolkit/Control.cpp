@@ -1,0 +1,38 @@
+#include "toolkit/Control.h"
+
+#include "toolkit/Error.h"
+
+namespace toolkit {
+
+void Control::CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle,
+                          const Bounds& bounds, const wchar_t* caption)
+{
+    HWND child = CreateWindowExW(exStyle, className, caption, WS_CHILD | style, bounds.left,
+                                 bounds.top, bounds.width, bounds.height, parent, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    if (!child)
+        RaiseLastError("CreateWindowEx");
+    window_.Reset(child);
+}
+
+void Control::SetFont(HFONT font)
+{
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void Control::SetFocus()
+{
+    ::SetFocus(Handle());
+}
+
+bool Control::Notify(const NMHDR&, LRESULT&)
+{
+    return false;
+}
+
+bool Control::Command(WORD)
+{
+    return false;
+}
+
+} // namespace toolkit

@@ -1,0 +1,49 @@
+#pragma once
+// Base of the toolkit's controls: a standard child window that the wrapper
+// creates, owns and destroys. The form routes the notifications that the
+// child sends to its parent (WM_NOTIFY, WM_COMMAND) back to the wrapper that
+// owns the child, which raises its typed event.
+
+#include "toolkit/Window.h"
+
+#include <windows.h>
+
+namespace toolkit {
+
+// Place and size of a control in its parent's client area, in pixels.
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class Control {
+public:
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control() = default;
+
+    HWND Handle() const noexcept { return window_.Get(); }
+    void SetFont(HFONT font);
+    void SetFocus();
+
+    // A notification of the child, routed by its parent. Returns true when
+    // handled, with the answer for the system in `result`.
+    virtual bool Notify(const NMHDR& header, LRESULT& result);
+    virtual bool Command(WORD code);
+
+    // Frees the child window now (the form does this in its written order).
+    void Destroy() noexcept { window_.Reset(); }
+
+protected:
+    Control() = default;
+    // Creates the child window; raises Error when the system refuses.
+    void CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle,
+                     const Bounds& bounds, const wchar_t* caption = L"");
+
+private:
+    UniqueWindow window_;
+};
+
+} // namespace toolkit

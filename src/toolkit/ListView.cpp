@@ -1,0 +1,109 @@
+#include "toolkit/ListView.h"
+
+#include "toolkit/Error.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+namespace toolkit {
+
+ListView::ListView(HWND parent, const Bounds& bounds)
+{
+    CreateChild(parent, WC_LISTVIEWW,
+                WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_EDITLABELS |
+                    LVS_SHAREIMAGELISTS,
+                WS_EX_CLIENTEDGE, bounds);
+}
+
+void ListView::SetReportView()
+{
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~LONG_PTR{LVS_TYPEMASK}) | LVS_REPORT);
+}
+
+void ListView::SetFullRowSelect()
+{
+    const DWORD exStyle = LVS_EX_FULLROWSELECT;
+    SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, exStyle, exStyle);
+}
+
+void ListView::AddColumn(const Text& caption, int width)
+{
+    std::wstring text = ToWide(caption);
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = width;
+    column.pszText = text.data();
+    column.iSubItem = columns_;
+    if (SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(columns_),
+                     reinterpret_cast<LPARAM>(&column)) < 0)
+        throw Error("The list view refused a column.");
+    ++columns_;
+}
+
+int ListView::AddRow(const Text& caption)
+{
+    std::wstring text = ToWide(caption);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = RowCount();
+    item.pszText = text.data();
+    const auto row = static_cast<int>(
+        SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    if (row < 0)
+        throw Error("The list view refused a row.");
+    subItems_.insert(subItems_.begin() + row, std::vector<std::string>{});
+    return row;
+}
+
+void ListView::SetSubItems(int row, std::vector<std::string> subItems)
+{
+    if (row < 0 || row >= static_cast<int>(subItems_.size()))
+        throw std::out_of_range("list view row");
+    for (int column = 1; column < columns_; ++column) {
+        const auto index = static_cast<size_t>(column - 1);
+        SetCell(row, column, index < subItems.size() ? ToWide(subItems[index]) : std::wstring());
+    }
+    subItems_[static_cast<size_t>(row)] = std::move(subItems);
+}
+
+const std::vector<std::string>& ListView::SubItems(int row) const
+{
+    return subItems_.at(static_cast<size_t>(row));
+}
+
+int ListView::RowCount() const
+{
+    return static_cast<int>(SendMessageW(Handle(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+void ListView::Clear()
+{
+    SendMessageW(Handle(), LVM_DELETEALLITEMS, 0, 0);
+    subItems_.clear();
+}
+
+bool ListView::Notify(const NMHDR& header, LRESULT& result)
+{
+    if (header.code == LVN_ENDLABELEDITW) {
+        // An accepted edit changes only the text shown.
+        const auto& edit = reinterpret_cast<const NMLVDISPINFOW&>(header);
+        result = edit.item.pszText != nullptr;
+        return true;
+    }
+    return false;
+}
+
+void ListView::SetCell(int row, int column, const std::wstring& text)
+{
+    std::wstring copy = text;
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = copy.data();
+    SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
+}
+
+} // namespace toolkit

@@ -1,0 +1,46 @@
+#pragma once
+// A list view (SysListView32). The program uses it in report view with two
+// columns: a caption in the first, the first sub-item of the row in the second.
+// A row keeps all of its sub-items, also those for which there is no column.
+
+#include "toolkit/Control.h"
+#include "toolkit/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+class ListView : public Control {
+public:
+    // Starts as the toolkit's every list view starts: icon view, single
+    // selection, no sorting, captions editable in place, sunken border.
+    ListView(HWND parent, const Bounds& bounds);
+
+    void SetReportView();
+    void SetFullRowSelect();
+
+    // Appends a column on the right, left-aligned.
+    void AddColumn(const Text& caption, int width);
+    int ColumnCount() const noexcept { return columns_; }
+
+    // Appends a row after the existing ones and returns its index.
+    int AddRow(const Text& caption);
+    // Replaces the row's sub-items (ANSI texts); each shows in the column
+    // after the caption's, where there is one.
+    void SetSubItems(int row, std::vector<std::string> subItems);
+    const std::vector<std::string>& SubItems(int row) const;
+
+    int RowCount() const;
+    void Clear();
+
+    bool Notify(const NMHDR& header, LRESULT& result) override;
+
+private:
+    void SetCell(int row, int column, const std::wstring& text);
+
+    int columns_ = 0;
+    std::vector<std::vector<std::string>> subItems_;
+};
+
+} // namespace toolkit

@@ -1,0 +1,36 @@
+#pragma once
+// Texts cross into the wide-character API here and nowhere else.
+//
+// The program works with 8-bit strings. Texts read from other windows are in
+// the system's ANSI code page; the program's own texts are stored as code page
+// 932 bytes and must read correctly whatever the system's code page is. A Text
+// names its bytes together with their code page, so each control converts it
+// exactly once, at the toolkit's edge.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+// The code page in which the program's own texts are stored.
+inline constexpr UINT kOwnCodePage = 932;
+
+struct Text {
+    Text(const char* ansi) : bytes(ansi) {}
+    Text(std::string_view ansi) : bytes(ansi) {}
+    Text(const std::string& ansi) : bytes(ansi) {}
+    Text(std::string_view text, UINT codePage) : bytes(text), codePage(codePage) {}
+
+    std::string_view bytes;
+    UINT codePage = CP_ACP;
+};
+
+// One of the program's own texts (code page 932 bytes).
+inline Text OwnText(std::string_view bytes) { return Text(bytes, kOwnCodePage); }
+
+std::wstring ToWide(const Text& text);
+std::string FromWide(std::wstring_view text, UINT codePage = CP_ACP);
+
+} // namespace toolkit

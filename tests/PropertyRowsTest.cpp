@@ -1,0 +1,181 @@
+// Property rows written into a real report list view, from real windows.
+
+#include "WindowTree.h"
+#include "support/FixtureWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace WindowTree;
+using fixture::CellText;
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+// Each row's caption and what its second column shows, read from the control.
+Rows Shown(const toolkit::ListView& list)
+{
+    Rows rows;
+    for (int row = 0; row < list.RowCount(); ++row)
+        rows.emplace_back(toolkit::FromWide(CellText(list, row, 0)),
+                          toolkit::FromWide(CellText(list, row, 1)));
+    return rows;
+}
+
+struct LineCase {
+    const char* what;
+    std::string value;
+    std::vector<std::string> subItems;
+};
+
+} // namespace
+
+TEST(PropertyRowsOnWine, AddItemSplitsTheValueIntoLines)
+{
+    const LineCase cases[] = {
+        {"one line", "abc", {"abc"}},
+        {"CR LF ends one line", "ab\r\ncd", {"ab", "cd"}},
+        {"a lone CR ends one line", "ab\rcd", {"ab", "cd"}},
+        {"a lone LF ends one line", "ab\ncd", {"ab", "cd"}},
+        {"LF CR ends two lines", "ab\n\rcd", {"ab", "", "cd"}},
+        {"two line ends in a row give an empty line", "ab\r\n\r\ncd", {"ab", "", "cd"}},
+        {"a leading line end gives an empty first line", "\r\nab", {"", "ab"}},
+        {"a trailing line end adds nothing", "ab\r\n", {"ab"}},
+        {"a lone trailing CR adds nothing", "ab\r", {"ab"}},
+        {"an empty value has no sub-item", "", {}},
+        {"only a line end", "\n", {""}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::ReportList report;
+        AddItem(*report.list, "Name", c.value);
+        ASSERT_EQ(report.list->RowCount(), 1);
+        EXPECT_EQ(report.list->SubItems(0), c.subItems);
+        EXPECT_EQ(CellText(*report.list, 0, 0), L"Name");
+        const std::string first = c.subItems.empty() ? "" : c.subItems.front();
+        EXPECT_EQ(toolkit::FromWide(CellText(*report.list, 0, 1)), first);
+    }
+}
+
+TEST(PropertyRowsOnWine, ClassRowsOfAKnownWindow)
+{
+    toolkit::UniqueWindow wnd = fixture::TopLevel(false);
+    fixture::ReportList report;
+    ShowClassInfo(*report.list, wnd.Get());
+
+    const auto pointer = [](auto value) {
+        return fixture::Hex(reinterpret_cast<unsigned long long>(value));
+    };
+    const Rows expected = {
+        {"ClassName", "WintreeFixture"},
+        {"Style", fixture::Hex(fixture::kClassStyle)},
+        {"WndProc", pointer(fixture::ClassProc())},
+        {"hModule", pointer(GetModuleHandleA(nullptr))},
+        {"ClsExtra", "$00000004 bytes"},
+        {"WndExtra", "$000000FF bytes"},
+        {"hIcon", pointer(fixture::ClassIcon())},
+        {"hBrush", "$00000006"},
+        {"hCursor", pointer(fixture::ClassCursor())},
+    };
+    EXPECT_EQ(Shown(*report.list), expected);
+}
+
+TEST(PropertyRowsOnWine, WindowRowsOfAKnownChild)
+{
+    // IDs chosen to show the signed decimal form and a 32-bit value.
+    const struct {
+        INT_PTR id;
+        const char* shown;
+    } ids[] = {{1234, "$000004D2 (1234)"}, {-2, "$FFFFFFFE (-2)"}, {-1, "$FFFFFFFF (-1)"}};
+
+    toolkit::UniqueWindow parent = fixture::TopLevel(false);
+    for (const auto& id : ids) {
+        SCOPED_TRACE(id.shown);
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER;
+        toolkit::UniqueWindow child = fixture::Make(style, parent.Get(), "ab\r\ncd", nullptr,
+                                                    reinterpret_cast<HMENU>(id.id));
+        fixture::ReportList report;
+        ShowWindowInfo(*report.list, child.Get());
+
+        const auto handle = reinterpret_cast<unsigned long long>(child.Get());
+        const auto parentHandle = reinterpret_cast<unsigned long long>(parent.Get());
+        const Rows expected = {
+            {"TEXT", "ab"},
+            {"HANDLE", fixture::HexDec(handle, static_cast<long long>(handle))},
+            {"EXSTYLE", fixture::Hex(static_cast<DWORD>(GetWindowLongW(child.Get(), GWL_EXSTYLE)))},
+            {"STYLE", fixture::Hex(style)},
+            {"WNDPROC", fixture::Hex(reinterpret_cast<unsigned long long>(fixture::ClassProc()))},
+            {"HINSTANCE", fixture::Hex(reinterpret_cast<unsigned long long>(GetModuleHandleA(nullptr)))},
+            {"HWNDPARENT", fixture::HexDec(parentHandle, static_cast<long long>(parentHandle))},
+            {"ID", id.shown},
+        };
+        EXPECT_EQ(Shown(*report.list), expected);
+        EXPECT_EQ(report.list->SubItems(0), (std::vector<std::string>{"ab", "cd"}));
+    }
+}
+
+TEST(PropertyRowsOnWine, DestroyedWindowShowsItsHandleAndZeros)
+{
+    HWND gone = fixture::TopLevel(false).Get(); // destroyed at the end of the statement
+    ASSERT_FALSE(IsWindow(gone));
+    fixture::ReportList classRows;
+    fixture::ReportList windowRows;
+    ShowClassInfo(*classRows.list, gone);
+    ShowWindowInfo(*windowRows.list, gone);
+
+    const Rows expectedClass = {
+        {"ClassName", ""},         {"Style", "$00000000"},          {"WndProc", "$00000000"},
+        {"hModule", "$00000000"},  {"ClsExtra", "$00000000 bytes"}, {"WndExtra", "$00000000 bytes"},
+        {"hIcon", "$00000000"},    {"hBrush", "$00000000"},         {"hCursor", "$00000000"},
+    };
+    const auto handle = reinterpret_cast<unsigned long long>(gone);
+    const Rows expectedWindow = {
+        {"TEXT", ""},
+        {"HANDLE", fixture::HexDec(handle, static_cast<long long>(handle))},
+        {"EXSTYLE", "$00000000"},
+        {"STYLE", "$00000000"},
+        {"WNDPROC", "$00000000"},
+        {"HINSTANCE", "$00000000"},
+        {"HWNDPARENT", "$00000000 (0)"},
+        {"ID", "$00000000 (0)"},
+    };
+    EXPECT_EQ(Shown(*classRows.list), expectedClass);
+    EXPECT_EQ(Shown(*windowRows.list), expectedWindow);
+    EXPECT_TRUE(windowRows.list->SubItems(0).empty());
+}
+
+TEST(PropertyRowsOnWine, RowsAreOnlyAppended)
+{
+    toolkit::UniqueWindow wnd = fixture::TopLevel(false);
+    fixture::ReportList report;
+    ShowClassInfo(*report.list, wnd.Get());
+    ShowClassInfo(*report.list, wnd.Get());
+    EXPECT_EQ(report.list->RowCount(), 18);
+    EXPECT_EQ(CellText(*report.list, 9, 0), L"ClassName");
+}
+
+TEST(PropertyRowsOnWine, LongClassNameIsCutTo99Bytes)
+{
+    const std::string longName = "WintreeLongClass" + std::string(104, 'x');
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = longName.c_str();
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    toolkit::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", longName.c_str());
+
+    EXPECT_EQ(GetWndClassName(wnd.Get()), longName.substr(0, 99));
+    EXPECT_EQ(GetWndClassName(nullptr), "");
+}
+
+TEST(PropertyRowsOnWine, WindowTextIsReadWhole)
+{
+    const std::string text = "ab\r\ncd";
+    toolkit::UniqueWindow wnd = fixture::TopLevel(false, nullptr, text.c_str());
+    EXPECT_EQ(GetWndText(wnd.Get()), text);
+    toolkit::UniqueWindow empty = fixture::TopLevel(false);
+    EXPECT_EQ(GetWndText(empty.Get()), "");
+}

@@ -1,0 +1,174 @@
+// Window enumerations and the root search, on windows that the tests create.
+
+#include "WindowTree.h"
+#include "support/FixtureWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+using namespace WindowTree;
+
+namespace {
+
+std::vector<HWND> Stored(const TWindowList& list, int count)
+{
+    std::vector<HWND> windows;
+    for (int i = 1; i <= count; ++i)
+        windows.push_back(WindowAt(list, i));
+    return windows;
+}
+
+bool Contains(const std::vector<HWND>& windows, HWND wnd)
+{
+    return std::find(windows.begin(), windows.end(), wnd) != windows.end();
+}
+
+// A list with guard slots behind it, to see that nothing is written past it.
+struct GuardedList {
+    static constexpr std::uintptr_t kGuard = 0x5A5A5A5A;
+    GuardedList() { guard.fill(kGuard); }
+    bool GuardIntact() const
+    {
+        return std::all_of(guard.begin(), guard.end(), [](auto slot) { return slot == kGuard; });
+    }
+    TWindowList list{};
+    std::array<std::uintptr_t, 16> guard{};
+};
+
+} // namespace
+
+TEST(WindowQueriesOnWine, TopWindowsAreVisibleAndUnowned)
+{
+    toolkit::UniqueWindow first = fixture::TopLevel(true);
+    toolkit::UniqueWindow second = fixture::TopLevel(true);
+    toolkit::UniqueWindow hidden = fixture::TopLevel(false);
+    toolkit::UniqueWindow owned = fixture::TopLevel(true, first.Get());
+
+    TWindowList list;
+    const int n = EnumTopWindows(list);
+    ASSERT_EQ(static_cast<std::uintptr_t>(n), list[0]);
+    const std::vector<HWND> found = Stored(list, n);
+
+    EXPECT_FALSE(Contains(found, hidden.Get()));
+    EXPECT_FALSE(Contains(found, owned.Get()));
+    // In enumeration order: the later window is above the earlier one.
+    const auto firstAt = std::find(found.begin(), found.end(), first.Get());
+    const auto secondAt = std::find(found.begin(), found.end(), second.Get());
+    ASSERT_NE(firstAt, found.end());
+    ASSERT_NE(secondAt, found.end());
+    EXPECT_LT(secondAt, firstAt);
+    for (HWND wnd : found)
+        EXPECT_TRUE(IsWindowVisible(wnd) && !HasOwner(wnd));
+}
+
+TEST(WindowQueriesOnWine, ChildrenAreDirectOnlyInZOrder)
+{
+    toolkit::UniqueWindow root = fixture::TopLevel(false);
+    toolkit::UniqueWindow a = fixture::Child(root.Get());
+    toolkit::UniqueWindow b = fixture::Child(root.Get(), "", 0); // hidden children count too
+    toolkit::UniqueWindow c = fixture::Child(root.Get());
+    toolkit::UniqueWindow grandchild = fixture::Child(a.Get());
+    // Put c on top and a at the bottom: the listing follows the Z order.
+    SetWindowPos(c.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(a.Get(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    TWindowList list;
+    const int n = EnumChildWnds(list, root.Get());
+    EXPECT_EQ(Stored(list, n), (std::vector<HWND>{c.Get(), b.Get(), a.Get()}));
+
+    EXPECT_EQ(EnumChildWnds(list, grandchild.Get()), 0);
+    EXPECT_EQ(list[0], 0u);
+}
+
+TEST(WindowQueriesOnWine, OwnedWindowsOfTheSameThreadOnly)
+{
+    toolkit::UniqueWindow owner = fixture::TopLevel(true);
+    toolkit::UniqueWindow first = fixture::TopLevel(false, owner.Get());
+    toolkit::UniqueWindow second = fixture::TopLevel(true, owner.Get());
+    toolkit::UniqueWindow ownedByOwned = fixture::TopLevel(true, first.Get());
+    toolkit::UniqueWindow unrelated = fixture::TopLevel(true);
+
+    // An owned window made by a second thread is not looked for.
+    HWND otherThreads = nullptr;
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread other([&] {
+        toolkit::UniqueWindow wnd = fixture::TopLevel(true, owner.Get());
+        otherThreads = wnd.Get();
+        SetEvent(made);
+        while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+            fixture::PumpMessages();
+    });
+    while (MsgWaitForMultipleObjects(1, &made, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        fixture::PumpMessages();
+    ASSERT_EQ(GetWindow(otherThreads, GW_OWNER), owner.Get());
+
+    TWindowList threadList;
+    const int all = EnumThreadWnds(threadList, owner.Get());
+    TWindowList list;
+    const int n = EnumOwnedWnds(list, owner.Get());
+    std::vector<HWND> expected;
+    for (HWND wnd : Stored(threadList, all))
+        if (wnd == first.Get() || wnd == second.Get())
+            expected.push_back(wnd);
+    EXPECT_EQ(Stored(list, n), expected);
+    EXPECT_EQ(expected.size(), 2u);
+    EXPECT_TRUE(Contains(Stored(threadList, all), unrelated.Get()));
+    EXPECT_FALSE(Contains(Stored(threadList, all), otherThreads));
+
+    EXPECT_EQ(EnumOwnedWnds(list, unrelated.Get()), 0);
+
+    SetEvent(done);
+    while (MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0)
+        fixture::PumpMessages();
+    other.join();
+    CloseHandle(made);
+    CloseHandle(done);
+}
+
+TEST(WindowQueriesOnWine, ChildListStopsAtCapacity)
+{
+    toolkit::UniqueWindow root = fixture::TopLevel(false);
+    std::vector<toolkit::UniqueWindow> children;
+    for (int i = 0; i < 600; ++i)
+        children.push_back(fixture::Child(root.Get()));
+
+    GuardedList guarded;
+    const int n = EnumChildWnds(guarded.list, root.Get());
+    EXPECT_EQ(n, MaxWindows);
+    EXPECT_EQ(guarded.list[0], static_cast<std::uintptr_t>(MaxWindows));
+    EXPECT_TRUE(guarded.GuardIntact());
+    // The first 500 from the top of the Z order.
+    EXPECT_EQ(WindowAt(guarded.list, 1), GetWindow(root.Get(), GW_CHILD));
+}
+
+TEST(WindowQueriesOnWine, RootClimbsParentsThenOwners)
+{
+    toolkit::UniqueWindow top = fixture::TopLevel(false);
+    toolkit::UniqueWindow child = fixture::Child(top.Get());
+    toolkit::UniqueWindow grandchild = fixture::Child(child.Get());
+    toolkit::UniqueWindow firstOwner = fixture::TopLevel(false);
+    toolkit::UniqueWindow secondOwner = fixture::TopLevel(false, firstOwner.Get());
+    toolkit::UniqueWindow owned = fixture::TopLevel(false, secondOwner.Get());
+    toolkit::UniqueWindow ownedsChild = fixture::Child(owned.Get());
+    toolkit::UniqueWindow ownedsGrandchild = fixture::Child(ownedsChild.Get());
+
+    const struct {
+        const char* what;
+        HWND from;
+        HWND root;
+    } cases[] = {
+        {"a top-level window without owner is its own root", top.Get(), top.Get()},
+        {"a grandchild climbs its parents", grandchild.Get(), top.Get()},
+        {"an owned window climbs its owners", owned.Get(), firstOwner.Get()},
+        {"parents first, then the whole owner chain", ownedsGrandchild.Get(), firstOwner.Get()},
+        {"no window has no root", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GetRootWindow(c.from), c.root);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Real windows for the tests: a plain window class with known class values,
+// and owners of the windows that a test creates.
+
+#include "toolkit/ListView.h"
+#include "toolkit/Window.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace fixture {
+
+// The fixture class's known values.
+inline constexpr int kClassExtra = 4;
+inline constexpr int kWindowExtra = 255;
+inline constexpr UINT kClassStyle = CS_DBLCLKS | CS_HREDRAW;
+inline constexpr INT_PTR kBrush = COLOR_WINDOW + 1;
+
+// Registered once per process with RegisterClassA.
+const char* ClassName();
+WNDPROC ClassProc();
+HICON ClassIcon();
+HCURSOR ClassCursor();
+
+// A window of the fixture class (or another class). For a child, `parent`
+// is its parent; for a top-level window it is its owner.
+toolkit::UniqueWindow Make(DWORD style, HWND parent = nullptr, const char* text = "",
+                           const char* className = nullptr, HMENU idOrMenu = nullptr);
+
+inline toolkit::UniqueWindow Child(HWND parent, const char* text = "", DWORD extra = WS_VISIBLE)
+{
+    return Make(WS_CHILD | extra, parent, text);
+}
+inline toolkit::UniqueWindow TopLevel(bool visible, HWND owner = nullptr, const char* text = "")
+{
+    return Make(WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), owner, text);
+}
+
+// A parent window with a two-column report list view, as the program's lists are.
+struct ReportList {
+    ReportList();
+    toolkit::UniqueWindow parent;
+    std::unique_ptr<toolkit::ListView> list;
+};
+
+// What the list view shows in a cell, read from the control itself.
+std::wstring CellText(const toolkit::ListView& list, int row, int column);
+
+// The number formats, computed independently of the code under test.
+std::string Hex(unsigned long long value);
+std::string HexDec(unsigned long long value, long long decimal);
+
+void PumpMessages();
+
+} // namespace fixture
