@@ -1,6 +1,15 @@
+// The program entry: initialize the application, create the main window,
+// run the message loop.
+
+#include "Main.h"
+
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    toolkit::Application& Application = toolkit::Application::Instance();
+    Application.Initialize();
+    Application.CreateForm(Form1);
+    Application.Run();
     return 0;
 }

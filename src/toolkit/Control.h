@@ -4,6 +4,7 @@
 // child sends to its parent (WM_NOTIFY, WM_COMMAND) back to the wrapper that
 // owns the child, which raises its typed event.
 
+#include "toolkit/Object.h"
 #include "toolkit/Window.h"
 
 #include <windows.h>
@@ -18,11 +19,11 @@ struct Bounds {
     int height = 0;
 };
 
-class Control {
+class Control : public Object {
 public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
-    virtual ~Control() = default;
+    ~Control() override = default;
 
     HWND Handle() const noexcept { return window_.Get(); }
     void SetFont(HFONT font);

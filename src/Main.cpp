@@ -1,0 +1,171 @@
+#include "Main.h"
+
+#include "Texts.h"
+#include "WindowTree.h"
+#include "toolkit/Mouse.h"
+
+#include <string>
+
+using namespace WindowTree;
+using toolkit::OwnText;
+using toolkit::TreeNode;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+HWND HandleOf(std::uintptr_t data)
+{
+    return reinterpret_cast<HWND>(data);
+}
+
+// "%s ...... %s": class name and window text of a root.
+std::string RootText(HWND wnd)
+{
+    std::string text = GetWndClassName(wnd);
+    text += texts::RootSeparator;
+    text += GetWndText(wnd);
+    return text;
+}
+
+} // namespace
+
+const toolkit::FormLayout<TForm1>& TForm1::Layout()
+{
+    using Control = toolkit::LayoutControl<TForm1>;
+    static const toolkit::FormLayout<TForm1> layout{
+        L"TForm1",
+        texts::FormCaption,
+        {192, 107, 610, 421},
+        WS_OVERLAPPEDWINDOW,
+        COLOR_BTNFACE,
+        {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
+        12,
+        &TForm1::FormCreate,
+        &TForm1::FormDestroy,
+        {
+            //       control             left  top width height  caption                 tab font event
+            Control{&TForm1::Label1, {356, 8, 55, 12}, texts::ClassInfoLabel, -1, 0},
+            Control{&TForm1::Label2, {356, 188, 72, 12}, texts::WindowInfoLabel, -1, 0},
+            Control{&TForm1::Label3, {556, 360, 33, 12}, texts::Label3Caption, -1, 0},
+            Control{&TForm1::ListView1, {348, 24, 250, 149}, {}, 0, 1},
+            Control{&TForm1::Button1, {360, 356, 75, 25}, texts::AtCursor, 1, 0, &TForm1::Button1Click},
+            Control{&TForm1::ListView2, {348, 204, 250, 137}, {}, 2, 1},
+            Control{&TForm1::TreeView1, {4, 4, 337, 377}, {}, 3, 0, &TForm1::TreeView1Change, 19},
+            Control{&TForm1::Button2, {460, 356, 83, 25}, texts::EnumMostTop, 4, 0, &TForm1::Button2Click},
+        },
+        {{WM_HOTKEY, &TForm1::WMHotKey}},
+    };
+    return layout;
+}
+
+void TForm1::FormCreate(toolkit::Object*)
+{
+    ListView1->SetReportView();
+    ListView1->SetFullRowSelect();
+    ListView2->SetReportView();
+    ListView2->SetFullRowSelect();
+    AddColumn(*ListView1, OwnText(texts::ItemHeader), 90);
+    AddColumn(*ListView1, OwnText(texts::ContentHeader), 140);
+    AddColumn(*ListView2, OwnText(texts::ItemHeader), 90);
+    AddColumn(*ListView2, OwnText(texts::ContentHeader), 140);
+    FHotKeyId = GlobalAddAtomA(texts::HotKeyAtomName);
+}
+
+void TForm1::FormDestroy(toolkit::Object*)
+{
+    GlobalDeleteAtom(FHotKeyId);
+    UnregisterHotKey(Handle(), FHotKeyId);
+}
+
+// "EnumMostTop"
+void TForm1::Button2Click(toolkit::Object*)
+{
+    TreeView1->Clear();
+    TWindowList list;
+    const int n = EnumTopWindows(list);
+    Label3->SetCaption(std::to_string(n));
+    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
+    for (int i = 1; i <= n; ++i)
+        TreeView1->AddRoot(RootText(WindowAt(list, i)), list[static_cast<size_t>(i)]);
+}
+
+void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
+{
+    // A change that names no node (the tree is being emptied): nothing to show.
+    if (!Node)
+        return;
+    if (TreeView1->Level(Node) == 0 && TreeView1->ChildCount(Node) == 0) {
+        toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
+        BuildSubTree(Node);
+        if (TreeView1->ChildCount(Node) > 0)
+            TreeView1->ExpandAll(Node);
+    }
+    const HWND W = HandleOf(TreeView1->Data(Node));
+    ListView1->Clear();
+    ShowClassInfo(*ListView1, W);
+    ListView2->Clear();
+    ShowWindowInfo(*ListView2, W);
+}
+
+void TForm1::BuildSubTree(TreeNode Node)
+{
+    if (TreeView1->ChildCount(Node) > 0)
+        return;
+    const HWND W = HandleOf(TreeView1->Data(Node));
+    TWindowList list;
+
+    const int n = EnumChildWnds(list, W);
+    for (int i = 1; i <= n; ++i) {
+        const HWND H = WindowAt(list, i);
+        const char* mark = IsWindowVisible(H) ? "" : "$";
+        const TreeNode child = TreeView1->AddChild(Node, GetWndClassName(H) + mark, list[static_cast<size_t>(i)]);
+        BuildSubTree(child);
+    }
+
+    const int m = EnumOwnedWnds(list, W);
+    for (int i = 1; i <= m; ++i) {
+        const HWND H = WindowAt(list, i);
+        const char* mark = IsWindowVisible(H) ? "" : "$";
+        std::string text = "*";
+        text += GetWndClassName(H);
+        text += mark;
+        const TreeNode owned = TreeView1->AddChild(Node, text, list[static_cast<size_t>(i)]);
+        BuildSubTree(owned);
+    }
+}
+
+// "At Cursor"
+void TForm1::Button1Click(toolkit::Object*)
+{
+    RegisterHotKey(Handle(), FHotKeyId, 0, VK_F11);
+    toolkit::Application::Instance().Minimize();
+}
+
+void TForm1::WMHotKey(toolkit::Message& Msg)
+{
+    if (Msg.wParam != static_cast<WPARAM>(FHotKeyId))
+        return;
+    toolkit::Application& application = toolkit::Application::Instance();
+    const POINT cursor = toolkit::Mouse::CursorPos();
+    const HWND target = WindowFromPoint(cursor);
+    const HWND root = GetRootWindow(target);
+    if (!root) {
+        application.ShowMessage(OwnText(texts::NotFound));
+        return;
+    }
+    TreeView1->Clear();
+    const TreeNode node = TreeView1->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root));
+    TreeView1Change(nullptr, node);
+    const int count = TreeView1->Count();
+    for (int index = 0; index < count; ++index) {
+        const TreeNode candidate = TreeView1->NodeAt(index);
+        if (HandleOf(TreeView1->Data(candidate)) == target) {
+            TreeView1->Select(candidate);
+            FocusControl(*TreeView1);
+            break;
+        }
+    }
+    application.Restore();
+    UnregisterHotKey(Handle(), FHotKeyId);
+}

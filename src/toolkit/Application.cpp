@@ -1,0 +1,263 @@
+#include "toolkit/Application.h"
+
+#include "toolkit/Error.h"
+#include "toolkit/Form.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+namespace toolkit {
+
+namespace {
+
+const wchar_t kWindowClass[] = L"ToolkitApplication";
+
+std::wstring ModulePath()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size())
+            return std::wstring(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::wstring MessageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return ToWide(e.what());
+    } catch (...) {
+        return L"Unknown error.";
+    }
+}
+
+} // namespace
+
+std::wstring TitleFromModulePath(std::wstring_view path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    std::wstring name(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
+    const size_t dot = name.find(L'.');
+    if (dot != std::wstring::npos)
+        name.resize(dot);
+    if (name.size() > 1)
+        CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    return name;
+}
+
+Application& Application::Instance()
+{
+    static Application application;
+    return application;
+}
+
+// The start code: title, icon and the application's own window.
+Application::Application() : title_(TitleFromModulePath(ModulePath()))
+{
+    icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = icon_;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);
+    // A window of no size: it is the program's entry on the taskbar.
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    window_.Reset(CreateWindowExW(0, kWindowClass, title_.c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                  x, y, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this));
+}
+
+Application::~Application()
+{
+    forms_.clear();
+}
+
+void Application::Initialize()
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
+                                                       ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+void Application::AddForm(std::unique_ptr<Form> form)
+{
+    if (!mainForm_)
+        mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+void Application::Run()
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+    if (mainForm_)
+        ShowMainForm(show);
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // The dialog manager gives the forms tab-key navigation.
+        HWND active = GetActiveWindow();
+        if (active && mainForm_ && active == mainForm_->Handle() && IsDialogMessageW(active, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    DestroyForms();
+}
+
+void Application::ShowMainForm(int showCommand)
+{
+    HWND form = mainForm_->Handle();
+    switch (showCommand) {
+    case SW_SHOWMAXIMIZED:
+        ShowWindow(Handle(), SW_SHOWNA);
+        ShowWindow(form, SW_SHOWMAXIMIZED);
+        break;
+    case SW_SHOWMINNOACTIVE:
+        // The whole program starts minimized; restoring it shows the form.
+        ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
+        break;
+    default:
+        ShowWindow(Handle(), SW_SHOWNA);
+        ShowWindow(form, SW_SHOWNORMAL);
+        break;
+    }
+    if (!IsIconic(Handle())) {
+        SetForegroundWindow(form);
+        SetActiveWindow(form);
+    }
+}
+
+void Application::Terminate()
+{
+    PostQuitMessage(0);
+}
+
+void Application::DestroyForms()
+{
+    while (!forms_.empty()) {
+        forms_.back()->Destroy();
+        if (forms_.back().get() == mainForm_)
+            mainForm_ = nullptr;
+        forms_.pop_back();
+    }
+}
+
+void Application::CloseForm(Form& form)
+{
+    if (&form == mainForm_)
+        Terminate();
+    else
+        ShowWindow(form.Handle(), SW_HIDE);
+}
+
+bool Application::Minimized() const
+{
+    return IsIconic(Handle()) != FALSE;
+}
+
+void Application::Minimize()
+{
+    if (Minimized())
+        return;
+    if (mainForm_)
+        ShowWindow(mainForm_->Handle(), SW_HIDE);
+    ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+void Application::Restore()
+{
+    if (!Minimized())
+        return;
+    ShowWindow(Handle(), SW_RESTORE);
+    if (mainForm_) {
+        HWND form = mainForm_->Handle();
+        ShowWindow(form, SW_SHOW);
+        SetForegroundWindow(form);
+        SetActiveWindow(form);
+    }
+}
+
+void Application::ShowMessage(const Text& text)
+{
+    // Task-modal without an owner: centred on the screen, and the forms of
+    // the program wait until it is closed.
+    MessageBoxW(nullptr, ToWide(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL);
+}
+
+void Application::HandleException(std::exception_ptr error) noexcept
+{
+    try {
+        const std::wstring message = MessageOf(error);
+        MessageBoxW(nullptr, message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    } catch (...) {
+        // Nothing more can be told.
+    }
+}
+
+// Bound like the forms: the window's first messages arrive while the
+// application object is still being made.
+LRESULT CALLBACK Application::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (msg == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* application = reinterpret_cast<Application*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (!application)
+        return DefWindowProcW(wnd, msg, wParam, lParam);
+    try {
+        return application->Dispatch(wnd, msg, wParam, lParam);
+    } catch (...) {
+        application->HandleException(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT Application::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+            Minimize();
+            return 0;
+        case SC_RESTORE:
+            // From the taskbar, by hand.
+            Restore();
+            return 0;
+        case SC_CLOSE:
+            if (mainForm_)
+                PostMessageW(mainForm_->Handle(), WM_CLOSE, 0, 0);
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_CLOSE:
+        if (mainForm_)
+            PostMessageW(mainForm_->Handle(), WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SETFOCUS:
+        if (mainForm_ && IsWindowVisible(mainForm_->Handle()) && IsWindowEnabled(mainForm_->Handle()))
+            SetFocus(mainForm_->Handle());
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+} // namespace toolkit

@@ -1,0 +1,107 @@
+#pragma once
+// The application object: the program's title and icon, its own top-level
+// window (the program's taskbar entry, owner of the forms), the forms it
+// owns, the message loop, minimizing and restoring the program as a whole,
+// the plain message box and the error box.
+
+#include "toolkit/Text.h"
+#include "toolkit/Window.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace toolkit {
+
+class Form;
+
+// The title for an executable: its file name without the folder, cut before
+// the first ".", every character after the first in lower case.
+std::wstring TitleFromModulePath(std::wstring_view path);
+
+class Application {
+public:
+    // Made by the toolkit's start code, before the program's main block.
+    static Application& Instance();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    void Initialize();
+
+    // Creates a form from its layout and keeps it until the end; the first
+    // form created is the main form.
+    template <class TForm>
+    void CreateForm(TForm*& reference);
+
+    // Shows the main form as the start-up show command asks, then takes and
+    // dispatches messages until the program is told to end. At the end it
+    // destroys the forms.
+    void Run();
+    // Tells the message loop to end.
+    void Terminate();
+    // Destroys every form, newest first (each runs its destruction handler).
+    void DestroyForms();
+
+    // Takes the program off the screen (to its taskbar entry) and back;
+    // each does nothing when the program already is in that state.
+    void Minimize();
+    void Restore();
+    bool Minimized() const;
+
+    // A modal box with the text, one "OK" button, no icon, centred on the
+    // screen, the title as caption. Runs its own message loop.
+    void ShowMessage(const Text& text);
+    // The error box: error icon, the error's text, the title as caption.
+    void HandleException(std::exception_ptr error) noexcept;
+
+    // Runs `action`; an error escaping it is shown in the error box.
+    template <class F>
+    void Guard(F&& action) noexcept
+    {
+        try {
+            action();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
+
+    const std::wstring& Title() const noexcept { return title_; }
+    HICON Icon() const noexcept { return icon_; }
+    HWND Handle() const noexcept { return window_.Get(); }
+    Form* MainForm() const noexcept { return mainForm_; }
+
+    // A form asked to close: closing the main form ends the program.
+    void CloseForm(Form& form);
+
+private:
+    Application();
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void AddForm(std::unique_ptr<Form> form);
+    void ShowMainForm(int showCommand);
+
+    std::wstring title_;
+    HICON icon_ = nullptr;
+    UniqueWindow window_;
+    std::vector<std::unique_ptr<Form>> forms_;
+    Form* mainForm_ = nullptr;
+};
+
+template <class TForm>
+void Application::CreateForm(TForm*& reference)
+{
+    auto form = std::make_unique<TForm>();
+    TForm* raw = form.get();
+    reference = raw;
+    AddForm(std::move(form));
+    raw->Build(TForm::Layout());
+}
+
+} // namespace toolkit

@@ -1,0 +1,20 @@
+#include "toolkit/Button.h"
+
+namespace toolkit {
+
+Button::Button(HWND parent, const Bounds& bounds, const Text& caption)
+{
+    CreateChild(parent, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, bounds,
+                ToWide(caption).c_str());
+}
+
+bool Button::Command(WORD code)
+{
+    if (code != BN_CLICKED)
+        return false;
+    if (OnClick)
+        OnClick();
+    return true;
+}
+
+} // namespace toolkit

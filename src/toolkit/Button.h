@@ -1,0 +1,20 @@
+#pragma once
+// A push button (BUTTON) that raises OnClick when pressed by mouse or keyboard.
+
+#include "toolkit/Control.h"
+#include "toolkit/Text.h"
+
+#include <functional>
+
+namespace toolkit {
+
+class Button : public Control {
+public:
+    Button(HWND parent, const Bounds& bounds, const Text& caption);
+
+    std::function<void()> OnClick;
+
+    bool Command(WORD code) override;
+};
+
+} // namespace toolkit

@@ -1,0 +1,195 @@
+#include "toolkit/Form.h"
+
+#include "toolkit/Error.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+Form::~Form()
+{
+    controls_.clear();
+    window_.Reset();
+}
+
+void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
+                            const Bounds& bounds, DWORD style, int background)
+{
+    Application& app = Application::Instance();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (!GetClassInfoExW(GetModuleHandleW(nullptr), className, &wc)) {
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hIcon = app.Icon(); // a form shows the application's icon
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background) + 1);
+        wc.lpszClassName = className;
+        if (!RegisterClassExW(&wc))
+            RaiseLastError("RegisterClassEx");
+    }
+    // Owned by the application's window, which stands for the program on the
+    // taskbar; the form itself has no taskbar entry.
+    HWND wnd = CreateWindowExW(0, className, ToWide(OwnText(caption)).c_str(), style | WS_CLIPCHILDREN,
+                               bounds.left, bounds.top, bounds.width, bounds.height, app.Handle(),
+                               nullptr, GetModuleHandleW(nullptr), this);
+    if (!wnd)
+        RaiseLastError("CreateWindowEx");
+    window_.Reset(wnd);
+}
+
+HFONT Form::AddFont(const FontSpec& spec)
+{
+    const std::wstring face = ToWide(OwnText(spec.face));
+    HFONT font = CreateFontW(spec.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, spec.charset,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    if (!font)
+        throw Error("The font could not be created.");
+    fonts_.emplace_back(font);
+    return font;
+}
+
+int Form::TextHeight(HFONT font) const
+{
+    HDC dc = GetDC(Handle());
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    // The character height, leading left out, as fonts are specified.
+    return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+void Form::Adopt(std::unique_ptr<Control> control, HFONT font, int tabOrder)
+{
+    if (font)
+        control->SetFont(font);
+    byHandle_[control->Handle()] = control.get();
+    if (tabOrder >= 0)
+        tabStops_.emplace_back(tabOrder, control->Handle());
+    else
+        SetWindowLongPtrW(control->Handle(), GWL_STYLE,
+                          GetWindowLongPtrW(control->Handle(), GWL_STYLE) & ~LONG_PTR{WS_TABSTOP});
+    controls_.push_back(std::move(control));
+}
+
+void Form::ArrangeTabOrder()
+{
+    // The dialog manager's tab key follows the Z order of the children.
+    std::stable_sort(tabStops_.begin(), tabStops_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    HWND after = HWND_TOP;
+    for (const auto& [order, wnd] : tabStops_) {
+        SetWindowPos(wnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = wnd;
+    }
+}
+
+void Form::FocusControl(const Control& control)
+{
+    activeControl_ = control.Handle();
+    if (GetActiveWindow() == Handle())
+        ::SetFocus(activeControl_);
+}
+
+void Form::FocusActiveControl()
+{
+    if (!activeControl_ || !IsWindow(activeControl_)) {
+        activeControl_ = tabStops_.empty() ? nullptr : tabStops_.front().second;
+    }
+    if (activeControl_)
+        ::SetFocus(activeControl_);
+}
+
+void Form::Destroy()
+{
+    if (!Handle())
+        return;
+    ShowWindow(Handle(), SW_HIDE);
+    if (onDestroy_)
+        Application::Instance().Guard(onDestroy_);
+    byHandle_.clear();
+    for (auto& control : controls_)
+        control->Destroy();
+    controls_.clear();
+    window_.Reset();
+}
+
+LRESULT CALLBACK Form::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (msg == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(wnd, msg, wParam, lParam);
+    try {
+        return form->Dispatch(wnd, msg, wParam, lParam);
+    } catch (...) {
+        Application::Instance().HandleException(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    for (const auto& [message, handler] : messageHandlers_) {
+        if (message == msg) {
+            Message m{msg, wParam, lParam, 0};
+            handler(m);
+            return m.result;
+        }
+    }
+    switch (msg) {
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        const auto found = byHandle_.find(header->hwndFrom);
+        LRESULT result = 0;
+        if (found != byHandle_.end() && found->second->Notify(*header, result))
+            return result;
+        break;
+    }
+    case WM_COMMAND: {
+        const auto found = byHandle_.find(reinterpret_cast<HWND>(lParam));
+        if (lParam && found != byHandle_.end() && found->second->Command(HIWORD(wParam)))
+            return 0;
+        break;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            // Remember which of the controls had the focus.
+            for (HWND focus = GetFocus(); focus && focus != wnd; focus = GetParent(focus)) {
+                if (byHandle_.count(focus)) {
+                    activeControl_ = focus;
+                    break;
+                }
+            }
+        } else if (!IsIconic(wnd)) {
+            FocusActiveControl();
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        FocusActiveControl();
+        return 0;
+    case WM_CLOSE:
+        Application::Instance().CloseForm(*this);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && Application::Instance().MainForm() == this) {
+            Application::Instance().Minimize();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+} // namespace toolkit

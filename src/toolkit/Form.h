@@ -1,0 +1,190 @@
+#pragma once
+// A form: a top-level window built from a layout table. The table gives the
+// window's settings, then each control with its kind, place, size, caption,
+// font, tab order and the handler bound to its event, by member pointer.
+//
+// Lifetime, in this written order:
+//   build:   window, fonts, controls in table order (scaled when the form's
+//            font comes out at another height than designed), tab order,
+//            then the creation handler, before the first show;
+//   destroy: hide, the destruction handler (the window still exists), then
+//            the controls, then the window.
+
+#include "toolkit/Application.h"
+#include "toolkit/Button.h"
+#include "toolkit/Control.h"
+#include "toolkit/Label.h"
+#include "toolkit/ListView.h"
+#include "toolkit/Object.h"
+#include "toolkit/Text.h"
+#include "toolkit/TreeView.h"
+#include "toolkit/Window.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace toolkit {
+
+// A font of a layout. The face name is one of the program's own texts.
+struct FontSpec {
+    std::string_view face;
+    BYTE charset = DEFAULT_CHARSET;
+    int height = 0;
+};
+
+template <class TForm>
+struct LayoutControl {
+    using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*>;
+    using Handler = void (TForm::*)(Object* sender);
+    using NodeHandler = void (TForm::*)(Object* sender, TreeNode node);
+    using Event = std::variant<std::monostate, Handler, NodeHandler>;
+
+    Field field;
+    Bounds bounds;
+    std::string_view caption; // one of the program's own texts
+    int tabOrder = -1;        // -1: not a tab stop
+    int font = 0;             // index into FormLayout::fonts
+    Event event{};            // a click (Button) or a selection change (TreeView)
+    int indent = 0;           // tree views: pixels per level (0: the control's own)
+};
+
+template <class TForm>
+struct MessageBinding {
+    UINT message;
+    void (TForm::*handler)(Message& message);
+};
+
+template <class TForm>
+struct FormLayout {
+    const wchar_t* className; // the window class, named after the form's class
+    std::string_view caption; // one of the program's own texts
+    Bounds bounds;            // on the screen, frame and caption included
+    DWORD style;              // WS_ window styles
+    int background;           // a COLOR_ index of the system
+    std::vector<FontSpec> fonts; // fonts[0] is the form's own
+    int designTextHeight;        // the form font's text height in the design
+    void (TForm::*onCreate)(Object* sender);
+    void (TForm::*onDestroy)(Object* sender);
+    std::vector<LayoutControl<TForm>> controls;
+    std::vector<MessageBinding<TForm>> messages;
+};
+
+class Form : public Object {
+public:
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+    // Frees what is left without running handlers: call Destroy first.
+    ~Form() override;
+
+    HWND Handle() const noexcept { return window_.Get(); }
+
+    // Makes the control the active one: it has the keyboard focus whenever
+    // the form is active (at once, if the form is active now).
+    void FocusControl(const Control& control);
+    HWND ActiveControl() const noexcept { return activeControl_; }
+
+    // Hides the form, runs its destruction handler, frees the controls, then
+    // the window.
+    void Destroy();
+
+    template <class TForm>
+    void Build(const FormLayout<TForm>& layout);
+
+protected:
+    Form() = default;
+
+private:
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,
+                          DWORD style, int background);
+    HFONT AddFont(const FontSpec& spec);
+    int TextHeight(HFONT font) const;
+    void Adopt(std::unique_ptr<Control> control, HFONT font, int tabOrder);
+    void ArrangeTabOrder();
+    void FocusActiveControl();
+
+    UniqueWindow window_;
+    std::vector<UniqueFont> fonts_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::unordered_map<HWND, Control*> byHandle_;
+    std::vector<std::pair<int, HWND>> tabStops_;
+    std::vector<std::pair<UINT, std::function<void(Message&)>>> messageHandlers_;
+    std::function<void()> onDestroy_;
+    HWND activeControl_ = nullptr;
+};
+
+template <class TForm>
+void Form::Build(const FormLayout<TForm>& layout)
+{
+    static_assert(std::is_base_of_v<Form, TForm>);
+    TForm& self = static_cast<TForm&>(*this);
+    CreateFormWindow(layout.className, layout.caption, layout.bounds, layout.style, layout.background);
+
+    std::vector<HFONT> fonts;
+    for (const FontSpec& spec : layout.fonts)
+        fonts.push_back(AddFont(spec));
+    // The layout is designed for the form font's design height; scale it
+    // when the font comes out at another height on this screen.
+    const int height = fonts.empty() ? layout.designTextHeight : TextHeight(fonts.front());
+    const auto scale = [&](const Bounds& b) {
+        if (height == layout.designTextHeight || layout.designTextHeight <= 0)
+            return b;
+        const auto by = [&](int v) { return MulDiv(v, height, layout.designTextHeight); };
+        return Bounds{by(b.left), by(b.top), by(b.width), by(b.height)};
+    };
+
+    for (const LayoutControl<TForm>& entry : layout.controls) {
+        const Bounds bounds = scale(entry.bounds);
+        const Text caption = OwnText(entry.caption);
+        HFONT font = entry.font >= 0 && entry.font < static_cast<int>(fonts.size())
+                         ? fonts[static_cast<size_t>(entry.font)]
+                         : nullptr;
+        std::visit(
+            [&](auto field) {
+                using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(self.*field)>>;
+                std::unique_ptr<Kind> control;
+                if constexpr (std::is_same_v<Kind, Label> || std::is_same_v<Kind, Button>)
+                    control = std::make_unique<Kind>(Handle(), bounds, caption);
+                else
+                    control = std::make_unique<Kind>(Handle(), bounds);
+                Kind* raw = control.get();
+                self.*field = raw;
+                if constexpr (std::is_same_v<Kind, Button>) {
+                    if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
+                        raw->OnClick = [&self, raw, handler = *h] { (self.*handler)(raw); };
+                }
+                if constexpr (std::is_same_v<Kind, TreeView>) {
+                    if (entry.indent > 0)
+                        raw->SetIndent(entry.indent);
+                    if (auto* h = std::get_if<typename LayoutControl<TForm>::NodeHandler>(&entry.event))
+                        raw->OnChange = [&self, raw, handler = *h](TreeNode node) {
+                            (self.*handler)(raw, node);
+                        };
+                }
+                Adopt(std::move(control), font, entry.tabOrder);
+                if constexpr (std::is_same_v<Kind, Label>)
+                    raw->FitToText();
+            },
+            entry.field);
+    }
+    ArrangeTabOrder();
+
+    for (const MessageBinding<TForm>& binding : layout.messages)
+        messageHandlers_.emplace_back(binding.message, [&self, handler = binding.handler](Message& m) {
+            (self.*handler)(m);
+        });
+    if (layout.onDestroy)
+        onDestroy_ = [&self, handler = layout.onDestroy] { (self.*handler)(&self); };
+    if (layout.onCreate)
+        Application::Instance().Guard([&] { (self.*layout.onCreate)(&self); });
+}
+
+} // namespace toolkit

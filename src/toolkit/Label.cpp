@@ -1,0 +1,44 @@
+#include "toolkit/Label.h"
+
+#include <vector>
+
+namespace toolkit {
+
+Label::Label(HWND parent, const Bounds& bounds, const Text& caption)
+{
+    CreateChild(parent, L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
+                ToWide(caption).c_str());
+}
+
+void Label::SetCaption(const Text& caption)
+{
+    SetWindowTextW(Handle(), ToWide(caption).c_str());
+    FitToText();
+}
+
+std::wstring Label::Caption() const
+{
+    const int length = GetWindowTextLengthW(Handle());
+    std::vector<wchar_t> buffer(static_cast<size_t>(length > 0 ? length : 0) + 1);
+    const int copied = GetWindowTextW(Handle(), buffer.data(), static_cast<int>(buffer.size()));
+    return std::wstring(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+}
+
+void Label::FitToText()
+{
+    const std::wstring text = Caption();
+    HDC dc = GetDC(Handle());
+    auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace toolkit

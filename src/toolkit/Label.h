@@ -1,0 +1,22 @@
+#pragma once
+// A label (STATIC) that sizes itself to its text: its left and top edges stay
+// where they are and it grows or shrinks to the right and down.
+
+#include "toolkit/Control.h"
+#include "toolkit/Text.h"
+
+#include <string>
+
+namespace toolkit {
+
+class Label : public Control {
+public:
+    Label(HWND parent, const Bounds& bounds, const Text& caption);
+
+    void SetCaption(const Text& caption);
+    std::wstring Caption() const;
+    // Fits the label to its text in its current font.
+    void FitToText();
+};
+
+} // namespace toolkit

@@ -1,0 +1,97 @@
+#pragma once
+// A tree view (SysTreeView32) whose nodes carry a text and a data word.
+//
+// Nodes are handles of the control's items. The wrapper knows which items the
+// control holds, so that a selection change naming an item already deleted
+// (or none) reaches OnChange as "no node".
+
+#include "toolkit/Control.h"
+#include "toolkit/Text.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_set>
+
+namespace toolkit {
+
+// A node of a tree view; the null node is "no node". Not owning.
+class TreeNode {
+public:
+    TreeNode() = default;
+    explicit TreeNode(HTREEITEM item) : item_(item) {}
+    HTREEITEM Item() const noexcept { return item_; }
+    explicit operator bool() const noexcept { return item_ != nullptr; }
+    friend bool operator==(TreeNode a, TreeNode b) noexcept { return a.item_ == b.item_; }
+
+private:
+    HTREEITEM item_ = nullptr;
+};
+
+class TreeView : public Control {
+public:
+    // Starts as every tree view of the toolkit: lines, buttons and lines at the
+    // root, label editing, no dragging, tool tips, selection shown only with
+    // the focus, sunken border.
+    TreeView(HWND parent, const Bounds& bounds);
+
+    void SetIndent(int pixels);
+
+    // Deletes every node with one request.
+    void Clear();
+    // Adds a node after the existing roots, or as the last child of `parent`.
+    // Raises Error when the control refuses the node.
+    TreeNode AddRoot(const Text& text, std::uintptr_t data);
+    TreeNode AddChild(TreeNode parent, const Text& text, std::uintptr_t data);
+
+    std::uintptr_t Data(TreeNode node) const;
+    std::wstring NodeText(TreeNode node) const;
+    // The number of ancestors: 0 for a root.
+    int Level(TreeNode node) const;
+    // The child nodes that the node really has (not its expand button).
+    int ChildCount(TreeNode node) const;
+    // Every node, whether its parent is open or not.
+    int Count() const;
+    // The node at an index of the depth-first pre-order (0: the first root).
+    // Walking the indices in order costs one step each.
+    TreeNode NodeAt(int index) const;
+    TreeNode Selected() const;
+    bool IsExpanded(TreeNode node) const;
+
+    // Selecting raises OnChange before it returns.
+    void Select(TreeNode node);
+    // Opens the node and every node below it that has children.
+    void ExpandAll(TreeNode node);
+
+    // While a lock lives the control does not draw; it draws once when the
+    // last lock goes. For big builds, so that nothing repaints per node.
+    class UpdateLock {
+    public:
+        explicit UpdateLock(TreeView& tree);
+        UpdateLock(const UpdateLock&) = delete;
+        UpdateLock& operator=(const UpdateLock&) = delete;
+        ~UpdateLock();
+
+    private:
+        TreeView& tree_;
+    };
+
+    std::function<void(TreeNode)> OnChange;
+
+    bool Notify(const NMHDR& header, LRESULT& result) override;
+
+private:
+    TreeNode Insert(HTREEITEM parent, const Text& text, std::uintptr_t data);
+    HTREEITEM Next(HTREEITEM item, UINT relation) const;
+    HTREEITEM PreOrderNext(HTREEITEM item) const;
+
+    std::unordered_set<HTREEITEM> held_;
+    int locks_ = 0;
+    // The last node that NodeAt found, for walks in index order.
+    mutable int cursorIndex_ = -1;
+    mutable HTREEITEM cursorItem_ = nullptr;
+};
+
+} // namespace toolkit

@@ -1,0 +1,221 @@
+// The main window in the test's own process: its start state, "EnumMostTop",
+// the error box, and what it gives back when destroyed.
+
+#include "support/Desktop.h"
+#include "support/FixtureWindows.h"
+#include "support/FormFixture.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+using fixture::MainForm;
+
+namespace {
+
+const std::vector<std::pair<std::wstring, int>> kHeaders = {{L" 項   目", 90}, {L" 内   容", 140}};
+
+std::vector<std::pair<std::wstring, int>> Headers(HWND list)
+{
+    std::vector<std::pair<std::wstring, int>> headers;
+    for (const remote::Column& column : remote::ReadColumns(list))
+        headers.emplace_back(column.text, column.width);
+    return headers;
+}
+
+RECT ClientPlace(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::wstring RootText(HWND wnd)
+{
+    wchar_t cls[256] = {};
+    GetClassNameW(wnd, cls, 256);
+    return std::wstring(cls) + L" ...... " + remote::WindowText(wnd);
+}
+
+// Makes the tree view refuse every node after the first `accepted` ones.
+struct RefusingTree {
+    RefusingTree(HWND tree, int accepted) : tree(tree), left(accepted)
+    {
+        SetWindowSubclass(tree, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~RefusingTree() { RemoveWindowSubclass(tree, Proc, 1); }
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+    {
+        auto* me = reinterpret_cast<RefusingTree*>(self);
+        if (msg == TVM_INSERTITEMW && me->left-- <= 0)
+            return 0;
+        return DefSubclassProc(wnd, msg, wParam, lParam);
+    }
+    HWND tree;
+    int left;
+};
+
+} // namespace
+
+TEST_F(MainForm, StartsEmptyWithItsLayoutOnWine)
+{
+    EXPECT_EQ(remote::WindowText(Form1->Handle()), L"Form1");
+    RECT frame{};
+    GetWindowRect(Form1->Handle(), &frame);
+    EXPECT_EQ(frame.left, 192);
+    EXPECT_EQ(frame.top, 107);
+    EXPECT_EQ(frame.right - frame.left, 610);
+    EXPECT_EQ(frame.bottom - frame.top, 421);
+    EXPECT_EQ(GetWindowLongW(Form1->Handle(), GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+
+    EXPECT_TRUE(Tree().empty());
+    EXPECT_EQ(Headers(controls.classList), kHeaders);
+    EXPECT_EQ(Headers(controls.windowList), kHeaders);
+    EXPECT_TRUE(remote::ReadRows(controls.classList).empty());
+    EXPECT_TRUE(remote::ReadRows(controls.windowList).empty());
+    EXPECT_EQ(remote::WindowText(controls.countLabel), L"Label3");
+
+    const RECT tree = ClientPlace(controls.tree);
+    EXPECT_EQ(tree.left, 4);
+    EXPECT_EQ(tree.top, 4);
+    EXPECT_EQ(tree.right - tree.left, 337);
+    EXPECT_EQ(tree.bottom - tree.top, 377);
+    const RECT button = ClientPlace(controls.enumMostTop);
+    EXPECT_EQ(button.left, 460);
+    EXPECT_EQ(button.top, 356);
+    EXPECT_EQ(SendMessageW(controls.tree, TVM_GETINDENT, 0, 0), 19);
+    const auto treeStyle = GetWindowLongW(controls.tree, GWL_STYLE);
+    EXPECT_EQ(treeStyle & (TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS |
+                           TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS),
+              TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP);
+    const auto listStyle = GetWindowLongW(controls.classList, GWL_STYLE);
+    EXPECT_EQ(listStyle & (LVS_TYPEMASK | LVS_SINGLESEL | LVS_SHOWSELALWAYS), LVS_REPORT | LVS_SINGLESEL);
+    EXPECT_EQ(SendMessageW(controls.classList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT,
+              LVS_EX_FULLROWSELECT);
+}
+
+TEST_F(MainForm, EnumMostTopListsVisibleUnownedTopWindowsOnWine)
+{
+    toolkit::UniqueWindow shown = fixture::TopLevel(true, nullptr, "shown");
+    toolkit::UniqueWindow untitled = fixture::TopLevel(true);
+    toolkit::UniqueWindow hidden = fixture::TopLevel(false, nullptr, "hidden");
+    toolkit::UniqueWindow owned = fixture::TopLevel(true, shown.Get(), "owned");
+
+    ClickEnumMostTop();
+    const std::vector<HWND> expected = fixture::VisibleUnownedTopWindows();
+
+    const std::vector<remote::Node> tree = Tree();
+    ASSERT_EQ(tree.size(), expected.size());
+    for (size_t i = 0; i < tree.size(); ++i) {
+        EXPECT_EQ(tree[i].data, reinterpret_cast<std::uintptr_t>(expected[i]));
+        EXPECT_EQ(tree[i].text, RootText(expected[i]));
+        EXPECT_EQ(tree[i].level, 0);
+        EXPECT_FALSE(tree[i].selected);
+    }
+    const auto has = [&](HWND wnd) {
+        for (const remote::Node& node : tree)
+            if (node.data == reinterpret_cast<std::uintptr_t>(wnd))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(shown.Get()));
+    EXPECT_TRUE(has(untitled.Get()));
+    EXPECT_FALSE(has(hidden.Get()));
+    EXPECT_FALSE(has(owned.Get()));
+    for (const remote::Node& node : tree) {
+        if (node.data == reinterpret_cast<std::uintptr_t>(untitled.Get())) {
+            EXPECT_EQ(node.text, L"WintreeFixture ...... ");
+        }
+    }
+    EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(expected.size()));
+    EXPECT_TRUE(remote::ReadRows(controls.classList).empty());
+}
+
+TEST_F(MainForm, EnumMostTopAgainReplacesTheWholeTreeOnWine)
+{
+    toolkit::UniqueWindow shown = fixture::TopLevel(true, nullptr, "shown");
+    toolkit::UniqueWindow child = fixture::Child(shown.Get());
+    ClickEnumMostTop();
+    for (const remote::Node& node : Tree())
+        if (node.data == reinterpret_cast<std::uintptr_t>(shown.Get()))
+            SelectNode(node);
+    ASSERT_GT(Tree().size(), fixture::VisibleUnownedTopWindows().size()); // a subtree was built
+
+    toolkit::UniqueWindow later = fixture::TopLevel(true, nullptr, "later");
+    ClickEnumMostTop();
+    const std::vector<HWND> expected = fixture::VisibleUnownedTopWindows();
+    const std::vector<remote::Node> tree = Tree();
+    ASSERT_EQ(tree.size(), expected.size());
+    for (size_t i = 0; i < tree.size(); ++i) {
+        EXPECT_EQ(tree[i].data, reinterpret_cast<std::uintptr_t>(expected[i]));
+        EXPECT_FALSE(tree[i].hasChildren);
+    }
+    // The lists still show the window selected before.
+    EXPECT_EQ(remote::ReadRows(controls.classList).size(), 9u);
+}
+
+TEST_F(MainForm, EnumMostTopWithNothingToListShowsZeroOnWine)
+{
+    if (!fixture::VisibleUnownedTopWindows().empty())
+        GTEST_SKIP() << "another visible window is on this desktop";
+    ClickEnumMostTop();
+    EXPECT_TRUE(Tree().empty());
+    EXPECT_EQ(remote::WindowText(controls.countLabel), L"0");
+}
+
+TEST_F(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOnOnWine)
+{
+    toolkit::UniqueWindow first = fixture::TopLevel(true, nullptr, "first");
+    toolkit::UniqueWindow second = fixture::TopLevel(true, nullptr, "second");
+    toolkit::UniqueWindow third = fixture::TopLevel(true, nullptr, "third");
+    {
+        RefusingTree refusing(controls.tree, 2);
+        desktop::BoxWatcher watcher(GetCurrentProcessId());
+        ClickEnumMostTop(); // returns once the error box is closed
+        const desktop::Box box = watcher.Seen();
+        ASSERT_TRUE(box.wnd);
+        EXPECT_EQ(box.caption, app.Title());
+        EXPECT_EQ(box.text, L"The tree view could not add a node.");
+        EXPECT_TRUE(box.hasIcon);
+    }
+    // The handler stopped at the refused node; the count was already shown.
+    EXPECT_EQ(Tree().size(), 2u);
+    const size_t count = fixture::VisibleUnownedTopWindows().size();
+    EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(count));
+
+    // The program goes on.
+    ClickEnumMostTop();
+    EXPECT_EQ(Tree().size(), count);
+}
+
+TEST_F(MainForm, DestroyGivesBackTheAtomAndTheHotKeyOnWine)
+{
+    const ATOM id = Form1->HotKeyId();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(GlobalFindAtomA("MySecretHotkeyF11"), id);
+    SendMessageW(controls.atCursor, BM_CLICK, 0, 0); // registers F11
+    toolkit::UniqueWindow other = fixture::TopLevel(false);
+    ASSERT_FALSE(RegisterHotKey(other.Get(), 1, 0, VK_F11));
+
+    app.DestroyForms();
+    EXPECT_EQ(GlobalFindAtomA("MySecretHotkeyF11"), 0);
+    EXPECT_TRUE(RegisterHotKey(other.Get(), 1, 0, VK_F11));
+    UnregisterHotKey(other.Get(), 1);
+}
+
+TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDot)
+{
+    const struct {
+        const wchar_t* path;
+        const wchar_t* title;
+    } cases[] = {
+        {L"C:\\tools\\TOOL.EXE", L"Tool"},
+        {L"C:\\tools\\a.b.exe", L"a"},
+        {L"Z:\\work\\build\\wintree.exe", L"wintree"},
+        {L"Z:/unix/style/WinTree.Exe", L"Wintree"},
+        {L"noextension", L"noextension"},
+        {L"C:\\dir.with.dots\\Prog", L"Prog"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toolkit::TitleFromModulePath(c.path), c.title) << c.path;
+}

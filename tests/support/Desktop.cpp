@@ -1,0 +1,213 @@
+#include "support/Desktop.h"
+
+#include "support/RemoteControls.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace desktop {
+
+namespace {
+
+bool HaveXdotool()
+{
+    static const bool have = GetFileAttributesW(L"\\\\?\\unix\\usr\\bin\\xdotool") != INVALID_FILE_ATTRIBUTES ||
+                             GetFileAttributesW(L"Z:\\usr\\bin\\xdotool") != INVALID_FILE_ATTRIBUTES;
+    return have;
+}
+
+void Xdotool(const std::string& arguments)
+{
+    RunUnix("/usr/bin/xdotool " + arguments);
+}
+
+std::wstring TestFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+} // namespace
+
+void RunUnix(const std::string& command)
+{
+    // Wine does not wait for the end of a program of the Unix side: the
+    // program leaves a mark when it is done, and the mark is waited for.
+    static int serial = 0;
+    const std::string mark = "/tmp/wintree-run-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(++serial);
+    const std::string markPath = "Z:" + mark;
+    DeleteFileA(markPath.c_str());
+    std::string line = "/bin/sh -c \"" + command + "; touch " + mark + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        throw std::runtime_error(command + ": could not be started");
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(markPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount() - start > 30000)
+            throw std::runtime_error(command + ": did not finish");
+        Sleep(10);
+    }
+    DeleteFileA(markPath.c_str());
+}
+
+void MoveMouse(int x, int y)
+{
+    if (HaveXdotool()) {
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        return;
+    }
+    SetCursorPos(x, y);
+}
+
+void Click(int x, int y)
+{
+    if (HaveXdotool()) {
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        return;
+    }
+    MoveMouse(x, y);
+    INPUT input[2]{};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+void ClickCenter(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void PressKey(const char* xName, WORD virtualKey)
+{
+    if (HaveXdotool()) {
+        Xdotool(std::string("key ") + xName);
+        return;
+    }
+    INPUT input[2]{};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = virtualKey;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+Program::Program()
+{
+    std::wstring command = L"\"" + TestFolder() + L"wintree.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
+        throw std::runtime_error("wintree.exe could not be started");
+    WaitForInputIdle(info_.hProcess, 10000);
+    form_ = remote::WaitForWindow(info_.dwProcessId, L"Form1", 20000);
+    if (!form_)
+        throw std::runtime_error("the program's window did not appear");
+}
+
+Program::~Program()
+{
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+        PostMessageW(form_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(info_.hProcess, 5000) == WAIT_TIMEOUT)
+            TerminateProcess(info_.hProcess, 1);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+}
+
+DWORD Program::WaitForExit(DWORD timeoutMs)
+{
+    WaitForSingleObject(info_.hProcess, timeoutMs);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+namespace {
+
+struct BoxSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindBoxProc(HWND wnd, LPARAM param)
+{
+    auto* s = reinterpret_cast<BoxSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    if (pid == s->pid && IsWindowVisible(wnd) && remote::ClassOf(wnd) == L"#32770") {
+        s->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+Box FindBox(DWORD processId)
+{
+    BoxSearch search{processId, nullptr};
+    EnumWindows(FindBoxProc, reinterpret_cast<LPARAM>(&search));
+    Box box;
+    if (!search.found)
+        return box;
+    box.wnd = search.found;
+    box.caption = remote::WindowText(box.wnd);
+    for (HWND child = GetWindow(box.wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::wstring cls = remote::ClassOf(child);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (cls == L"Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child))
+            box.hasIcon = true;
+        else if (cls == L"Static" && !remote::WindowText(child).empty())
+            box.text += remote::WindowText(child);
+        else if (cls == L"Button" && IsWindowVisible(child))
+            ++box.buttons;
+    }
+    return box;
+}
+
+void CloseBox(const Box& box)
+{
+    PostMessageW(box.wnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+BoxWatcher::BoxWatcher(DWORD processId)
+    : thread_([this, processId] {
+          while (!stop_) {
+              Box box = FindBox(processId);
+              if (box.wnd) {
+                  seen_ = box;
+                  CloseBox(box);
+                  return;
+              }
+              Sleep(20);
+          }
+      })
+{
+}
+
+BoxWatcher::~BoxWatcher()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+}
+
+Box BoxWatcher::Seen()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    return seen_;
+}
+
+} // namespace desktop

@@ -1,0 +1,92 @@
+#pragma once
+// Driving the desktop as a user does, for the end-to-end tests: the program
+// as a process of its own, real mouse and key input, and watching the
+// message boxes that a process shows.
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace desktop {
+
+// Runs a program of the X side (under Wine) through the shell and waits
+// until it has finished.
+void RunUnix(const std::string& command);
+
+// Real input. Under Wine it goes through the X server (xdotool), as a user's
+// does; elsewhere through SendInput.
+void MoveMouse(int x, int y);
+void Click(int x, int y);
+void ClickCenter(HWND control);
+void PressKey(const char* xName, WORD virtualKey);
+
+// The program, started as its own process from the folder of the tests.
+class Program {
+public:
+    Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();
+
+    DWORD Id() const noexcept { return info_.dwProcessId; }
+    HWND MainWindow() const noexcept { return form_; }
+    // Waits for the process to end; its exit code, or STILL_ACTIVE.
+    DWORD WaitForExit(DWORD timeoutMs);
+
+private:
+    PROCESS_INFORMATION info_{};
+    HWND form_ = nullptr;
+};
+
+// Polls until `done` is true or the time is up.
+template <class F>
+bool WaitUntil(F done, DWORD timeoutMs = 10000)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+// A message box of a process, as found on the screen.
+struct Box {
+    HWND wnd = nullptr;
+    std::wstring caption;
+    std::wstring text;
+    bool hasIcon = false;
+    int buttons = 0;
+};
+
+// Finds the first message box of a process on the screen.
+Box FindBox(DWORD processId);
+// Presses the box's "OK".
+void CloseBox(const Box& box);
+
+// Watches, from a thread of its own, for a message box of a process, records
+// it and closes it.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(DWORD processId);
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+    ~BoxWatcher();
+    // The box seen (wnd is null when none came).
+    Box Seen();
+
+private:
+    std::atomic<bool> stop_{false};
+    Box seen_;
+    std::thread thread_;
+};
+
+} // namespace desktop

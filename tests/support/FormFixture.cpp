@@ -1,0 +1,56 @@
+#include "support/FormFixture.h"
+
+namespace fixture {
+
+void MainForm::SetUp()
+{
+    app.Initialize();
+    app.CreateForm(Form1);
+    controls = remote::MainWindow(Form1->Handle());
+}
+
+void MainForm::TearDown()
+{
+    app.DestroyForms();
+    Form1 = nullptr;
+}
+
+void MainForm::ClickEnumMostTop()
+{
+    SendMessageW(controls.enumMostTop, BM_CLICK, 0, 0);
+}
+
+void MainForm::SelectNode(const remote::Node& node)
+{
+    // The data word is the node's window; the tree view finds its item.
+    const int count = Form1->TreeView1->Count();
+    for (int i = 0; i < count; ++i) {
+        const toolkit::TreeNode candidate = Form1->TreeView1->NodeAt(i);
+        if (Form1->TreeView1->Data(candidate) == node.data &&
+            Form1->TreeView1->NodeText(candidate) == node.text) {
+            Form1->TreeView1->Select(candidate);
+            return;
+        }
+    }
+    FAIL() << "no such node";
+}
+
+namespace {
+
+BOOL CALLBACK CollectProc(HWND wnd, LPARAM param)
+{
+    if (!GetWindow(wnd, GW_OWNER) && IsWindowVisible(wnd))
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> VisibleUnownedTopWindows()
+{
+    std::vector<HWND> windows;
+    EnumWindows(CollectProc, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+} // namespace fixture

@@ -1,0 +1,246 @@
+#include "support/RemoteControls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace remote {
+
+namespace {
+
+// A block of memory in the process that owns a window.
+class Block {
+public:
+    Block(HWND wnd, size_t size) : size_(size)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(wnd, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (!process_)
+            throw std::runtime_error("OpenProcess failed");
+        address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!address_) {
+            CloseHandle(process_);
+            throw std::runtime_error("VirtualAllocEx failed");
+        }
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block()
+    {
+        VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        CloseHandle(process_);
+    }
+
+    template <class T>
+    T* At(size_t offset) const
+    {
+        return reinterpret_cast<T*>(static_cast<char*>(address_) + offset);
+    }
+    void Write(size_t offset, const void* data, size_t size) const
+    {
+        WriteProcessMemory(process_, At<char>(offset), data, size, nullptr);
+    }
+    void Read(size_t offset, void* data, size_t size) const
+    {
+        ReadProcessMemory(process_, At<char>(offset), data, size, nullptr);
+    }
+    std::wstring ReadText(size_t offset, size_t chars) const
+    {
+        std::vector<wchar_t> text(chars + 1);
+        Read(offset, text.data(), chars * sizeof(wchar_t));
+        text[chars] = L'\0';
+        return text.data();
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+    size_t size_ = 0;
+};
+
+constexpr size_t kTextChars = 1024;
+constexpr size_t kTextOffset = 512;
+constexpr size_t kBlockSize = kTextOffset + (kTextChars + 1) * sizeof(wchar_t);
+
+HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation)
+{
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+} // namespace
+
+std::vector<Node> ReadTree(HWND tree)
+{
+    std::vector<Node> nodes;
+    Block block(tree, kBlockSize);
+    const HTREEITEM selected = NextItem(tree, nullptr, TVGN_CARET);
+    // Iterative pre-order walk with an explicit level.
+    HTREEITEM item = NextItem(tree, nullptr, TVGN_ROOT);
+    int level = 0;
+    while (item) {
+        TVITEMW query{};
+        query.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
+        query.hItem = item;
+        query.stateMask = TVIS_EXPANDED;
+        query.pszText = block.At<wchar_t>(kTextOffset);
+        query.cchTextMax = static_cast<int>(kTextChars);
+        block.Write(0, &query, sizeof query);
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At<TVITEMW>(0)));
+        block.Read(0, &query, sizeof query);
+        Node node;
+        node.text = block.ReadText(kTextOffset, kTextChars);
+        node.data = static_cast<std::uintptr_t>(query.lParam);
+        node.level = level;
+        node.selected = item == selected;
+        node.expanded = (query.state & TVIS_EXPANDED) != 0;
+        node.hasChildren = NextItem(tree, item, TVGN_CHILD) != nullptr;
+        nodes.push_back(node);
+
+        if (HTREEITEM child = NextItem(tree, item, TVGN_CHILD)) {
+            item = child;
+            ++level;
+            continue;
+        }
+        while (item && !NextItem(tree, item, TVGN_NEXT)) {
+            item = NextItem(tree, item, TVGN_PARENT);
+            --level;
+        }
+        if (item)
+            item = NextItem(tree, item, TVGN_NEXT);
+    }
+    return nodes;
+}
+
+std::vector<Column> ReadColumns(HWND list)
+{
+    std::vector<Column> columns;
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int count = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    Block block(list, kBlockSize);
+    for (int i = 0; i < count; ++i) {
+        LVCOLUMNW query{};
+        query.mask = LVCF_TEXT | LVCF_WIDTH;
+        query.pszText = block.At<wchar_t>(kTextOffset);
+        query.cchTextMax = static_cast<int>(kTextChars);
+        block.Write(0, &query, sizeof query);
+        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(block.At<LVCOLUMNW>(0)));
+        block.Read(0, &query, sizeof query);
+        columns.push_back({block.ReadText(kTextOffset, kTextChars), query.cx});
+    }
+    return columns;
+}
+
+std::vector<std::vector<std::wstring>> ReadRows(HWND list)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    const size_t columns = ReadColumns(list).size();
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    Block block(list, kBlockSize);
+    for (int row = 0; row < count; ++row) {
+        std::vector<std::wstring> cells;
+        for (size_t column = 0; column < std::max<size_t>(columns, 1); ++column) {
+            LVITEMW query{};
+            query.iSubItem = static_cast<int>(column);
+            query.pszText = block.At<wchar_t>(kTextOffset);
+            query.cchTextMax = static_cast<int>(kTextChars);
+            block.Write(0, &query, sizeof query);
+            const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                             reinterpret_cast<LPARAM>(block.At<LVITEMW>(0)));
+            cells.push_back(block.ReadText(kTextOffset, static_cast<size_t>(length)));
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+std::wstring WindowText(HWND wnd)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(wnd, text, 1024);
+    return text;
+}
+
+std::wstring ClassOf(HWND wnd)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(wnd, name, 256);
+    return name;
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className)
+{
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) == className)
+            found.push_back(child);
+    return found;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowProc(HWND wnd, LPARAM param)
+{
+    auto* s = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    if (pid == s->pid && IsWindowVisible(wnd) && WindowText(wnd) == *s->caption) {
+        s->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND WaitForWindow(DWORD processId, const std::wstring& caption, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    do {
+        WindowSearch search{processId, &caption, nullptr};
+        EnumWindows(FindWindowProc, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+MainWindow::MainWindow(HWND wnd) : form(wnd)
+{
+    tree = ChildrenOfClass(form, L"SysTreeView32").at(0);
+    std::vector<HWND> lists = ChildrenOfClass(form, L"SysListView32");
+    const auto top = [](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return r.top;
+    };
+    std::sort(lists.begin(), lists.end(), [&](HWND a, HWND b) { return top(a) < top(b); });
+    classList = lists.at(0);
+    windowList = lists.at(1);
+    for (HWND button : ChildrenOfClass(form, L"Button")) {
+        if (WindowText(button) == L"At Cursor")
+            atCursor = button;
+        if (WindowText(button) == L"EnumMostTop")
+            enumMostTop = button;
+    }
+    for (HWND label : ChildrenOfClass(form, L"Static")) {
+        RECT r{};
+        GetWindowRect(label, &r);
+        RECT client{};
+        GetWindowRect(atCursor, &client);
+        if (r.top >= client.top - 10)
+            countLabel = label;
+    }
+}
+
+} // namespace remote
