@@ -37,24 +37,6 @@ std::wstring RootText(HWND wnd)
     return std::wstring(cls) + L" ...... " + remote::WindowText(wnd);
 }
 
-// Makes the tree view refuse every node after the first `accepted` ones.
-struct RefusingTree {
-    RefusingTree(HWND tree, int accepted) : tree(tree), left(accepted)
-    {
-        SetWindowSubclass(tree, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
-    }
-    ~RefusingTree() { RemoveWindowSubclass(tree, Proc, 1); }
-    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
-    {
-        auto* me = reinterpret_cast<RefusingTree*>(self);
-        if (msg == TVM_INSERTITEMW && me->left-- <= 0)
-            return 0;
-        return DefSubclassProc(wnd, msg, wParam, lParam);
-    }
-    HWND tree;
-    int left;
-};
-
 } // namespace
 
 TEST_F(MainForm, StartsEmptyWithItsLayoutOnWine)
@@ -169,7 +151,7 @@ TEST_F(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOnOnWine)
     toolkit::UniqueWindow second = fixture::TopLevel(true, nullptr, "second");
     toolkit::UniqueWindow third = fixture::TopLevel(true, nullptr, "third");
     {
-        RefusingTree refusing(controls.tree, 2);
+        fixture::RefusingTree refusing(controls.tree, 2);
         desktop::BoxWatcher watcher(GetCurrentProcessId());
         ClickEnumMostTop(); // returns once the error box is closed
         const desktop::Box box = watcher.Seen();

@@ -1,6 +1,27 @@
 #include "support/FormFixture.h"
 
+#include <commctrl.h>
+
 namespace fixture {
+
+RefusingTree::RefusingTree(HWND tree, int accepted) : tree_(tree), left_(accepted)
+{
+    SetWindowSubclass(tree_, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+RefusingTree::~RefusingTree()
+{
+    RemoveWindowSubclass(tree_, Proc, 1);
+}
+
+LRESULT CALLBACK RefusingTree::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR self)
+{
+    auto* me = reinterpret_cast<RefusingTree*>(self);
+    if (msg == TVM_INSERTITEMW && me->left_-- <= 0)
+        return 0;
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+}
 
 void MainForm::SetUp()
 {

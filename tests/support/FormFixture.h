@@ -24,6 +24,21 @@ protected:
     remote::MainWindow controls;
 };
 
+// Makes a tree view refuse every node after the first `accepted` ones.
+class RefusingTree {
+public:
+    RefusingTree(HWND tree, int accepted);
+    RefusingTree(const RefusingTree&) = delete;
+    RefusingTree& operator=(const RefusingTree&) = delete;
+    ~RefusingTree();
+
+private:
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR self);
+    HWND tree_;
+    int left_;
+};
+
 // The visible top-level windows without owner, in enumeration order.
 std::vector<HWND> VisibleUnownedTopWindows();
 
