@@ -100,15 +100,15 @@ void PressKey(const char* xName, WORD virtualKey)
     SendInput(2, input, sizeof(INPUT));
 }
 
-Program::Program()
+Program::Program(const std::wstring& exe, const std::wstring& caption)
 {
-    std::wstring command = L"\"" + TestFolder() + L"wintree.exe\"";
+    std::wstring command = L"\"" + TestFolder() + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
-        throw std::runtime_error("wintree.exe could not be started");
+        throw std::runtime_error("a program of the tests could not be started");
     WaitForInputIdle(info_.hProcess, 10000);
-    form_ = remote::WaitForWindow(info_.dwProcessId, L"Form1", 20000);
+    form_ = remote::WaitForWindow(info_.dwProcessId, caption, 20000);
     if (!form_)
         throw std::runtime_error("the program's window did not appear");
 }

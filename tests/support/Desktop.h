@@ -22,10 +22,11 @@ void Click(int x, int y);
 void ClickCenter(HWND control);
 void PressKey(const char* xName, WORD virtualKey);
 
-// The program, started as its own process from the folder of the tests.
+// A program from the folder of the tests, started as its own process; by
+// default the inspector itself. Ready once its window with `caption` shows.
 class Program {
 public:
-    Program();
+    explicit Program(const std::wstring& exe = L"wintree.exe", const std::wstring& caption = L"Form1");
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program();

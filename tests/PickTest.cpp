@@ -1,0 +1,156 @@
+// Pick at cursor, end to end: the real program and a fixture program, each a
+// process of its own; real clicks, mouse moves and F11 presses.
+
+#include "support/Desktop.h"
+#include "support/RemoteControls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::uintptr_t Data(HWND wnd)
+{
+    return reinterpret_cast<std::uintptr_t>(wnd);
+}
+
+HWND ChildByText(HWND parent, const std::wstring& text)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (remote::WindowText(child) == text)
+            return child;
+    return nullptr;
+}
+
+BOOL CALLBACK CollectOwned(HWND wnd, LPARAM param)
+{
+    auto* pair = reinterpret_cast<std::pair<HWND, std::vector<std::uintptr_t>>*>(param);
+    if (GetWindow(wnd, GW_OWNER) == pair->first)
+        pair->second.push_back(Data(wnd));
+    return TRUE;
+}
+
+void PointAt(HWND wnd)
+{
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    desktop::MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+bool Shown(HWND form)
+{
+    return IsWindowVisible(form) && !IsIconic(form);
+}
+
+class Pick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fixtureProgram.MainWindow();
+        child = ChildByText(root, L"child");
+        grandchild = ChildByText(child, L"grandchild");
+        hidden = ChildByText(root, L"hidden");
+        ASSERT_TRUE(child && grandchild && hidden);
+    }
+    void AtCursor()
+    {
+        desktop::ClickCenter(controls.atCursor);
+        ASSERT_TRUE(desktop::WaitUntil([&] { return !Shown(controls.form); }));
+    }
+    void PressF11() { desktop::PressKey("F11", VK_F11); }
+
+    desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture"};
+    desktop::Program program;
+    remote::MainWindow controls{program.MainWindow()};
+    HWND root = nullptr;
+    HWND child = nullptr;
+    HWND grandchild = nullptr;
+    HWND hidden = nullptr;
+};
+
+} // namespace
+
+TEST_F(Pick, F11OverAGrandchildShowsItsRootsTreeOnWine)
+{
+    RECT before{};
+    GetWindowRect(controls.form, &before);
+    AtCursor();
+    // The main window is off the screen: the window below shows through.
+    const POINT formCenter{(before.left + before.right) / 2, (before.top + before.bottom) / 2};
+    HWND below = WindowFromPoint(formCenter);
+    EXPECT_NE(GetAncestor(below, GA_ROOT), controls.form);
+
+    PointAt(grandchild);
+    PressF11();
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Shown(controls.form); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
+
+    // Exactly the fixture root's subtree: children depth first, then owned.
+    std::pair<HWND, std::vector<std::uintptr_t>> owned{root, {}};
+    EnumThreadWindows(GetWindowThreadProcessId(root, nullptr), CollectOwned, reinterpret_cast<LPARAM>(&owned));
+    std::vector<std::uintptr_t> expected = {Data(root), Data(child), Data(grandchild), Data(hidden)};
+    expected.insert(expected.end(), owned.second.begin(), owned.second.end());
+    const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+    std::vector<std::uintptr_t> data;
+    for (const remote::Node& node : tree)
+        data.push_back(node.data);
+    EXPECT_EQ(data, expected);
+    ASSERT_FALSE(tree.empty());
+    EXPECT_EQ(tree[0].text, L"PickFixture ...... PickFixture");
+
+    // The grandchild is selected, the lists show it, the tree has the focus.
+    const auto selected = std::find_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.selected; });
+    ASSERT_NE(selected, tree.end());
+    EXPECT_EQ(selected->data, Data(grandchild));
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
+    EXPECT_EQ(remote::ReadRows(controls.classList).at(0).at(1), L"PickFixture");
+    RECT after{};
+    GetWindowRect(controls.form, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(controls.form, nullptr), &gui);
+    EXPECT_EQ(gui.hwndFocus, controls.tree);
+
+    // F11 is no longer a hot key: a second press changes nothing.
+    PointAt(child);
+    PressF11();
+    Sleep(500);
+    std::vector<std::uintptr_t> again;
+    for (const remote::Node& node : remote::ReadTree(controls.tree))
+        again.push_back(node.data);
+    EXPECT_EQ(again, expected);
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
+}
+
+TEST_F(Pick, F11OverTheProgramItselfShowsItsOwnTreeOnWine)
+{
+    AtCursor();
+    // Restored by hand, as from the taskbar: the pick is still pending.
+    PostMessageW(GetWindow(controls.form, GW_OWNER), WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Shown(controls.form); }));
+
+    PointAt(controls.tree);
+    PressF11();
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+        return !tree.empty() && tree[0].data == Data(GetWindow(controls.form, GW_OWNER));
+    }));
+    const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+    const auto selected = std::find_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.selected; });
+    ASSERT_NE(selected, tree.end());
+    EXPECT_EQ(selected->data, Data(controls.tree));
+    EXPECT_EQ(selected->text, L"SysTreeView32");
+}
+
+TEST_F(Pick, ClosingWhilePendingFreesF11OnWine)
+{
+    AtCursor();
+    PostMessageW(GetWindow(controls.form, GW_OWNER), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(10000), 0u);
+    HWND mine = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(RegisterHotKey(mine, 1, 0, VK_F11));
+    UnregisterHotKey(mine, 1);
+    DestroyWindow(mine);
+}
