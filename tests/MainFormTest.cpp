@@ -201,3 +201,46 @@ TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDot)
     for (const auto& c : cases)
         EXPECT_EQ(toolkit::TitleFromModulePath(c.path), c.title) << c.path;
 }
+
+TEST_F(MainForm, HotKeyMessagesPickWhatIsUnderTheCursorOnWine)
+{
+    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    toolkit::UniqueWindow c = fixture::Child(w.Get(), "C");
+    RECT r{};
+    GetWindowRect(c.Get(), &r);
+    const POINT center{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    SetCursorPos(center.x, center.y);
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        POINT at{};
+        GetCursorPos(&at);
+        return at.x == center.x && at.y == center.y;
+    }));
+    ASSERT_EQ(WindowFromPoint(center), c.Get());
+    const ATOM id = Form1->HotKeyId();
+
+    // Another id: nothing happens.
+    SendMessageW(Form1->Handle(), WM_HOTKEY, id + 1, 0);
+    EXPECT_TRUE(Tree().empty());
+
+    // "At Cursor" twice, then two hot-key messages already queued: each is a
+    // whole pick, and the one registration ends with the first.
+    SendMessageW(controls.atCursor, BM_CLICK, 0, 0);
+    SendMessageW(controls.atCursor, BM_CLICK, 0, 0);
+    EXPECT_TRUE(app.Minimized());
+    PostMessageW(Form1->Handle(), WM_HOTKEY, id, 0);
+    PostMessageW(Form1->Handle(), WM_HOTKEY, id, 0);
+    fixture::PumpMessages();
+
+    const std::vector<remote::Node> tree = Tree();
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0].data, reinterpret_cast<std::uintptr_t>(w.Get()));
+    EXPECT_EQ(tree[0].text, L"WintreeFixture ...... W");
+    EXPECT_TRUE(tree[1].selected);
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"C");
+    EXPECT_FALSE(app.Minimized());
+    EXPECT_EQ(Form1->ActiveControl(), controls.tree);
+    EXPECT_EQ(remote::WindowText(controls.countLabel), L"Label3");
+    toolkit::UniqueWindow other = fixture::TopLevel(false);
+    EXPECT_TRUE(RegisterHotKey(other.Get(), 1, 0, VK_F11));
+    UnregisterHotKey(other.Get(), 1);
+}
