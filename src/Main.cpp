@@ -81,11 +81,11 @@ void TForm1::FormDestroy(toolkit::Object*)
 // "EnumMostTop"
 void TForm1::Button2Click(toolkit::Object*)
 {
+    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
     TreeView1->Clear();
     TWindowList list;
     const int n = EnumTopWindows(list);
     Label3->SetCaption(std::to_string(n));
-    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
     for (int i = 1; i <= n; ++i)
         TreeView1->AddRoot(RootText(WindowAt(list, i)), list[static_cast<size_t>(i)]);
 }

@@ -39,11 +39,6 @@ std::string Hex(std::uint64_t value)
     return text;
 }
 
-std::string Hex32(std::uint32_t value)
-{
-    return Hex(value);
-}
-
 // "$%.8x (%d)".
 std::string HexAndDecimal(std::uint64_t hexValue, std::int64_t decimalValue)
 {
@@ -51,16 +46,6 @@ std::string HexAndDecimal(std::uint64_t hexValue, std::int64_t decimalValue)
     std::snprintf(text, sizeof text, "$%.8llX (%lld)", static_cast<unsigned long long>(hexValue),
                   static_cast<long long>(decimalValue));
     return text;
-}
-
-std::string Hex32AndDecimal(LONG hexValue, LONG decimalValue)
-{
-    return HexAndDecimal(static_cast<std::uint32_t>(hexValue), decimalValue);
-}
-
-std::string HexPtr(ULONG_PTR value)
-{
-    return Hex(value);
 }
 
 } // namespace
@@ -109,14 +94,14 @@ std::string GetWndText(HWND wnd)
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
 {
     AddItem(listView, "ClassName", GetWndClassName(wnd));
-    AddItem(listView, "Style", Hex32(GetClassLongA(wnd, GCL_STYLE)));
-    AddItem(listView, "WndProc", HexPtr(GetClassLongPtrA(wnd, GCLP_WNDPROC)));
-    AddItem(listView, "hModule", HexPtr(GetClassLongPtrA(wnd, GCLP_HMODULE)));
-    AddItem(listView, "ClsExtra", Hex32(GetClassLongA(wnd, GCL_CBCLSEXTRA)) + " bytes");
-    AddItem(listView, "WndExtra", Hex32(GetClassLongA(wnd, GCL_CBWNDEXTRA)) + " bytes");
-    AddItem(listView, "hIcon", HexPtr(GetClassLongPtrA(wnd, GCLP_HICON)));
-    AddItem(listView, "hBrush", HexPtr(GetClassLongPtrA(wnd, GCLP_HBRBACKGROUND)));
-    AddItem(listView, "hCursor", HexPtr(GetClassLongPtrA(wnd, GCLP_HCURSOR)));
+    AddItem(listView, "Style", Hex(GetClassLongA(wnd, GCL_STYLE)));
+    AddItem(listView, "WndProc", Hex(GetClassLongPtrA(wnd, GCLP_WNDPROC)));
+    AddItem(listView, "hModule", Hex(GetClassLongPtrA(wnd, GCLP_HMODULE)));
+    AddItem(listView, "ClsExtra", Hex(GetClassLongA(wnd, GCL_CBCLSEXTRA)) + " bytes");
+    AddItem(listView, "WndExtra", Hex(GetClassLongA(wnd, GCL_CBWNDEXTRA)) + " bytes");
+    AddItem(listView, "hIcon", Hex(GetClassLongPtrA(wnd, GCLP_HICON)));
+    AddItem(listView, "hBrush", Hex(GetClassLongPtrA(wnd, GCLP_HBRBACKGROUND)));
+    AddItem(listView, "hCursor", Hex(GetClassLongPtrA(wnd, GCLP_HCURSOR)));
 }
 
 void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
@@ -124,18 +109,18 @@ void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
     AddItem(listView, "TEXT", GetWndText(wnd));
     const auto handle = reinterpret_cast<std::uintptr_t>(wnd);
     AddItem(listView, "HANDLE", HexAndDecimal(handle, static_cast<std::intptr_t>(handle)));
-    AddItem(listView, "EXSTYLE", Hex32(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE))));
-    AddItem(listView, "STYLE", Hex32(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE))));
-    AddItem(listView, "WNDPROC", HexPtr(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC))));
+    AddItem(listView, "EXSTYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE))));
+    AddItem(listView, "STYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE))));
+    AddItem(listView, "WNDPROC", Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC))));
     AddItem(listView, "HINSTANCE",
-            HexPtr(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE))));
+            Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE))));
     // Two reads each, one for each form: the window may change in between.
     const LONG_PTR parentHex = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
     const LONG_PTR parentDecimal = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
     AddItem(listView, "HWNDPARENT", HexAndDecimal(static_cast<ULONG_PTR>(parentHex), parentDecimal));
     const LONG idHex = GetWindowLongA(wnd, GWL_ID);
     const LONG idDecimal = GetWindowLongA(wnd, GWL_ID);
-    AddItem(listView, "ID", Hex32AndDecimal(idHex, idDecimal));
+    AddItem(listView, "ID", HexAndDecimal(static_cast<std::uint32_t>(idHex), idDecimal));
 }
 
 bool HasOwner(HWND wnd)

@@ -37,6 +37,20 @@ std::wstring RootText(HWND wnd)
     return std::wstring(cls) + L" ...... " + remote::WindowText(wnd);
 }
 
+// The tree holds one unbuilt, unselected root per window, in that order,
+// labelled with class name and text.
+void ExpectUnbuiltRoots(const std::vector<remote::Node>& tree, const std::vector<HWND>& windows)
+{
+    ASSERT_EQ(tree.size(), windows.size());
+    for (size_t i = 0; i < tree.size(); ++i) {
+        EXPECT_EQ(tree[i].data, reinterpret_cast<std::uintptr_t>(windows[i]));
+        EXPECT_EQ(tree[i].text, RootText(windows[i]));
+        EXPECT_EQ(tree[i].level, 0);
+        EXPECT_FALSE(tree[i].selected);
+        EXPECT_FALSE(tree[i].hasChildren);
+    }
+}
+
 } // namespace
 
 TEST_F(MainForm, StartsEmptyWithItsLayoutOnWine)
@@ -87,13 +101,7 @@ TEST_F(MainForm, EnumMostTopListsVisibleUnownedTopWindowsOnWine)
     const std::vector<HWND> expected = fixture::VisibleUnownedTopWindows();
 
     const std::vector<remote::Node> tree = Tree();
-    ASSERT_EQ(tree.size(), expected.size());
-    for (size_t i = 0; i < tree.size(); ++i) {
-        EXPECT_EQ(tree[i].data, reinterpret_cast<std::uintptr_t>(expected[i]));
-        EXPECT_EQ(tree[i].text, RootText(expected[i]));
-        EXPECT_EQ(tree[i].level, 0);
-        EXPECT_FALSE(tree[i].selected);
-    }
+    ExpectUnbuiltRoots(tree, expected);
     const auto has = [&](HWND wnd) {
         for (const remote::Node& node : tree)
             if (node.data == reinterpret_cast<std::uintptr_t>(wnd))
@@ -125,13 +133,7 @@ TEST_F(MainForm, EnumMostTopAgainReplacesTheWholeTreeOnWine)
 
     toolkit::UniqueWindow later = fixture::TopLevel(true, nullptr, "later");
     ClickEnumMostTop();
-    const std::vector<HWND> expected = fixture::VisibleUnownedTopWindows();
-    const std::vector<remote::Node> tree = Tree();
-    ASSERT_EQ(tree.size(), expected.size());
-    for (size_t i = 0; i < tree.size(); ++i) {
-        EXPECT_EQ(tree[i].data, reinterpret_cast<std::uintptr_t>(expected[i]));
-        EXPECT_FALSE(tree[i].hasChildren);
-    }
+    ExpectUnbuiltRoots(Tree(), fixture::VisibleUnownedTopWindows());
     // The lists still show the window selected before.
     EXPECT_EQ(remote::ReadRows(controls.classList).size(), 9u);
 }

@@ -92,10 +92,7 @@ TEST_F(Pick, F11OverAGrandchildShowsItsRootsTreeOnWine)
     std::vector<std::uintptr_t> expected = {Data(root), Data(child), Data(grandchild), Data(hidden)};
     expected.insert(expected.end(), owned.second.begin(), owned.second.end());
     const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
-    std::vector<std::uintptr_t> data;
-    for (const remote::Node& node : tree)
-        data.push_back(node.data);
-    EXPECT_EQ(data, expected);
+    EXPECT_EQ(remote::DataOf(tree), expected);
     ASSERT_FALSE(tree.empty());
     EXPECT_EQ(tree[0].text, L"PickFixture ...... PickFixture");
 
@@ -117,10 +114,7 @@ TEST_F(Pick, F11OverAGrandchildShowsItsRootsTreeOnWine)
     PointAt(child);
     PressF11();
     Sleep(500);
-    std::vector<std::uintptr_t> again;
-    for (const remote::Node& node : remote::ReadTree(controls.tree))
-        again.push_back(node.data);
-    EXPECT_EQ(again, expected);
+    EXPECT_EQ(remote::DataOf(remote::ReadTree(controls.tree)), expected);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
 }
 

@@ -8,7 +8,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
 
@@ -33,13 +32,7 @@ protected:
         FAIL() << "no node for the window";
     }
     void Select(toolkit::TreeNode node) { Form1->TreeView1->Select(node); }
-    std::vector<std::uintptr_t> DataInOrder()
-    {
-        std::vector<std::uintptr_t> data;
-        for (const remote::Node& node : Tree())
-            data.push_back(node.data);
-        return data;
-    }
+    std::vector<std::uintptr_t> DataInOrder() { return remote::DataOf(Tree()); }
     std::wstring ClassRow(int row) { return remote::ReadRows(controls.classList).at(row).at(1); }
     std::wstring WindowRow(int row) { return remote::ReadRows(controls.windowList).at(row).at(1); }
 };
@@ -62,8 +55,9 @@ TEST_F(TreeBrowsing, BuildsDepthFirstChildrenBeforeOwnedOnWine)
     toolkit::UniqueWindow hiddenOwned = fixture::TopLevel(false, w.Get(), "H");
     SetWindowPos(a.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Owned by W but made by another thread: not in W's subtree.
-    HWND otherThreads = nullptr;
-    std::thread([&] { otherThreads = fixture::TopLevel(true, w.Get(), "X").Release(); }).join();
+    fixture::OtherThreadWindow otherThread(w.Get());
+    const HWND otherThreads = otherThread.Get();
+    ASSERT_TRUE(IsWindow(otherThreads));
 
     Select(OnlyRoot(w.Get()));
 
@@ -102,7 +96,6 @@ TEST_F(TreeBrowsing, BuildsDepthFirstChildrenBeforeOwnedOnWine)
     // The lists show the root.
     EXPECT_EQ(ClassRow(0), L"WintreeFixture");
     EXPECT_EQ(WindowRow(0), L"W");
-    DestroyWindow(otherThreads);
 }
 
 TEST_F(TreeBrowsing, EmptyRootStaysUnbuiltUntilItHasWindowsOnWine)

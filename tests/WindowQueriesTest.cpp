@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 using namespace WindowTree;
@@ -92,18 +91,8 @@ TEST(WindowQueriesOnWine, OwnedWindowsOfTheSameThreadOnly)
     toolkit::UniqueWindow unrelated = fixture::TopLevel(true);
 
     // An owned window made by a second thread is not looked for.
-    HWND otherThreads = nullptr;
-    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread other([&] {
-        toolkit::UniqueWindow wnd = fixture::TopLevel(true, owner.Get());
-        otherThreads = wnd.Get();
-        SetEvent(made);
-        while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
-            fixture::PumpMessages();
-    });
-    while (MsgWaitForMultipleObjects(1, &made, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
-        fixture::PumpMessages();
+    fixture::OtherThreadWindow otherThread(owner.Get());
+    const HWND otherThreads = otherThread.Get();
     ASSERT_EQ(GetWindow(otherThreads, GW_OWNER), owner.Get());
 
     TWindowList threadList;
@@ -120,13 +109,6 @@ TEST(WindowQueriesOnWine, OwnedWindowsOfTheSameThreadOnly)
     EXPECT_FALSE(Contains(Stored(threadList, all), otherThreads));
 
     EXPECT_EQ(EnumOwnedWnds(list, unrelated.Get()), 0);
-
-    SetEvent(done);
-    while (MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0)
-        fixture::PumpMessages();
-    other.join();
-    CloseHandle(made);
-    CloseHandle(done);
 }
 
 TEST(WindowQueriesOnWine, ChildListStopsAtCapacity)

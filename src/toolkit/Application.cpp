@@ -211,11 +211,7 @@ void Application::HandleException(std::exception_ptr error) noexcept
 // application object is still being made.
 LRESULT CALLBACK Application::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (msg == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* application = reinterpret_cast<Application*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    auto* application = BoundObject<Application>(wnd, msg, lParam);
     if (!application)
         return DefWindowProcW(wnd, msg, wParam, lParam);
     try {

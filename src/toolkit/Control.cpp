@@ -20,11 +20,6 @@ void Control::SetFont(HFONT font)
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-void Control::SetFocus()
-{
-    ::SetFocus(Handle());
-}
-
 bool Control::Notify(const NMHDR&, LRESULT&)
 {
     return false;

@@ -27,7 +27,6 @@ public:
 
     HWND Handle() const noexcept { return window_.Get(); }
     void SetFont(HFONT font);
-    void SetFocus();
 
     // A notification of the child, routed by its parent. Returns true when
     // handled, with the answer for the system in `result`.

@@ -40,10 +40,10 @@ void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
     window_.Reset(wnd);
 }
 
-HFONT Form::AddFont(const FontSpec& spec)
+HFONT Form::AddFont(const LayoutFont& layoutFont)
 {
-    const std::wstring face = ToWide(OwnText(spec.face));
-    HFONT font = CreateFontW(spec.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, spec.charset,
+    const std::wstring face = ToWide(OwnText(layoutFont.face));
+    HFONT font = CreateFontW(layoutFont.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, layoutFont.charset,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     if (!font)
@@ -60,7 +60,7 @@ int Form::TextHeight(HFONT font) const
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(Handle(), dc);
-    // The character height, leading left out, as fonts are specified.
+    // The character height, leading left out: the height the layout's fonts ask for.
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
@@ -121,11 +121,7 @@ void Form::Destroy()
 
 LRESULT CALLBACK Form::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (msg == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    auto* form = BoundObject<Form>(wnd, msg, lParam);
     if (!form)
         return DefWindowProcW(wnd, msg, wParam, lParam);
     try {

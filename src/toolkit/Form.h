@@ -32,7 +32,7 @@
 namespace toolkit {
 
 // A font of a layout. The face name is one of the program's own texts.
-struct FontSpec {
+struct LayoutFont {
     std::string_view face;
     BYTE charset = DEFAULT_CHARSET;
     int height = 0;
@@ -67,7 +67,7 @@ struct FormLayout {
     Bounds bounds;            // on the screen, frame and caption included
     DWORD style;              // WS_ window styles
     int background;           // a COLOR_ index of the system
-    std::vector<FontSpec> fonts; // fonts[0] is the form's own
+    std::vector<LayoutFont> fonts; // fonts[0] is the form's own
     int designTextHeight;        // the form font's text height in the design
     void (TForm::*onCreate)(Object* sender);
     void (TForm::*onDestroy)(Object* sender);
@@ -105,7 +105,7 @@ private:
 
     void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,
                           DWORD style, int background);
-    HFONT AddFont(const FontSpec& spec);
+    HFONT AddFont(const LayoutFont& font);
     int TextHeight(HFONT font) const;
     void Adopt(std::unique_ptr<Control> control, HFONT font, int tabOrder);
     void ArrangeTabOrder();
@@ -129,8 +129,8 @@ void Form::Build(const FormLayout<TForm>& layout)
     CreateFormWindow(layout.className, layout.caption, layout.bounds, layout.style, layout.background);
 
     std::vector<HFONT> fonts;
-    for (const FontSpec& spec : layout.fonts)
-        fonts.push_back(AddFont(spec));
+    for (const LayoutFont& font : layout.fonts)
+        fonts.push_back(AddFont(font));
     // The layout is designed for the form font's design height; scale it
     // when the font comes out at another height on this screen.
     const int height = fonts.empty() ? layout.designTextHeight : TextHeight(fonts.front());

@@ -96,12 +96,11 @@ bool ListView::Notify(const NMHDR& header, LRESULT& result)
     return false;
 }
 
-void ListView::SetCell(int row, int column, const std::wstring& text)
+void ListView::SetCell(int row, int column, std::wstring text)
 {
-    std::wstring copy = text;
     LVITEMW item{};
     item.iSubItem = column;
-    item.pszText = copy.data();
+    item.pszText = text.data();
     SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
                  reinterpret_cast<LPARAM>(&item));
 }

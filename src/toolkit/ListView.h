@@ -22,7 +22,6 @@ public:
 
     // Appends a column on the right, left-aligned.
     void AddColumn(const Text& caption, int width);
-    int ColumnCount() const noexcept { return columns_; }
 
     // Appends a row after the existing ones and returns its index.
     int AddRow(const Text& caption);
@@ -37,7 +36,7 @@ public:
     bool Notify(const NMHDR& header, LRESULT& result) override;
 
 private:
-    void SetCell(int row, int column, const std::wstring& text);
+    void SetCell(int row, int column, std::wstring text);
 
     int columns_ = 0;
     std::vector<std::vector<std::string>> subItems_;

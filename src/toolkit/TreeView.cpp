@@ -2,8 +2,6 @@
 
 #include "toolkit/Error.h"
 
-#include <vector>
-
 namespace toolkit {
 
 TreeView::TreeView(HWND parent, const Bounds& bounds)
@@ -64,18 +62,6 @@ std::uintptr_t TreeView::Data(TreeNode node) const
     return static_cast<std::uintptr_t>(item.lParam);
 }
 
-std::wstring TreeView::NodeText(TreeNode node) const
-{
-    std::vector<wchar_t> buffer(1024);
-    TVITEMW item{};
-    item.mask = TVIF_TEXT | TVIF_HANDLE;
-    item.hItem = node.Item();
-    item.pszText = buffer.data();
-    item.cchTextMax = static_cast<int>(buffer.size());
-    SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    return item.pszText ? std::wstring(item.pszText) : std::wstring();
-}
-
 HTREEITEM TreeView::Next(HTREEITEM item, UINT relation) const
 {
     return reinterpret_cast<HTREEITEM>(
@@ -131,18 +117,6 @@ TreeNode TreeView::NodeAt(int index) const
     cursorIndex_ = index;
     cursorItem_ = item;
     return TreeNode(item);
-}
-
-TreeNode TreeView::Selected() const
-{
-    return TreeNode(Next(nullptr, TVGN_CARET));
-}
-
-bool TreeView::IsExpanded(TreeNode node) const
-{
-    const auto state = SendMessageW(Handle(), TVM_GETITEMSTATE,
-                                    reinterpret_cast<WPARAM>(node.Item()), TVIS_EXPANDED);
-    return (state & TVIS_EXPANDED) != 0;
 }
 
 void TreeView::Select(TreeNode node)

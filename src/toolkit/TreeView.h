@@ -47,7 +47,6 @@ public:
     TreeNode AddChild(TreeNode parent, const Text& text, std::uintptr_t data);
 
     std::uintptr_t Data(TreeNode node) const;
-    std::wstring NodeText(TreeNode node) const;
     // The number of ancestors: 0 for a root.
     int Level(TreeNode node) const;
     // The child nodes that the node really has (not its expand button).
@@ -57,8 +56,6 @@ public:
     // The node at an index of the depth-first pre-order (0: the first root).
     // Walking the indices in order costs one step each.
     TreeNode NodeAt(int index) const;
-    TreeNode Selected() const;
-    bool IsExpanded(TreeNode node) const;
 
     // Selecting raises OnChange before it returns.
     void Select(TreeNode node);

@@ -11,8 +11,8 @@ namespace {
 
 bool HaveXdotool()
 {
-    static const bool have = GetFileAttributesW(L"\\\\?\\unix\\usr\\bin\\xdotool") != INVALID_FILE_ATTRIBUTES ||
-                             GetFileAttributesW(L"Z:\\usr\\bin\\xdotool") != INVALID_FILE_ATTRIBUTES;
+    // Wine shows the Unix file system as drive Z:.
+    static const bool have = GetFileAttributesW(L"Z:\\usr\\bin\\xdotool") != INVALID_FILE_ATTRIBUTES;
     return have;
 }
 

@@ -67,6 +67,45 @@ toolkit::UniqueWindow Make(DWORD style, HWND parent, const char* text, const cha
     return toolkit::UniqueWindow(wnd);
 }
 
+namespace {
+
+// Waits for an event while handling this thread's messages.
+void WaitPumping(HANDLE event)
+{
+    while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        PumpMessages();
+}
+
+} // namespace
+
+OtherThreadWindow::OtherThreadWindow(HWND owner)
+    : made_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+    thread_ = std::thread([this, owner] {
+        {
+            toolkit::UniqueWindow wnd = TopLevel(true, owner);
+            wnd_ = wnd.Get();
+            SetEvent(made_);
+            WaitPumping(done_);
+        }
+        finished_ = true;
+    });
+    WaitPumping(made_);
+}
+
+OtherThreadWindow::~OtherThreadWindow()
+{
+    SetEvent(done_);
+    // The thread's window goes with it; its owner's thread may be asked.
+    while (!finished_) {
+        PumpMessages();
+        Sleep(1);
+    }
+    thread_.join();
+    CloseHandle(made_);
+    CloseHandle(done_);
+}
+
 ReportList::ReportList() : parent(TopLevel(false))
 {
     list = std::make_unique<toolkit::ListView>(parent.Get(), toolkit::Bounds{0, 0, 300, 200});

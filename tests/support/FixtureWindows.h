@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace fixture {
 
@@ -37,6 +39,24 @@ inline toolkit::UniqueWindow TopLevel(bool visible, HWND owner = nullptr, const 
 {
     return Make(WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), owner, text);
 }
+
+// A visible top-level window owned by `owner` but made by a thread of its
+// own, which lives (and pumps its messages) as long as this object.
+class OtherThreadWindow {
+public:
+    explicit OtherThreadWindow(HWND owner);
+    OtherThreadWindow(const OtherThreadWindow&) = delete;
+    OtherThreadWindow& operator=(const OtherThreadWindow&) = delete;
+    ~OtherThreadWindow();
+    HWND Get() const noexcept { return wnd_; }
+
+private:
+    HWND wnd_ = nullptr;
+    HANDLE made_;
+    HANDLE done_;
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+};
 
 // A parent window with a two-column report list view, as the program's lists are.
 struct ReportList {

@@ -43,17 +43,7 @@ void MainForm::ClickEnumMostTop()
 
 void MainForm::SelectNode(const remote::Node& node)
 {
-    // The data word is the node's window; the tree view finds its item.
-    const int count = Form1->TreeView1->Count();
-    for (int i = 0; i < count; ++i) {
-        const toolkit::TreeNode candidate = Form1->TreeView1->NodeAt(i);
-        if (Form1->TreeView1->Data(candidate) == node.data &&
-            Form1->TreeView1->NodeText(candidate) == node.text) {
-            Form1->TreeView1->Select(candidate);
-            return;
-        }
-    }
-    FAIL() << "no such node";
+    Form1->TreeView1->Select(toolkit::TreeNode(node.item));
 }
 
 namespace {

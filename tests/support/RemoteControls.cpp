@@ -91,6 +91,7 @@ std::vector<Node> ReadTree(HWND tree)
         SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At<TVITEMW>(0)));
         block.Read(0, &query, sizeof query);
         Node node;
+        node.item = item;
         node.text = block.ReadText(kTextOffset, kTextChars);
         node.data = static_cast<std::uintptr_t>(query.lParam);
         node.level = level;
@@ -112,6 +113,14 @@ std::vector<Node> ReadTree(HWND tree)
             item = NextItem(tree, item, TVGN_NEXT);
     }
     return nodes;
+}
+
+std::vector<std::uintptr_t> DataOf(const std::vector<Node>& nodes)
+{
+    std::vector<std::uintptr_t> data;
+    for (const Node& node : nodes)
+        data.push_back(node.data);
+    return data;
 }
 
 std::vector<Column> ReadColumns(HWND list)

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 namespace remote {
 
 struct Node {
+    HTREEITEM item = nullptr; // valid in the control's own process only
     std::wstring text;
     std::uintptr_t data = 0;
     int level = 0;
@@ -27,6 +30,8 @@ struct Column {
 
 // Every node in depth-first pre-order.
 std::vector<Node> ReadTree(HWND tree);
+// The data words of the nodes, in their order.
+std::vector<std::uintptr_t> DataOf(const std::vector<Node>& nodes);
 std::vector<Column> ReadColumns(HWND list);
 // Each row's cells, one per column.
 std::vector<std::vector<std::wstring>> ReadRows(HWND list);

@@ -63,17 +63,13 @@ int main(int argc, char** argv)
         desktop::WaitUntil([&] { return remote::WindowText(controls.countLabel) != L"Label3"; });
 
         // Open the program's own root: its form and controls show below it.
-        const std::vector<remote::Node> roots = remote::ReadTree(controls.tree);
-        HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageW(controls.tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-        for (const remote::Node& node : roots) {
+        for (const remote::Node& node : remote::ReadTree(controls.tree)) {
             DWORD pid = 0;
             GetWindowThreadProcessId(reinterpret_cast<HWND>(node.data), &pid);
-            if (pid == program.Id()) {
-                SendMessageW(controls.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+            if (node.level == 0 && pid == program.Id()) {
+                SendMessageW(controls.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node.item));
                 break;
             }
-            item = reinterpret_cast<HTREEITEM>(
-                SendMessageW(controls.tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
         }
         SetForegroundWindow(controls.form);
         Sleep(1000);
