@@ -153,7 +153,7 @@ TEST_F(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOnOnWine)
     toolkit::UniqueWindow second = fixture::TopLevel(true, nullptr, "second");
     toolkit::UniqueWindow third = fixture::TopLevel(true, nullptr, "third");
     {
-        fixture::RefusingTree refusing(controls.tree, 2);
+        fixture::TreeInsertHook refusing(controls.tree, fixture::AcceptOnly(2));
         desktop::BoxWatcher watcher(GetCurrentProcessId());
         ClickEnumMostTop(); // returns once the error box is closed
         const desktop::Box box = watcher.Seen();

@@ -55,8 +55,8 @@ TEST_F(TreeBrowsing, BuildsDepthFirstChildrenBeforeOwnedOnWine)
     toolkit::UniqueWindow hiddenOwned = fixture::TopLevel(false, w.Get(), "H");
     SetWindowPos(a.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Owned by W but made by another thread: not in W's subtree.
-    fixture::OtherThreadWindow otherThread(w.Get());
-    const HWND otherThreads = otherThread.Get();
+    fixture::WindowThread otherThread;
+    const HWND otherThreads = otherThread.TopLevel(w.Get());
     ASSERT_TRUE(IsWindow(otherThreads));
 
     Select(OnlyRoot(w.Get()));
@@ -205,7 +205,7 @@ TEST_F(TreeBrowsing, RefusedNodeStopsTheBuildAndShowsTheErrorOnWine)
     toolkit::UniqueWindow b = fixture::Child(w.Get(), "B");
     const toolkit::TreeNode root = OnlyRoot(w.Get());
     {
-        fixture::RefusingTree refusing(controls.tree, 1); // A is added, A1 is refused
+        fixture::TreeInsertHook refusing(controls.tree, fixture::AcceptOnly(1)); // A added, A1 refused
         desktop::BoxWatcher watcher(GetCurrentProcessId());
         Select(root);
         const desktop::Box box = watcher.Seen();

@@ -91,8 +91,8 @@ TEST(WindowQueriesOnWine, OwnedWindowsOfTheSameThreadOnly)
     toolkit::UniqueWindow unrelated = fixture::TopLevel(true);
 
     // An owned window made by a second thread is not looked for.
-    fixture::OtherThreadWindow otherThread(owner.Get());
-    const HWND otherThreads = otherThread.Get();
+    fixture::WindowThread otherThread;
+    const HWND otherThreads = otherThread.TopLevel(owner.Get());
     ASSERT_EQ(GetWindow(otherThreads, GW_OWNER), owner.Get());
 
     TWindowList threadList;

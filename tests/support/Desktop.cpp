@@ -100,9 +100,11 @@ void PressKey(const char* xName, WORD virtualKey)
     SendInput(2, input, sizeof(INPUT));
 }
 
-Program::Program(const std::wstring& exe, const std::wstring& caption)
+Program::Program(const std::wstring& exe, const std::wstring& caption, const std::wstring& arguments)
 {
     std::wstring command = L"\"" + TestFolder() + exe + L"\"";
+    if (!arguments.empty())
+        command += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
@@ -122,6 +124,12 @@ Program::~Program()
     }
     CloseHandle(info_.hThread);
     CloseHandle(info_.hProcess);
+}
+
+void Program::Kill()
+{
+    TerminateProcess(info_.hProcess, 1);
+    WaitForSingleObject(info_.hProcess, 10000);
 }
 
 DWORD Program::WaitForExit(DWORD timeoutMs)

@@ -26,7 +26,8 @@ void PressKey(const char* xName, WORD virtualKey);
 // default the inspector itself. Ready once its window with `caption` shows.
 class Program {
 public:
-    explicit Program(const std::wstring& exe = L"wintree.exe", const std::wstring& caption = L"Form1");
+    explicit Program(const std::wstring& exe = L"wintree.exe", const std::wstring& caption = L"Form1",
+                     const std::wstring& arguments = L"");
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program();
@@ -35,6 +36,8 @@ public:
     HWND MainWindow() const noexcept { return form_; }
     // Waits for the process to end; its exit code, or STILL_ACTIVE.
     DWORD WaitForExit(DWORD timeoutMs);
+    // Ends the process at once (for one that no longer answers).
+    void Kill();
 
 private:
     PROCESS_INFORMATION info_{};

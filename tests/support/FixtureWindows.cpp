@@ -78,32 +78,52 @@ void WaitPumping(HANDLE event)
 
 } // namespace
 
-OtherThreadWindow::OtherThreadWindow(HWND owner)
-    : made_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+WindowThread::WindowThread() : ready_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
-    thread_ = std::thread([this, owner] {
-        {
-            toolkit::UniqueWindow wnd = TopLevel(true, owner);
-            wnd_ = wnd.Get();
-            SetEvent(made_);
-            WaitPumping(done_);
+    thread_ = std::thread([this] {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // the thread now has a queue
+        id_ = GetCurrentThreadId();
+        SetEvent(ready_);
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (!msg.hwnd && msg.message == WM_APP)
+                (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+            DispatchMessageW(&msg);
         }
-        finished_ = true;
+        finished_ = true; // its windows are destroyed as it ends
     });
-    WaitPumping(made_);
+    WaitPumping(ready_);
 }
 
-OtherThreadWindow::~OtherThreadWindow()
+WindowThread::~WindowThread()
 {
-    SetEvent(done_);
-    // The thread's window goes with it; its owner's thread may be asked.
+    PostThreadMessageW(id_, WM_QUIT, 0, 0);
+    // While its windows go, the thread may ask the owners' thread.
     while (!finished_) {
         PumpMessages();
         Sleep(1);
     }
     thread_.join();
-    CloseHandle(made_);
-    CloseHandle(done_);
+    CloseHandle(ready_);
+}
+
+void WindowThread::Run(const std::function<void()>& work)
+{
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::function<void()> job = [&] {
+        work();
+        SetEvent(done);
+    };
+    PostThreadMessageW(id_, WM_APP, 0, reinterpret_cast<LPARAM>(&job));
+    WaitPumping(done);
+    CloseHandle(done);
+}
+
+HWND WindowThread::TopLevel(HWND owner, const char* text)
+{
+    HWND wnd = nullptr;
+    Run([&] { wnd = fixture::TopLevel(true, owner, text).Release(); });
+    return wnd;
 }
 
 ReportList::ReportList() : parent(TopLevel(false))

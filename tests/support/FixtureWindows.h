@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,20 +41,24 @@ inline toolkit::UniqueWindow TopLevel(bool visible, HWND owner = nullptr, const 
     return Make(WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), owner, text);
 }
 
-// A visible top-level window owned by `owner` but made by a thread of its
-// own, which lives (and pumps its messages) as long as this object.
-class OtherThreadWindow {
+// A thread of its own with a message loop, on which a test makes and
+// destroys windows. Its windows go when it ends.
+class WindowThread {
 public:
-    explicit OtherThreadWindow(HWND owner);
-    OtherThreadWindow(const OtherThreadWindow&) = delete;
-    OtherThreadWindow& operator=(const OtherThreadWindow&) = delete;
-    ~OtherThreadWindow();
-    HWND Get() const noexcept { return wnd_; }
+    WindowThread();
+    WindowThread(const WindowThread&) = delete;
+    WindowThread& operator=(const WindowThread&) = delete;
+    ~WindowThread();
+
+    // Runs `work` on the thread and waits for it, handling the calling
+    // thread's messages meanwhile.
+    void Run(const std::function<void()>& work);
+    // A visible top-level window made on the thread, owned by `owner`.
+    HWND TopLevel(HWND owner, const char* text = "");
 
 private:
-    HWND wnd_ = nullptr;
-    HANDLE made_;
-    HANDLE done_;
+    DWORD id_ = 0;
+    HANDLE ready_;
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };

@@ -4,21 +4,22 @@
 
 namespace fixture {
 
-RefusingTree::RefusingTree(HWND tree, int accepted) : tree_(tree), left_(accepted)
+TreeInsertHook::TreeInsertHook(HWND tree, std::function<bool(int)> before)
+    : tree_(tree), before_(std::move(before))
 {
     SetWindowSubclass(tree_, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
-RefusingTree::~RefusingTree()
+TreeInsertHook::~TreeInsertHook()
 {
     RemoveWindowSubclass(tree_, Proc, 1);
 }
 
-LRESULT CALLBACK RefusingTree::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR self)
+LRESULT CALLBACK TreeInsertHook::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR self)
 {
-    auto* me = reinterpret_cast<RefusingTree*>(self);
-    if (msg == TVM_INSERTITEMW && me->left_-- <= 0)
+    auto* me = reinterpret_cast<TreeInsertHook*>(self);
+    if (msg == TVM_INSERTITEMW && !me->before_(me->count_++))
         return 0;
     return DefSubclassProc(wnd, msg, wParam, lParam);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace fixture {
@@ -24,20 +25,28 @@ protected:
     remote::MainWindow controls;
 };
 
-// Makes a tree view refuse every node after the first `accepted` ones.
-class RefusingTree {
+// Runs `before(n)` before the tree view adds its n-th node (counting from 0
+// while the hook lives); the node is refused when it returns false.
+class TreeInsertHook {
 public:
-    RefusingTree(HWND tree, int accepted);
-    RefusingTree(const RefusingTree&) = delete;
-    RefusingTree& operator=(const RefusingTree&) = delete;
-    ~RefusingTree();
+    TreeInsertHook(HWND tree, std::function<bool(int)> before);
+    TreeInsertHook(const TreeInsertHook&) = delete;
+    TreeInsertHook& operator=(const TreeInsertHook&) = delete;
+    ~TreeInsertHook();
 
 private:
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                  DWORD_PTR self);
     HWND tree_;
-    int left_;
+    std::function<bool(int)> before_;
+    int count_ = 0;
 };
+
+// Makes a tree view refuse every node after the first `accepted` ones.
+inline auto AcceptOnly(int accepted)
+{
+    return [accepted](int n) { return n < accepted; };
+}
 
 // The visible top-level windows without owner, in enumeration order.
 std::vector<HWND> VisibleUnownedTopWindows();

@@ -3,7 +3,9 @@
 //     child "child" (visible), and in it "grandchild" (visible)
 //     child "hidden" (hidden)
 //   owned: "owned" (visible), "owned hidden" (hidden)
-// It runs until its root window is closed.
+// It runs until its root window is closed. Started with the argument "hang",
+// its root is captioned "HungFixture" and its one thread stops handling
+// messages once the windows exist, as a hung program's does.
 
 #include <windows.h>
 
@@ -24,8 +26,9 @@ HWND Make(const wchar_t* text, DWORD style, int x, int y, int w, int h, HWND par
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 {
+    const bool hang = lstrcmpA(commandLine, "hang") == 0;
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -34,15 +37,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     wc.lpszClassName = L"PickFixture";
     RegisterClassW(&wc);
 
-    HWND root = Make(L"PickFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
+    HWND root = Make(hang ? L"HungFixture" : L"PickFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
     HWND child = Make(L"child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 200, root);
     Make(L"grandchild", WS_CHILD | WS_VISIBLE | WS_BORDER, 50, 50, 100, 80, child);
     Make(L"hidden", WS_CHILD | WS_BORDER, 10, 220, 100, 30, root);
     Make(L"owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 820, 600, 200, 100, root);
     Make(L"owned hidden", WS_OVERLAPPED | WS_CAPTION, 820, 750, 200, 100, root);
 
+    // Waiting for the timer makes the program idle (a starter waiting for
+    // that goes on); the timer's message then hangs it for good.
+    if (hang)
+        SetTimer(nullptr, 0, 50, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (hang && msg.message == WM_TIMER) {
+            for (;;)
+                Sleep(INFINITE);
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

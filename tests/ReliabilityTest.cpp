@@ -1,0 +1,169 @@
+// The program stays usable whatever the windows it inspects do: hang, vanish
+// or come in greater numbers than a list holds.
+
+#include "support/Desktop.h"
+#include "support/FixtureWindows.h"
+#include "support/FormFixture.h"
+#include "WindowTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::uintptr_t Data(HWND wnd)
+{
+    return reinterpret_cast<std::uintptr_t>(wnd);
+}
+
+class Reliability : public fixture::MainForm {};
+
+} // namespace
+
+// A hung program's windows are listed, built, shown and picked without
+// waiting for it (a hang here ends in the test's time-out).
+TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
+{
+    desktop::Program hung(L"wintree_fixture.exe", L"HungFixture", L"hang");
+    const HWND root = hung.MainWindow();
+    const HWND child = FindWindowExW(root, nullptr, nullptr, L"child");
+    const HWND grandchild = FindWindowExW(child, nullptr, nullptr, L"grandchild");
+    ASSERT_TRUE(grandchild);
+    // Once it has hung, it no longer answers messages.
+    ASSERT_TRUE(desktop::WaitUntil(
+        [&] { return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0; }));
+
+    EXPECT_EQ(WindowTree::GetWndText(root), "HungFixture");
+
+    ClickEnumMostTop();
+    const std::vector<remote::Node> roots = Tree();
+    const auto node = std::find_if(roots.begin(), roots.end(), [&](const remote::Node& n) { return n.data == Data(root); });
+    ASSERT_NE(node, roots.end());
+    EXPECT_EQ(node->text, L"PickFixture ...... HungFixture");
+
+    SelectNode(*node);
+    const std::vector<uintptr_t> tree = remote::DataOf(Tree());
+    EXPECT_NE(std::find(tree.begin(), tree.end(), Data(grandchild)), tree.end());
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"HungFixture");
+
+    // A pick over the hung grandchild.
+    RECT r{};
+    GetWindowRect(grandchild, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        POINT at{};
+        GetCursorPos(&at);
+        return WindowFromPoint(at) == grandchild;
+    }));
+    SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0);
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
+
+    hung.Kill();
+}
+
+// Windows of another thread that vanish while their tree is built keep the
+// nodes made for them: a window gone before it was asked shows as "$" or
+// "*$", and nothing is built below it.
+TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
+{
+    fixture::WindowThread other;
+    HWND w = nullptr, a = nullptr, b = nullptr, c = nullptr, o1 = nullptr, o2 = nullptr;
+    other.Run([&] {
+        w = fixture::TopLevel(true, nullptr, "W").Release();
+        a = fixture::Child(w, "A").Release();
+        b = fixture::Child(w, "B").Release();
+        c = fixture::Child(w, "C").Release();
+        fixture::Child(c, "C1").Release();
+        o1 = fixture::TopLevel(true, w, "O1").Release();
+        o2 = fixture::TopLevel(true, w, "O2").Release();
+    });
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Form1->TreeView1->Clear();
+    const toolkit::TreeNode root = Form1->TreeView1->AddRoot("W", Data(w));
+    std::vector<std::uintptr_t> owned;
+    {
+        // Node 0 is A's: B and C go once it is added. The first owned node's
+        // window keeps its node; the other owned window goes after it.
+        fixture::TreeInsertHook vanish(controls.tree, [&](int n) {
+            if (n == 0)
+                other.Run([&] { DestroyWindow(b); DestroyWindow(c); });
+            if (n == 3) {
+                other.Run([&] {
+                    DestroyWindow(o1);
+                    DestroyWindow(o2);
+                });
+            }
+            return true;
+        });
+        Form1->TreeView1->Select(root);
+    }
+    const std::vector<remote::Node> tree = Tree();
+    ASSERT_EQ(tree.size(), 6u); // W, A, B, C, two owned; nothing under C
+    EXPECT_EQ(remote::DataOf(tree)[1], Data(a));
+    EXPECT_EQ(tree[1].text, L"WintreeFixture");
+    EXPECT_EQ(remote::DataOf(tree)[2], Data(b));
+    EXPECT_EQ(tree[2].text, L"$");
+    EXPECT_EQ(remote::DataOf(tree)[3], Data(c));
+    EXPECT_EQ(tree[3].text, L"$");
+    EXPECT_EQ(tree[3].level, 1);
+    EXPECT_EQ(tree[4].text, L"*WintreeFixture"); // asked before it went
+    EXPECT_EQ(tree[5].text, L"*$");
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"W");
+
+    // A vanished window's node shows its handle and zeros.
+    SelectNode(tree[3]);
+    EXPECT_EQ(remote::ReadRows(controls.classList).at(0).at(1), L"");
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(7).at(1), L"$00000000 (0)");
+}
+
+// A top-level window that goes between the listing and its naming still
+// gets its node, " ...... " when both questions come too late.
+TEST_F(Reliability, WindowVanishingDuringEnumMostTopOnWine)
+{
+    fixture::WindowThread other;
+    const HWND lower = other.TopLevel(nullptr, "lower");
+    toolkit::UniqueWindow upper = fixture::TopLevel(true, nullptr, "upper");
+    const size_t count = fixture::VisibleUnownedTopWindows().size();
+    {
+        fixture::TreeInsertHook vanish(controls.tree, [&](int n) {
+            if (n == 0)
+                other.Run([&] { DestroyWindow(lower); });
+            return true;
+        });
+        ClickEnumMostTop();
+    }
+    const std::vector<remote::Node> tree = Tree();
+    ASSERT_EQ(tree.size(), count);
+    const auto node = std::find_if(tree.begin(), tree.end(), [&](const remote::Node& n) { return n.data == Data(lower); });
+    ASSERT_NE(node, tree.end());
+    EXPECT_EQ(node->text, L" ...... ");
+    EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(count));
+}
+
+// More windows than a list holds: 500 of each kind are shown, no more.
+TEST_F(Reliability, MoreThan500WindowsOfEachKindOnWine)
+{
+    std::vector<toolkit::UniqueWindow> tops;
+    for (int i = 0; i < 600; ++i)
+        tops.push_back(fixture::TopLevel(true));
+    ClickEnumMostTop();
+    EXPECT_EQ(Tree().size(), 500u);
+    EXPECT_EQ(remote::WindowText(controls.countLabel), L"500");
+    tops.clear();
+
+    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    std::vector<toolkit::UniqueWindow> windows;
+    for (int i = 0; i < 600; ++i) {
+        windows.push_back(fixture::Child(w.Get()));
+        windows.push_back(fixture::TopLevel(false, w.Get()));
+    }
+    Form1->TreeView1->Clear();
+    Form1->TreeView1->Select(Form1->TreeView1->AddRoot("W", Data(w.Get())));
+    const std::vector<remote::Node> tree = Tree();
+    const auto ownedNodes = std::count_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.text[0] == L'*'; });
+    EXPECT_EQ(tree.size() - 1 - static_cast<size_t>(ownedNodes), 500u); // children
+    EXPECT_GT(ownedNodes, 0);
+    EXPECT_LE(ownedNodes, 500); // among the first 500 windows of the thread
+}
