@@ -4,6 +4,7 @@
 #include "WindowTree.h"
 #include "toolkit/Mouse.h"
 
+#include <deque>
 #include <string>
 
 using namespace WindowTree;
@@ -20,6 +21,17 @@ HWND HandleOf(std::uintptr_t data)
 }
 
 // "%s ...... %s": class name and window text of a root.
+// A window whose subtree is being built: its node, its list of windows and
+// how far its two passes (child windows, then owned windows) have come.
+struct BuildLevel {
+    TreeNode node;
+    HWND window = nullptr;
+    bool ownedPass = false;
+    int count = 0;
+    int next = 1;
+    TWindowList list;
+};
+
 std::string RootText(HWND wnd)
 {
     std::string text = GetWndClassName(wnd);
@@ -112,26 +124,38 @@ void TForm1::BuildSubTree(TreeNode Node)
 {
     if (TreeView1->ChildCount(Node) > 0)
         return;
-    const HWND W = HandleOf(TreeView1->Data(Node));
-    TWindowList list;
-
-    const int n = EnumChildWnds(list, W);
-    for (int i = 1; i <= n; ++i) {
-        const HWND H = WindowAt(list, i);
+    // Depth first, each new node built at once, children before owned
+    // windows, exactly as one call per level would go. The levels in progress
+    // live on the heap: windows nest deeper than a thread's stack could follow
+    // with a list of handles per call.
+    std::deque<BuildLevel> levels; // grows and shrinks at the back: levels stay put
+    const auto enter = [&](TreeNode node) {
+        BuildLevel& level = levels.emplace_back();
+        level.node = node;
+        level.window = HandleOf(TreeView1->Data(node));
+        level.count = EnumChildWnds(level.list, level.window);
+    };
+    enter(Node);
+    while (!levels.empty()) {
+        BuildLevel& level = levels.back();
+        if (level.next > level.count) {
+            if (level.ownedPass) {
+                levels.pop_back();
+                continue;
+            }
+            // The same list serves the owned pass.
+            level.ownedPass = true;
+            level.next = 1;
+            level.count = EnumOwnedWnds(level.list, level.window);
+            continue;
+        }
+        const int i = level.next++;
+        const HWND H = WindowAt(level.list, i);
         const char* mark = IsWindowVisible(H) ? "" : "$";
-        const TreeNode child = TreeView1->AddChild(Node, GetWndClassName(H) + mark, list[static_cast<size_t>(i)]);
-        BuildSubTree(child);
-    }
-
-    const int m = EnumOwnedWnds(list, W);
-    for (int i = 1; i <= m; ++i) {
-        const HWND H = WindowAt(list, i);
-        const char* mark = IsWindowVisible(H) ? "" : "$";
-        std::string text = "*";
+        std::string text = level.ownedPass ? "*" : "";
         text += GetWndClassName(H);
         text += mark;
-        const TreeNode owned = TreeView1->AddChild(Node, text, list[static_cast<size_t>(i)]);
-        BuildSubTree(owned);
+        enter(TreeView1->AddChild(level.node, text, level.list[static_cast<size_t>(i)]));
     }
 }
 

@@ -167,3 +167,22 @@ TEST_F(Reliability, MoreThan500WindowsOfEachKindOnWine)
     EXPECT_GT(ownedNodes, 0);
     EXPECT_LE(ownedNodes, 500); // among the first 500 windows of the thread
 }
+
+// A chain of windows nested far deeper than a thread's stack could follow
+// one level per call: the build finishes, every level present and open.
+TEST_F(Reliability, DeeplyNestedWindowsAreBuiltOnWine)
+{
+    constexpr int kDepth = 3000;
+    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    HWND deepest = w.Get();
+    for (int level = 0; level < kDepth; ++level)
+        deepest = fixture::Child(deepest).Release(); // destroyed with W
+
+    Form1->TreeView1->Clear();
+    Form1->TreeView1->Select(Form1->TreeView1->AddRoot("W", Data(w.Get())));
+    EXPECT_EQ(Form1->TreeView1->Count(), kDepth + 1);
+    const toolkit::TreeNode last = Form1->TreeView1->NodeAt(kDepth);
+    EXPECT_EQ(Form1->TreeView1->Data(last), Data(deepest));
+    EXPECT_EQ(Form1->TreeView1->Level(last), kDepth);
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"W");
+}
