@@ -148,3 +148,43 @@ TEST_F(Pick, ClosingWhilePendingFreesF11OnWine)
     UnregisterHotKey(mine, 1);
     DestroyWindow(mine);
 }
+
+TEST_F(Pick, F11PressedTwiceQuicklyMakesOneFinishedPickOnWine)
+{
+    AtCursor();
+    PointAt(grandchild);
+    desktop::RunUnix("/usr/bin/xdotool key F11 key F11");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Shown(controls.form); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
+    Sleep(300); // a second, queued pick would have run by now
+    const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+    ASSERT_FALSE(tree.empty());
+    EXPECT_EQ(tree[0].data, Data(root));
+    const auto selected = std::find_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.selected; });
+    ASSERT_NE(selected, tree.end());
+    EXPECT_EQ(selected->data, Data(grandchild));
+    // Still answering.
+    EXPECT_NE(SendMessageTimeoutW(controls.form, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr), 0);
+}
+
+// Another program holds F11: the registration is refused unnoticed, the
+// program stays minimized until restored by hand, and F11 never picks.
+TEST_F(Pick, F11HeldByAnotherProgramOnWine)
+{
+    HWND holder = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(RegisterHotKey(holder, 7, 0, VK_F11));
+    AtCursor();
+    PointAt(grandchild);
+    PressF11();
+    MSG msg{};
+    EXPECT_TRUE(desktop::WaitUntil([&] { return PeekMessageW(&msg, holder, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != 0; }));
+    EXPECT_FALSE(Shown(controls.form));
+
+    PostMessageW(GetWindow(controls.form, GW_OWNER), WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Shown(controls.form); }));
+    UnregisterHotKey(holder, 7);
+    DestroyWindow(holder);
+    PressF11();
+    Sleep(300);
+    EXPECT_TRUE(remote::ReadTree(controls.tree).empty());
+}

@@ -7,8 +7,11 @@
 #include "WindowTree.h"
 
 #include <gtest/gtest.h>
+#include <psapi.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -185,4 +188,128 @@ TEST_F(Reliability, DeeplyNestedWindowsAreBuiltOnWine)
     EXPECT_EQ(Form1->TreeView1->Data(last), Data(deepest));
     EXPECT_EQ(Form1->TreeView1->Level(last), kDepth);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"W");
+}
+
+namespace {
+
+// A window whose text has a NUL inside: "ab", NUL, "cd".
+LRESULT CALLBACK NulTextProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const char text[] = {'a', 'b', '\0', 'c', 'd'};
+    if (msg == WM_GETTEXTLENGTH)
+        return sizeof text;
+    if (msg == WM_GETTEXT && wParam > 0) {
+        const size_t n = std::min<size_t>(wParam - 1, sizeof text);
+        std::memcpy(reinterpret_cast<char*>(lParam), text, n);
+        reinterpret_cast<char*>(lParam)[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
+{
+    // 1 MB on its first line, then a second line.
+    const std::string huge = std::string(1 << 20, 'x') + "\r\nend";
+    toolkit::UniqueWindow big = fixture::TopLevel(true);
+    SetWindowTextA(big.Get(), huge.c_str());
+    const std::string read = WindowTree::GetWndText(big.Get());
+    EXPECT_EQ(read.size(), huge.size());
+    EXPECT_TRUE(read == huge); // not printed: 1 MB
+    Form1->TreeView1->Clear();
+    Form1->TreeView1->Select(Form1->TreeView1->AddRoot("big", Data(big.Get())));
+    const std::vector<std::string> lines = Form1->ListView2->SubItems(0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), size_t{1} << 20);
+    EXPECT_EQ(lines[1], "end");
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1).substr(0, 3), L"xxx");
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = NulTextProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WintreeNulText";
+    RegisterClassA(&wc);
+    toolkit::UniqueWindow nul = fixture::Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, "", "WintreeNulText");
+    const std::string text = WindowTree::GetWndText(nul.Get());
+    EXPECT_EQ(text.substr(0, 2), "ab"); // as many bytes as the window says it copied
+    ClickEnumMostTop();
+    const std::vector<remote::Node> tree = Tree();
+    const auto node = std::find_if(tree.begin(), tree.end(), [&](const remote::Node& n) { return n.data == Data(nul.Get()); });
+    ASSERT_NE(node, tree.end());
+    EXPECT_EQ(node->text, L"WintreeNulText ...... ab"); // the control shows up to the NUL
+    SelectNode(*node);
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"ab");
+}
+
+namespace {
+
+struct Usage {
+    DWORD handles = 0;
+    DWORD user = 0;
+    DWORD gdi = 0;
+    SIZE_T privateBytes = 0;
+    int windows = 0;
+};
+
+BOOL CALLBACK CountWindow(HWND wnd, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    EnumChildWindows(wnd, CountWindow, count);
+    return TRUE;
+}
+
+Usage UsageNow()
+{
+    Usage usage;
+    GetProcessHandleCount(GetCurrentProcess(), &usage.handles);
+    usage.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    usage.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+    // Wine leaves the private bytes, the handle count and the USER and GDI
+    // counts at 0; it does count the committed memory.
+    usage.privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&usage.windows));
+    return usage;
+}
+
+} // namespace
+
+// 200 rounds of "EnumMostTop", selecting a root and a pick leave the
+// process's handles, window-manager and GDI objects and memory flat.
+TEST_F(Reliability, RepeatedUseLeaksNothingOnWine)
+{
+    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    toolkit::UniqueWindow c = fixture::Child(w.Get(), "C");
+    RECT r{};
+    GetWindowRect(c.Get(), &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto round = [&] {
+        ClickEnumMostTop();
+        for (const remote::Node& node : Tree())
+            if (node.data == Data(w.Get()))
+                SelectNode(node);
+        SendMessageW(controls.atCursor, BM_CLICK, 0, 0);
+        SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0);
+        fixture::PumpMessages();
+    };
+    for (int i = 0; i < 20; ++i)
+        round();
+    const Usage before = UsageNow();
+    for (int i = 0; i < 200; ++i)
+        round();
+    const Usage after = UsageNow();
+    std::printf("handles %lu -> %lu, USER %lu -> %lu, GDI %lu -> %lu, private bytes %zu -> %zu, "
+                "windows %d -> %d\n",
+                before.handles, after.handles, before.user, after.user, before.gdi, after.gdi,
+                static_cast<size_t>(before.privateBytes), static_cast<size_t>(after.privateBytes),
+                before.windows, after.windows);
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_LE(after.handles, before.handles);
+    EXPECT_LE(after.user, before.user);
+    EXPECT_LE(after.gdi, before.gdi);
+    EXPECT_LT(after.privateBytes, before.privateBytes + 512 * 1024);
 }
