@@ -1,34 +1,80 @@
-// A program with a known window hierarchy, for the end-to-end tests:
+// A program with known windows, for the end-to-end tests and the benchmark.
+// Without an argument:
 //   "PickFixture" (top-level, visible)
 //     child "child" (visible), and in it "grandchild" (visible)
 //     child "hidden" (hidden)
 //   owned: "owned" (visible), "owned hidden" (hidden)
-// It runs until its root window is closed. Started with the argument "hang",
-// its root is captioned "HungFixture" and its one thread stops handling
-// messages once the windows exist, as a hung program's does.
+// "hang": the same, its root captioned "HungFixture"; its one thread stops
+//   handling messages once the windows exist, as a hung program's does.
+// "big": "BigFixture" with 30 children, each with 30 children, each with 5
+//   children, and 50 owned windows.
+// "many": 450 visible top-level windows, the first captioned "ManyFixture".
+// It runs until its first window is closed.
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
+
+HWND first = nullptr;
 
 LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_DESTROY && !GetParent(wnd) && !GetWindow(wnd, GW_OWNER))
+    if (msg == WM_DESTROY && wnd == first)
         PostQuitMessage(0);
     return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
 HWND Make(const wchar_t* text, DWORD style, int x, int y, int w, int h, HWND parent)
 {
-    return CreateWindowExW(0, L"PickFixture", text, style, x, y, w, h, parent, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    HWND wnd = CreateWindowExW(0, L"PickFixture", text, style, x, y, w, h, parent, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!first)
+        first = wnd;
+    return wnd;
+}
+
+void MakePickWindows(bool hang)
+{
+    HWND root = Make(hang ? L"HungFixture" : L"PickFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300,
+                     nullptr);
+    HWND child = Make(L"child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 200, root);
+    Make(L"grandchild", WS_CHILD | WS_VISIBLE | WS_BORDER, 50, 50, 100, 80, child);
+    Make(L"hidden", WS_CHILD | WS_BORDER, 10, 220, 100, 30, root);
+    Make(L"owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 820, 600, 200, 100, root);
+    Make(L"owned hidden", WS_OVERLAPPED | WS_CAPTION, 820, 750, 200, 100, root);
+}
+
+void MakeBigTree()
+{
+    HWND root = Make(L"BigFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    for (int i = 0; i < 30; ++i) {
+        HWND level1 = Make(L"level 1", child, i, 0, 300, 200, root);
+        for (int j = 0; j < 30; ++j) {
+            HWND level2 = Make(L"level 2", child, j, 0, 100, 100, level1);
+            for (int k = 0; k < 5; ++k)
+                Make(L"level 3", child, k, 0, 10, 10, level2);
+        }
+    }
+    for (int i = 0; i < 50; ++i)
+        Make(L"owned", WS_POPUP | WS_VISIBLE, 1000 + i, 800, 50, 50, root);
+}
+
+void MakeManyTopLevelWindows()
+{
+    for (int i = 0; i < 450; ++i) {
+        const std::wstring text = i == 0 ? L"ManyFixture" : L"many " + std::to_wstring(i);
+        Make(text.c_str(), WS_POPUP | WS_CAPTION | WS_VISIBLE, 700 + i % 50, 600 + i / 50, 100, 60, nullptr);
+    }
 }
 
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 {
-    const bool hang = lstrcmpA(commandLine, "hang") == 0;
+    const std::string mode = commandLine;
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -37,12 +83,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     wc.lpszClassName = L"PickFixture";
     RegisterClassW(&wc);
 
-    HWND root = Make(hang ? L"HungFixture" : L"PickFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
-    HWND child = Make(L"child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 200, root);
-    Make(L"grandchild", WS_CHILD | WS_VISIBLE | WS_BORDER, 50, 50, 100, 80, child);
-    Make(L"hidden", WS_CHILD | WS_BORDER, 10, 220, 100, 30, root);
-    Make(L"owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 820, 600, 200, 100, root);
-    Make(L"owned hidden", WS_OVERLAPPED | WS_CAPTION, 820, 750, 200, 100, root);
+    const bool hang = mode == "hang";
+    if (mode == "big")
+        MakeBigTree();
+    else if (mode == "many")
+        MakeManyTopLevelWindows();
+    else
+        MakePickWindows(hang);
 
     // Waiting for the timer makes the program idle (a starter waiting for
     // that goes on); the timer's message then hangs it for good.
