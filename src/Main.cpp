@@ -129,6 +129,7 @@ void TForm1::BuildSubTree(TreeNode Node)
     // live on the heap: windows nest deeper than a thread's stack could follow
     // with a list of handles per call.
     std::deque<BuildLevel> levels; // grows and shrinks at the back: levels stay put
+    OwnedWindowIndex owned;          // each thread listed once for the whole build
     const auto enter = [&](TreeNode node) {
         BuildLevel& level = levels.emplace_back();
         level.node = node;
@@ -146,7 +147,7 @@ void TForm1::BuildSubTree(TreeNode Node)
             // The same list serves the owned pass.
             level.ownedPass = true;
             level.next = 1;
-            level.count = EnumOwnedWnds(level.list, level.window);
+            level.count = owned.EnumOwnedWnds(level.list, level.window);
             continue;
         }
         const int i = level.next++;

@@ -169,14 +169,29 @@ int EnumChildWnds(TWindowList& list, HWND wnd)
 
 int EnumOwnedWnds(TWindowList& list, HWND wnd)
 {
-    TWindowList threadWindows;
-    const int n = EnumThreadWnds(threadWindows, wnd);
+    return OwnedWindowIndex().EnumOwnedWnds(list, wnd);
+}
+
+int OwnedWindowIndex::EnumOwnedWnds(TWindowList& list, HWND wnd)
+{
+    const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
+    auto found = threads_.find(thread);
+    if (found == threads_.end()) {
+        TWindowList threadWindows;
+        const int n = EnumThreadWnds(threadWindows, wnd);
+        std::vector<Listed> listed;
+        listed.reserve(static_cast<size_t>(n));
+        for (int i = 1; i <= n; ++i) {
+            const HWND candidate = WindowAt(threadWindows, i);
+            listed.push_back({candidate, GetWindow(candidate, GW_OWNER)});
+        }
+        found = threads_.emplace(thread, std::move(listed)).first;
+    }
     int copied = 0;
-    for (int i = 1; i <= n; ++i) {
-        HWND candidate = WindowAt(threadWindows, i);
-        if (GetWindow(candidate, GW_OWNER) == wnd) {
+    for (const Listed& candidate : found->second) {
+        if (candidate.owner == wnd) {
             ++copied;
-            list[static_cast<size_t>(copied)] = reinterpret_cast<std::uintptr_t>(candidate);
+            list[static_cast<size_t>(copied)] = reinterpret_cast<std::uintptr_t>(candidate.window);
         }
     }
     list[0] = static_cast<std::uintptr_t>(copied);

@@ -3,7 +3,8 @@
 // that show the answers in a two-column report list.
 //
 // Every answer is used as returned: a query that fails reads as 0 or as an
-// empty string, and no routine here raises an error of its own.
+// empty string, and no routine here raises an error of its own. Nothing here
+// keeps state, except the index of owned windows that one build keeps.
 
 #include <windows.h>
 
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace toolkit {
 class ListView;
@@ -57,6 +60,25 @@ int EnumThreadWnds(TWindowList& list, HWND wnd);
 int EnumChildWnds(TWindowList& list, HWND wnd);
 // Windows that `wnd` owns among the top-level windows of its own thread.
 int EnumOwnedWnds(TWindowList& list, HWND wnd);
+
+// EnumOwnedWnds for many windows, as one build asks it of every node: each
+// thread's top-level windows are listed, and asked for their owners, once,
+// when the thread is first met; later answers come from that listing.
+// Without it, a build of n nodes would list the thread n times and ask each
+// of its windows for its owner n times (the bulk of a big build's time).
+// Keep one only as long as one build: it does not see later changes.
+class OwnedWindowIndex {
+public:
+    // As EnumOwnedWnds.
+    int EnumOwnedWnds(TWindowList& list, HWND wnd);
+
+private:
+    struct Listed {
+        HWND window;
+        HWND owner;
+    };
+    std::unordered_map<DWORD, std::vector<Listed>> threads_;
+};
 
 // The topmost ancestor: parents first, then owners (never parents again).
 HWND GetRootWindow(HWND wnd);

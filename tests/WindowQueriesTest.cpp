@@ -111,6 +111,39 @@ TEST(WindowQueriesOnWine, OwnedWindowsOfTheSameThreadOnly)
     EXPECT_EQ(EnumOwnedWnds(list, unrelated.Get()), 0);
 }
 
+// One index serves a whole build: whichever thread a window belongs to, and
+// whatever was asked before, it answers as a listing of that window's own
+// thread does.
+TEST(WindowQueriesOnWine, OwnedWindowIndexAnswersAsEachWindowsOwnListing)
+{
+    toolkit::UniqueWindow owner = fixture::TopLevel(true);
+    toolkit::UniqueWindow first = fixture::TopLevel(false, owner.Get());
+    toolkit::UniqueWindow second = fixture::TopLevel(true, owner.Get());
+    toolkit::UniqueWindow ownedByOwned = fixture::TopLevel(true, first.Get());
+    toolkit::UniqueWindow child = fixture::Child(owner.Get());
+    fixture::WindowThread otherThread;
+    const HWND otherOwner = otherThread.TopLevel(nullptr);
+    const HWND otherOwned = otherThread.TopLevel(otherOwner);
+    const HWND ownedAcrossThreads = otherThread.TopLevel(owner.Get());
+    const HWND otherOwnedByOwned = otherThread.TopLevel(otherOwned);
+
+    // Asked in an order that goes back and forth between the threads.
+    const HWND asked[] = {owner.Get(), otherOwner,   first.Get(),        child.Get(),
+                          otherOwned,  second.Get(), ownedAcrossThreads, owner.Get(),
+                          otherOwner,  ownedByOwned.Get()};
+    OwnedWindowIndex index;
+    for (HWND wnd : asked) {
+        TWindowList expected;
+        const int n = EnumOwnedWnds(expected, wnd);
+        TWindowList list;
+        EXPECT_EQ(Stored(list, index.EnumOwnedWnds(list, wnd)), Stored(expected, n));
+    }
+    // The answers above are not all empty.
+    TWindowList list;
+    EXPECT_EQ(index.EnumOwnedWnds(list, owner.Get()), 2);
+    EXPECT_EQ(Stored(list, index.EnumOwnedWnds(list, otherOwned)), std::vector<HWND>{otherOwnedByOwned});
+}
+
 TEST(WindowQueriesOnWine, ChildListStopsAtCapacity)
 {
     toolkit::UniqueWindow root = fixture::TopLevel(false);

@@ -6,13 +6,14 @@
 //   3. "EnumMostTop" over 450 windows, against its bare queries;
 //   4. memory before and after a build;
 //   5. start-up until the main window is shown and idle, against a bare
-//      program that shows one empty window.
+//      program that shows one empty window, and against the same window as
+//      the program's made with bare Win32 calls.
+// Arguments name the parts to run ("build", "enum", "startup"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
 #include "Main.h"
 #include "WindowTree.h"
 #include "support/Desktop.h"
-#include "support/RemoteControls.h"
 
 #include <psapi.h>
 
@@ -26,7 +27,11 @@ using namespace WindowTree;
 
 namespace {
 
-constexpr int kRepetitions = 5;
+// Runs of each measure: the slow build fewer times; start-up, the noisiest,
+// most often.
+constexpr int kBuildRuns = 7;
+constexpr int kEnumRuns = 15;
+constexpr int kStartUpRuns = 25;
 
 double Now()
 {
@@ -40,49 +45,82 @@ double Now()
     return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
+double TimeOf(const std::function<void()>& work)
+{
+    const double start = Now();
+    work();
+    return Now() - start;
+}
+
 struct Figures {
     double min = 0;
     double median = 0;
 };
 
-// Runs `prepare` (untimed) then `work` (timed), several times.
-Figures Measure(const std::function<void()>& prepare, const std::function<void()>& work)
+// One of the things measured side by side: `prepare` runs untimed before
+// each timed `work`.
+struct Contender {
+    std::function<void()> work;
+    std::function<void()> prepare = [] {};
+};
+
+// The contenders take turns, run after run, so that the machine's slower and
+// faster moments (Xvfb and the wineserver share its cores) fall on all of
+// them alike.
+std::vector<Figures> SideBySide(int runs, const std::vector<Contender>& contenders)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRepetitions; ++i) {
-        prepare();
-        const double start = Now();
-        work();
-        times.push_back(Now() - start);
+    std::vector<std::vector<double>> times(contenders.size());
+    for (int run = 0; run < runs; ++run) {
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            contenders[i].prepare();
+            times[i].push_back(TimeOf(contenders[i].work));
+        }
     }
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2]};
+    std::vector<Figures> figures;
+    for (std::vector<double>& t : times) {
+        std::sort(t.begin(), t.end());
+        figures.push_back({t.front(), t[t.size() / 2]});
+    }
+    return figures;
 }
 
-// The queries of a build, without a tree view: both passes at every node.
-int BareBuild(HWND wnd)
+// A node of a built tree, as the bare walk finds it.
+struct WalkedNode {
+    int parent; // index in the walk; -1 for the root
+    std::string text;
+    HWND window;
+};
+
+// The queries of a build, without a tree view: both passes at every node,
+// each thread's windows listed once for the whole walk, as the build does.
+// Keeps what it finds when `walked` is given.
+void BareBuild(HWND root, std::vector<WalkedNode>* walked = nullptr)
 {
-    int nodes = 0;
-    TWindowList list;
-    const int n = EnumChildWnds(list, wnd);
-    for (int i = 1; i <= n; ++i) {
-        const HWND child = WindowAt(list, i);
-        IsWindowVisible(child);
-        GetWndClassName(child);
-        nodes += 1 + BareBuild(child);
-    }
-    const int m = EnumOwnedWnds(list, wnd);
-    for (int i = 1; i <= m; ++i) {
-        const HWND owned = WindowAt(list, i);
-        IsWindowVisible(owned);
-        GetWndClassName(owned);
-        nodes += 1 + BareBuild(owned);
-    }
-    return nodes;
+    OwnedWindowIndex index;
+    const std::function<void(HWND, int)> walk = [&](HWND wnd, int self) {
+        TWindowList list;
+        const auto pass = [&](int n, const char* prefix) {
+            for (int i = 1; i <= n; ++i) {
+                const HWND found = WindowAt(list, i);
+                const bool visible = IsWindowVisible(found);
+                const std::string name = GetWndClassName(found);
+                int at = -1;
+                if (walked) {
+                    at = static_cast<int>(walked->size());
+                    walked->push_back({self, prefix + name + (visible ? "" : "$"), found});
+                }
+                walk(found, at);
+            }
+        };
+        pass(EnumChildWnds(list, wnd), "");
+        pass(index.EnumOwnedWnds(list, wnd), "*");
+    };
+    if (walked)
+        walked->push_back({-1, "big", root});
+    walk(root, walked ? 0 : -1);
 }
 
-// The bare walk without the owned pass: what the listing of each window's
-// thread costs shows as the difference.
+// The bare walk without the owned pass.
 void BareChildPass(HWND wnd)
 {
     TWindowList list;
@@ -93,6 +131,22 @@ void BareChildPass(HWND wnd)
         GetWndClassName(child);
         BareChildPass(child);
     }
+}
+
+// The tree view's part of a build: the same nodes added and opened, with no
+// question to the window manager.
+void TreeAlone(toolkit::TreeView& tree, const std::vector<WalkedNode>& walked)
+{
+    toolkit::TreeView::UpdateLock drawOnce(tree);
+    tree.Clear();
+    std::vector<toolkit::TreeNode> nodes;
+    nodes.reserve(walked.size());
+    for (const WalkedNode& node : walked) {
+        const auto data = reinterpret_cast<std::uintptr_t>(node.window);
+        nodes.push_back(node.parent < 0 ? tree.AddRoot(node.text, data)
+                                        : tree.AddChild(nodes[static_cast<size_t>(node.parent)], node.text, data));
+    }
+    tree.ExpandAll(nodes.front());
 }
 
 void BareEnumMostTop()
@@ -148,9 +202,9 @@ double StartUp(const wchar_t* exe)
     return elapsed;
 }
 
-Figures MeasureStartUp(const wchar_t* exe)
+void Header(int runs, const char* how)
 {
-    return Measure([] {}, [exe] { StartUp(exe); });
+    std::printf("| measure (ms; %d runs each%s) | min | median |\n|---|---|---|\n", runs, how);
 }
 
 void Row(const char* what, const Figures& figures)
@@ -158,69 +212,132 @@ void Row(const char* what, const Figures& figures)
     std::printf("| %s | %.1f | %.1f |\n", what, figures.min, figures.median);
 }
 
+// What each kind of question costs, asked once of every window of the tree.
+void QueryCosts(const std::vector<WalkedNode>& walked)
+{
+    const auto perWindow = [&](const std::function<void(HWND)>& query) {
+        const double total = TimeOf([&] {
+            for (const WalkedNode& node : walked)
+                query(node.window);
+        });
+        return total * 1000.0 / static_cast<double>(walked.size());
+    };
+    TWindowList list;
+    const double children = perWindow([&](HWND wnd) { EnumChildWnds(list, wnd); });
+    const double visible = perWindow([](HWND wnd) { IsWindowVisible(wnd); });
+    const double className = perWindow([](HWND wnd) { GetWndClassName(wnd); });
+    const double thread = perWindow([](HWND wnd) { GetWindowThreadProcessId(wnd, nullptr); });
+    const double threadListing = TimeOf([&] { EnumOwnedWnds(list, walked.front().window); });
+    std::printf("- the queries, each asked of every one of the %zu windows (microseconds per window): "
+                "listing the children %.0f, IsWindowVisible %.0f, the class name %.0f, the window's thread %.0f; "
+                "listing the thread's windows with their owners, once: %.1f ms\n",
+                walked.size(), children, visible, className, thread, threadListing);
+}
+
+void BuildPart(toolkit::TreeView& tree)
+{
+    desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
+    const HWND bigRoot = big.MainWindow();
+    toolkit::TreeNode root;
+    const auto freshRoot = [&] {
+        tree.Clear();
+        root = tree.AddRoot("big", reinterpret_cast<std::uintptr_t>(bigRoot));
+    };
+    // Memory first, while the process's heap has not yet grown for a build.
+    freshRoot();
+    const SIZE_T before = CommittedBytes();
+    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    tree.Select(root);
+    const SIZE_T after = CommittedBytes();
+    const DWORD userAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const int nodes = tree.Count();
+
+    std::vector<WalkedNode> walked;
+    BareBuild(bigRoot, &walked);
+    const std::vector<Figures> figures = SideBySide(kBuildRuns, {
+        {[&] { tree.Select(root); }, freshRoot},
+        {[&] { BareBuild(bigRoot); }},
+        {[&] { BareChildPass(bigRoot); }},
+        {[&] { TreeAlone(tree, walked); }},
+    });
+    tree.Clear();
+
+    Header(kBuildRuns, ", taking turns");
+    Row("1. build of the big root (selection handler)", figures[0]);
+    Row("2. its bare queries", figures[1]);
+    Row("2. of these, the child pass alone (no owned windows)", figures[2]);
+    Row("1. of the build, the tree view alone: the same nodes added and opened, no queries", figures[3]);
+    std::printf("\n- nodes built: %d (bare walk: %zu)\n", nodes, walked.size());
+    std::printf("- ratio (median): build / bare = %.2f (target 1.2)\n", figures[0].median / figures[1].median);
+    QueryCosts(walked);
+    std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 1024); "
+                "USER objects %lu -> %lu, GDI objects %lu -> %lu\n\n",
+                static_cast<double>(after - before) / 1024.0,
+                static_cast<double>(after - before) / std::max(nodes, 1), userBefore, userAfter, gdiBefore,
+                gdiAfter);
+}
+
+void EnumPart(toolkit::TreeView& tree)
+{
+    desktop::Program many(L"wintree_fixture.exe", L"ManyFixture", L"many");
+    // The click's handler itself: a click sent to the button would also time
+    // the button's own mouse handling.
+    const std::vector<Figures> figures = SideBySide(kEnumRuns, {
+        {[] { Form1->Button2Click(nullptr); }},
+        {[] { BareEnumMostTop(); }},
+    });
+    const int roots = tree.Count();
+    tree.Clear();
+
+    Header(kEnumRuns, ", taking turns");
+    Row("3. \"EnumMostTop\"", figures[0]);
+    Row("3. its bare queries", figures[1]);
+    std::printf("\n- roots listed: %d\n", roots);
+    std::printf("- ratio (median): \"EnumMostTop\" / bare = %.2f (target 1.2)\n\n",
+                figures[0].median / figures[1].median);
+}
+
+// With no fixture running: every top-level window makes each new program's
+// start slower.
+void StartUpPart()
+{
+    const std::vector<Figures> figures = SideBySide(kStartUpRuns, {
+        {[] { StartUp(L"wintree.exe"); }},
+        {[] { StartUp(L"wintree_bare_window.exe"); }},
+        {[] { StartUp(L"wintree_same_window.exe"); }},
+    });
+    Header(kStartUpRuns, ", taking turns");
+    Row("5. start-up of the program", figures[0]);
+    Row("5. start-up of a bare program with one empty window", figures[1]);
+    Row("5. start-up of the program's window made with bare Win32 calls", figures[2]);
+    std::printf("\n- ratios (median): start-up / empty window = %.2f (target 1.3); "
+                "start-up / same window made bare = %.2f\n\n",
+                figures[0].median / figures[1].median, figures[0].median / figures[2].median);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     try {
-        toolkit::Application& app = toolkit::Application::Instance();
-        app.Initialize();
-        app.CreateForm(Form1);
-        toolkit::TreeView& tree = *Form1->TreeView1;
-
-        desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
-        const HWND bigRoot = big.MainWindow();
-        toolkit::TreeNode root;
-        const auto freshRoot = [&] {
-            tree.Clear();
-            root = tree.AddRoot("big", reinterpret_cast<std::uintptr_t>(bigRoot));
+        const std::vector<std::string> named(argv + 1, argv + argc);
+        const auto wanted = [&](const char* part) {
+            return named.empty() || std::find(named.begin(), named.end(), part) != named.end();
         };
-        // Memory first, while the process's heap has not yet grown for a build.
-        freshRoot();
-        const SIZE_T before = CommittedBytes();
-        const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-        const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-        tree.Select(root);
-        const SIZE_T after = CommittedBytes();
-        const DWORD userAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-        const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-
-        const Figures build = Measure(freshRoot, [&] { tree.Select(root); });
-        const int nodes = tree.Count();
-        int bareNodes = 0;
-        const Figures bareBuild = Measure([] {}, [&] { bareNodes = BareBuild(bigRoot) + 1; });
-        const Figures childPass = Measure([] {}, [&] { BareChildPass(bigRoot); });
-        tree.Clear();
-
-        desktop::Program many(L"wintree_fixture.exe", L"ManyFixture", L"many");
-        const HWND button = remote::MainWindow(Form1->Handle()).enumMostTop;
-        const Figures enumMostTop = Measure([] {}, [&] { SendMessageW(button, BM_CLICK, 0, 0); });
-        const int roots = tree.Count();
-        const Figures bareEnum = Measure([] {}, [] { BareEnumMostTop(); });
-        app.DestroyForms();
-
-        const Figures startUp = MeasureStartUp(L"wintree.exe");
-        const Figures bareStartUp = MeasureStartUp(L"wintree_bare_window.exe");
-
-        std::printf("| measure (ms, %d runs) | min | median |\n|---|---|---|\n", kRepetitions);
-        Row("1. build of the big root (selection handler)", build);
-        Row("2. its bare queries", bareBuild);
-        Row("2. of these, the child pass alone (no owned-window listing)", childPass);
-        Row("3. \"EnumMostTop\"", enumMostTop);
-        Row("3. its bare queries", bareEnum);
-        Row("5. start-up of the program", startUp);
-        Row("5. start-up of a bare window program", bareStartUp);
-        std::printf("\n");
-        std::printf("- nodes built: %d (bare walk: %d); roots listed: %d\n", nodes, bareNodes, roots);
-        std::printf("- ratios (median): build / bare = %.2f (target 1.2); \"EnumMostTop\" / bare = %.2f "
-                    "(target 1.2); start-up / bare = %.2f (target 1.3)\n",
-                    build.median / bareBuild.median, enumMostTop.median / bareEnum.median,
-                    startUp.median / bareStartUp.median);
-        std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 1024); "
-                    "USER objects %lu -> %lu, GDI objects %lu -> %lu\n",
-                    static_cast<double>(after - before) / 1024.0,
-                    static_cast<double>(after - before) / std::max(nodes, 1), userBefore, userAfter, gdiBefore,
-                    gdiAfter);
+        if (wanted("build") || wanted("enum")) {
+            toolkit::Application& app = toolkit::Application::Instance();
+            app.Initialize();
+            app.CreateForm(Form1);
+            if (wanted("build"))
+                BuildPart(*Form1->TreeView1);
+            if (wanted("enum"))
+                EnumPart(*Form1->TreeView1);
+            app.DestroyForms();
+        }
+        if (wanted("startup"))
+            StartUpPart();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
