@@ -98,6 +98,43 @@ TEST_F(TreeBrowsing, BuildsDepthFirstChildrenBeforeOwnedOnWine)
     EXPECT_EQ(WindowRow(0), L"W");
 }
 
+// Opening a subtree opens every node in it that has children, at every depth
+// and in every branch, and nothing outside it.
+TEST_F(TreeBrowsing, ExpandAllOpensTheWholeSubtreeOnlyOnWine)
+{
+    toolkit::TreeView& tree = *Form1->TreeView1;
+    tree.Clear();
+    const auto add = [&](toolkit::TreeNode parent) { return parent ? tree.AddChild(parent, "n", 0) : tree.AddRoot("n", 0); };
+    // r: a (a1 (a11), a2), b, c (c1 (c11 (c111)), c2); a second root s (s1).
+    const toolkit::TreeNode r = add({});
+    const toolkit::TreeNode a = add(r);
+    const toolkit::TreeNode a1 = add(a);
+    const toolkit::TreeNode a11 = add(a1);
+    const toolkit::TreeNode a2 = add(a);
+    const toolkit::TreeNode b = add(r);
+    const toolkit::TreeNode c = add(r);
+    const toolkit::TreeNode c1 = add(c);
+    const toolkit::TreeNode c11 = add(c1);
+    const toolkit::TreeNode c111 = add(c11);
+    const toolkit::TreeNode c2 = add(c);
+    const toolkit::TreeNode s = add({});
+    const toolkit::TreeNode s1 = add(s);
+
+    tree.ExpandAll(r);
+
+    const auto expanded = [&](toolkit::TreeNode node) {
+        return (SendMessageW(tree.Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(node.Item()), TVIS_EXPANDED) &
+                TVIS_EXPANDED) != 0;
+    };
+    const struct {
+        toolkit::TreeNode node;
+        bool open;
+    } cases[] = {{r, true},   {a, true},    {a1, true},   {a11, false}, {a2, false}, {b, false}, {c, true},
+                 {c1, true},  {c11, true},  {c111, false}, {c2, false}, {s, false},  {s1, false}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(expanded(cases[i].node), cases[i].open) << "node " << i;
+}
+
 TEST_F(TreeBrowsing, EmptyRootStaysUnbuiltUntilItHasWindowsOnWine)
 {
     toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");

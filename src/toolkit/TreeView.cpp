@@ -127,18 +127,27 @@ void TreeView::Select(TreeNode node)
 void TreeView::ExpandAll(TreeNode node)
 {
     UpdateLock lock(*this);
-    // The node, then every node below it in display order.
+    // Deepest nodes first and `node` last: a node opened while its parent is
+    // still closed is not on show, so the control only marks it open; the
+    // last opening lays out the whole subtree once. Opening from the top
+    // down would lay out the shown tree again at every node.
     const HTREEITEM stop = node.Item();
-    for (HTREEITEM item = stop; item;) {
-        if (Next(item, TVGN_CHILD)) {
+    if (!stop)
+        return;
+    const auto deepestFirst = [this](HTREEITEM at) {
+        while (HTREEITEM child = Next(at, TVGN_CHILD))
+            at = child;
+        return at;
+    };
+    for (HTREEITEM item = deepestFirst(stop);;) {
+        if (Next(item, TVGN_CHILD))
             SendMessageW(Handle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
-            item = Next(item, TVGN_CHILD);
-            continue;
-        }
-        // No children: the next sibling, else climb, but never past `node`.
-        while (item && item != stop && !Next(item, TVGN_NEXT))
+        if (item == stop)
+            break;
+        if (HTREEITEM sibling = Next(item, TVGN_NEXT))
+            item = deepestFirst(sibling);
+        else
             item = Next(item, TVGN_PARENT);
-        item = (item && item != stop) ? Next(item, TVGN_NEXT) : nullptr;
     }
 }
 

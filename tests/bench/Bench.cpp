@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace WindowTree;
@@ -29,9 +30,9 @@ namespace {
 
 // Runs of each measure: the slow build fewer times; start-up, the noisiest,
 // most often.
-constexpr int kBuildRuns = 7;
+constexpr int kBuildRuns = 9;
 constexpr int kEnumRuns = 15;
-constexpr int kStartUpRuns = 25;
+constexpr int kStartUpRuns = 40;
 
 double Now()
 {
@@ -133,20 +134,26 @@ void BareChildPass(HWND wnd)
     }
 }
 
-// The tree view's part of a build: the same nodes added and opened, with no
-// question to the window manager.
+// The tree view's part of a build: the same nodes added below the selected
+// root and opened, with no question to the window manager.
 void TreeAlone(toolkit::TreeView& tree, const std::vector<WalkedNode>& walked)
 {
-    toolkit::TreeView::UpdateLock drawOnce(tree);
+    const auto onChange = std::exchange(tree.OnChange, nullptr);
     tree.Clear();
     std::vector<toolkit::TreeNode> nodes;
     nodes.reserve(walked.size());
-    for (const WalkedNode& node : walked) {
-        const auto data = reinterpret_cast<std::uintptr_t>(node.window);
-        nodes.push_back(node.parent < 0 ? tree.AddRoot(node.text, data)
-                                        : tree.AddChild(nodes[static_cast<size_t>(node.parent)], node.text, data));
+    nodes.push_back(tree.AddRoot(walked.front().text, reinterpret_cast<std::uintptr_t>(walked.front().window)));
+    tree.Select(nodes.front());
+    {
+        toolkit::TreeView::UpdateLock drawOnce(tree);
+        for (size_t i = 1; i < walked.size(); ++i) {
+            const WalkedNode& node = walked[i];
+            nodes.push_back(tree.AddChild(nodes[static_cast<size_t>(node.parent)], node.text,
+                                          reinterpret_cast<std::uintptr_t>(node.window)));
+        }
+        tree.ExpandAll(nodes.front());
     }
-    tree.ExpandAll(nodes.front());
+    tree.OnChange = onChange;
 }
 
 void BareEnumMostTop()
@@ -270,7 +277,8 @@ void BuildPart(toolkit::TreeView& tree)
     Row("2. of these, the child pass alone (no owned windows)", figures[2]);
     Row("1. of the build, the tree view alone: the same nodes added and opened, no queries", figures[3]);
     std::printf("\n- nodes built: %d (bare walk: %zu)\n", nodes, walked.size());
-    std::printf("- ratio (median): build / bare = %.2f (target 1.2)\n", figures[0].median / figures[1].median);
+    std::printf("- ratio: build / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
     QueryCosts(walked);
     std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 1024); "
                 "USER objects %lu -> %lu, GDI objects %lu -> %lu\n\n",
@@ -295,8 +303,8 @@ void EnumPart(toolkit::TreeView& tree)
     Row("3. \"EnumMostTop\"", figures[0]);
     Row("3. its bare queries", figures[1]);
     std::printf("\n- roots listed: %d\n", roots);
-    std::printf("- ratio (median): \"EnumMostTop\" / bare = %.2f (target 1.2)\n\n",
-                figures[0].median / figures[1].median);
+    std::printf("- ratio: \"EnumMostTop\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
 }
 
 // With no fixture running: every top-level window makes each new program's
@@ -312,9 +320,10 @@ void StartUpPart()
     Row("5. start-up of the program", figures[0]);
     Row("5. start-up of a bare program with one empty window", figures[1]);
     Row("5. start-up of the program's window made with bare Win32 calls", figures[2]);
-    std::printf("\n- ratios (median): start-up / empty window = %.2f (target 1.3); "
-                "start-up / same window made bare = %.2f\n\n",
-                figures[0].median / figures[1].median, figures[0].median / figures[2].median);
+    std::printf("\n- ratios by the medians (by the minimums): start-up / empty window = %.2f (%.2f), target 1.3; "
+                "start-up / same window made bare = %.2f (%.2f)\n\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min,
+                figures[0].median / figures[2].median, figures[0].min / figures[2].min);
 }
 
 } // namespace
