@@ -209,8 +209,12 @@ double StartUp(const wchar_t* exe)
     return elapsed;
 }
 
+// A table; the parts' sections are apart by one blank line.
 void Header(int runs, const char* how)
 {
+    static bool first = true;
+    if (!std::exchange(first, false))
+        std::printf("\n");
     std::printf("| measure (ms; %d runs each%s) | min | median |\n|---|---|---|\n", runs, how);
 }
 
@@ -281,7 +285,7 @@ void BuildPart(toolkit::TreeView& tree)
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
     QueryCosts(walked);
     std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 1024); "
-                "USER objects %lu -> %lu, GDI objects %lu -> %lu\n\n",
+                "USER objects %lu -> %lu, GDI objects %lu -> %lu\n",
                 static_cast<double>(after - before) / 1024.0,
                 static_cast<double>(after - before) / std::max(nodes, 1), userBefore, userAfter, gdiBefore,
                 gdiAfter);
@@ -303,7 +307,7 @@ void EnumPart(toolkit::TreeView& tree)
     Row("3. \"EnumMostTop\"", figures[0]);
     Row("3. its bare queries", figures[1]);
     std::printf("\n- roots listed: %d\n", roots);
-    std::printf("- ratio: \"EnumMostTop\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n\n",
+    std::printf("- ratio: \"EnumMostTop\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
 }
 
@@ -321,7 +325,7 @@ void StartUpPart()
     Row("5. start-up of a bare program with one empty window", figures[1]);
     Row("5. start-up of the program's window made with bare Win32 calls", figures[2]);
     std::printf("\n- ratios by the medians (by the minimums): start-up / empty window = %.2f (%.2f), target 1.3; "
-                "start-up / same window made bare = %.2f (%.2f)\n\n",
+                "start-up / same window made bare = %.2f (%.2f)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min,
                 figures[0].median / figures[2].median, figures[0].min / figures[2].min);
 }
