@@ -104,7 +104,9 @@ TEST_F(TreeBrowsing, ExpandAllOpensTheWholeSubtreeOnlyOnWine)
 {
     toolkit::TreeView& tree = *Form1->TreeView1;
     tree.Clear();
-    const auto add = [&](toolkit::TreeNode parent) { return parent ? tree.AddChild(parent, "n", 0) : tree.AddRoot("n", 0); };
+    const auto add = [&](toolkit::TreeNode parent) {
+        return parent ? tree.AddChild(parent, "n", 0) : tree.AddRoot("n", 0);
+    };
     // r: a (a1 (a11), a2), b, c (c1 (c11 (c111)), c2); a second root s (s1).
     const toolkit::TreeNode r = add({});
     const toolkit::TreeNode a = add(r);
@@ -129,8 +131,10 @@ TEST_F(TreeBrowsing, ExpandAllOpensTheWholeSubtreeOnlyOnWine)
     const struct {
         toolkit::TreeNode node;
         bool open;
-    } cases[] = {{r, true},   {a, true},    {a1, true},   {a11, false}, {a2, false}, {b, false}, {c, true},
-                 {c1, true},  {c11, true},  {c111, false}, {c2, false}, {s, false},  {s1, false}};
+    } cases[] = {
+        {r, true},  {a, true},   {a1, true},    {a11, false}, {a2, false}, {b, false},  {c, true},
+        {c1, true}, {c11, true}, {c111, false}, {c2, false},  {s, false},  {s1, false},
+    };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(expanded(cases[i].node), cases[i].open) << "node " << i;
 }
