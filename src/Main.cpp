@@ -20,7 +20,6 @@ HWND HandleOf(std::uintptr_t data)
     return reinterpret_cast<HWND>(data);
 }
 
-// "%s ...... %s": class name and window text of a root.
 // A window whose subtree is being built: its node, its list of windows and
 // how far its two passes (child windows, then owned windows) have come.
 struct BuildLevel {
@@ -32,6 +31,7 @@ struct BuildLevel {
     TWindowList list;
 };
 
+// "%s ...... %s": class name and window text of a root.
 std::string RootText(HWND wnd)
 {
     std::string text = GetWndClassName(wnd);

@@ -48,6 +48,14 @@ std::string HexAndDecimal(std::uint64_t hexValue, std::int64_t decimalValue)
     return text;
 }
 
+// The top-level windows of a thread, as EnumThreadWnds lists them.
+int ListThreadWindows(TWindowList& list, DWORD thread)
+{
+    list[0] = 0;
+    EnumThreadWindows(thread, ThreadWindowProc, reinterpret_cast<LPARAM>(&list));
+    return Count(list);
+}
+
 } // namespace
 
 void AddColumn(toolkit::ListView& listView, const toolkit::Text& caption, int width)
@@ -151,10 +159,7 @@ BOOL CALLBACK ThreadWindowProc(HWND wnd, LPARAM list)
 
 int EnumThreadWnds(TWindowList& list, HWND wnd)
 {
-    list[0] = 0;
-    const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
-    EnumThreadWindows(thread, ThreadWindowProc, reinterpret_cast<LPARAM>(&list));
-    return Count(list);
+    return ListThreadWindows(list, GetWindowThreadProcessId(wnd, nullptr));
 }
 
 int EnumChildWnds(TWindowList& list, HWND wnd)
@@ -178,7 +183,7 @@ int OwnedWindowIndex::EnumOwnedWnds(TWindowList& list, HWND wnd)
     auto found = threads_.find(thread);
     if (found == threads_.end()) {
         TWindowList threadWindows;
-        const int n = EnumThreadWnds(threadWindows, wnd);
+        const int n = ListThreadWindows(threadWindows, thread);
         std::vector<Listed> listed;
         listed.reserve(static_cast<size_t>(n));
         for (int i = 1; i <= n; ++i) {

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+using fixture::Data;
 using fixture::MainForm;
 
 namespace {
@@ -32,9 +33,7 @@ RECT ClientPlace(HWND control)
 
 std::wstring RootText(HWND wnd)
 {
-    wchar_t cls[256] = {};
-    GetClassNameW(wnd, cls, 256);
-    return std::wstring(cls) + L" ...... " + remote::WindowText(wnd);
+    return remote::ClassOf(wnd) + L" ...... " + remote::WindowText(wnd);
 }
 
 // The tree holds one unbuilt, unselected root per window, in that order,
@@ -43,7 +42,7 @@ void ExpectUnbuiltRoots(const std::vector<remote::Node>& tree, const std::vector
 {
     ASSERT_EQ(tree.size(), windows.size());
     for (size_t i = 0; i < tree.size(); ++i) {
-        EXPECT_EQ(tree[i].data, reinterpret_cast<std::uintptr_t>(windows[i]));
+        EXPECT_EQ(tree[i].data, Data(windows[i]));
         EXPECT_EQ(tree[i].text, RootText(windows[i]));
         EXPECT_EQ(tree[i].level, 0);
         EXPECT_FALSE(tree[i].selected);
@@ -102,21 +101,12 @@ TEST_F(MainForm, EnumMostTopListsVisibleUnownedTopWindowsOnWine)
 
     const std::vector<remote::Node> tree = Tree();
     ExpectUnbuiltRoots(tree, expected);
-    const auto has = [&](HWND wnd) {
-        for (const remote::Node& node : tree)
-            if (node.data == reinterpret_cast<std::uintptr_t>(wnd))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(has(shown.Get()));
-    EXPECT_TRUE(has(untitled.Get()));
-    EXPECT_FALSE(has(hidden.Get()));
-    EXPECT_FALSE(has(owned.Get()));
-    for (const remote::Node& node : tree) {
-        if (node.data == reinterpret_cast<std::uintptr_t>(untitled.Get())) {
-            EXPECT_EQ(node.text, L"WintreeFixture ...... ");
-        }
-    }
+    EXPECT_TRUE(remote::FindNode(tree, Data(shown.Get())));
+    EXPECT_FALSE(remote::FindNode(tree, Data(hidden.Get())));
+    EXPECT_FALSE(remote::FindNode(tree, Data(owned.Get())));
+    const remote::Node* untitledNode = remote::FindNode(tree, Data(untitled.Get()));
+    ASSERT_TRUE(untitledNode);
+    EXPECT_EQ(untitledNode->text, L"WintreeFixture ...... ");
     EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(expected.size()));
     EXPECT_TRUE(remote::ReadRows(controls.classList).empty());
 }
@@ -126,9 +116,10 @@ TEST_F(MainForm, EnumMostTopAgainReplacesTheWholeTreeOnWine)
     toolkit::UniqueWindow shown = fixture::TopLevel(true, nullptr, "shown");
     toolkit::UniqueWindow child = fixture::Child(shown.Get());
     ClickEnumMostTop();
-    for (const remote::Node& node : Tree())
-        if (node.data == reinterpret_cast<std::uintptr_t>(shown.Get()))
-            SelectNode(node);
+    const std::vector<remote::Node> roots = Tree();
+    const remote::Node* shownNode = remote::FindNode(roots, Data(shown.Get()));
+    ASSERT_TRUE(shownNode);
+    SelectNode(*shownNode);
     ASSERT_GT(Tree().size(), fixture::VisibleUnownedTopWindows().size()); // a subtree was built
 
     toolkit::UniqueWindow later = fixture::TopLevel(true, nullptr, "later");
@@ -208,9 +199,7 @@ TEST_F(MainForm, HotKeyMessagesPickWhatIsUnderTheCursorOnWine)
 {
     toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     toolkit::UniqueWindow c = fixture::Child(w.Get(), "C");
-    RECT r{};
-    GetWindowRect(c.Get(), &r);
-    const POINT center{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const POINT center = desktop::CenterOf(c.Get());
     SetCursorPos(center.x, center.y);
     ASSERT_TRUE(desktop::WaitUntil([&] {
         POINT at{};
@@ -235,7 +224,7 @@ TEST_F(MainForm, HotKeyMessagesPickWhatIsUnderTheCursorOnWine)
 
     const std::vector<remote::Node> tree = Tree();
     ASSERT_EQ(tree.size(), 2u);
-    EXPECT_EQ(tree[0].data, reinterpret_cast<std::uintptr_t>(w.Get()));
+    EXPECT_EQ(tree[0].data, Data(w.Get()));
     EXPECT_EQ(tree[0].text, L"WintreeFixture ...... W");
     EXPECT_TRUE(tree[1].selected);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"C");

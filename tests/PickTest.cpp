@@ -2,18 +2,15 @@
 // process of its own; real clicks, mouse moves and F11 presses.
 
 #include "support/Desktop.h"
+#include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace {
 
-std::uintptr_t Data(HWND wnd)
-{
-    return reinterpret_cast<std::uintptr_t>(wnd);
-}
+using fixture::Data;
 
 HWND ChildByText(HWND parent, const std::wstring& text)
 {
@@ -33,9 +30,8 @@ BOOL CALLBACK CollectOwned(HWND wnd, LPARAM param)
 
 void PointAt(HWND wnd)
 {
-    RECT r{};
-    GetWindowRect(wnd, &r);
-    desktop::MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const POINT center = desktop::CenterOf(wnd);
+    desktop::MoveMouse(center.x, center.y);
 }
 
 bool Shown(HWND form)
@@ -97,8 +93,8 @@ TEST_F(Pick, F11OverAGrandchildShowsItsRootsTreeOnWine)
     EXPECT_EQ(tree[0].text, L"PickFixture ...... PickFixture");
 
     // The grandchild is selected, the lists show it, the tree has the focus.
-    const auto selected = std::find_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.selected; });
-    ASSERT_NE(selected, tree.end());
+    const remote::Node* selected = remote::SelectedNode(tree);
+    ASSERT_TRUE(selected);
     EXPECT_EQ(selected->data, Data(grandchild));
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
     EXPECT_EQ(remote::ReadRows(controls.classList).at(0).at(1), L"PickFixture");
@@ -132,8 +128,8 @@ TEST_F(Pick, F11OverTheProgramItselfShowsItsOwnTreeOnWine)
         return !tree.empty() && tree[0].data == Data(GetWindow(controls.form, GW_OWNER));
     }));
     const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
-    const auto selected = std::find_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.selected; });
-    ASSERT_NE(selected, tree.end());
+    const remote::Node* selected = remote::SelectedNode(tree);
+    ASSERT_TRUE(selected);
     EXPECT_EQ(selected->data, Data(controls.tree));
     EXPECT_EQ(selected->text, L"SysTreeView32");
 }
@@ -160,8 +156,8 @@ TEST_F(Pick, F11PressedTwiceQuicklyMakesOneFinishedPickOnWine)
     const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
     ASSERT_FALSE(tree.empty());
     EXPECT_EQ(tree[0].data, Data(root));
-    const auto selected = std::find_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.selected; });
-    ASSERT_NE(selected, tree.end());
+    const remote::Node* selected = remote::SelectedNode(tree);
+    ASSERT_TRUE(selected);
     EXPECT_EQ(selected->data, Data(grandchild));
     // Still answering.
     EXPECT_NE(SendMessageTimeoutW(controls.form, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr), 0);

@@ -31,7 +31,7 @@ TEST(ProgramOnWine, StartsListsTopWindowsAndEndsCleanly)
         return tree.size() == expected.size();
     }));
     for (size_t i = 0; i < tree.size(); ++i)
-        EXPECT_EQ(tree[i].data, reinterpret_cast<std::uintptr_t>(expected[i]));
+        EXPECT_EQ(tree[i].data, fixture::Data(expected[i]));
     EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(expected.size()));
     // The program's own taskbar window is among them, with the program's title.
     bool ownEntry = false;

@@ -7,7 +7,6 @@
 #include "WindowTree.h"
 
 #include <gtest/gtest.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,10 +14,7 @@
 
 namespace {
 
-std::uintptr_t Data(HWND wnd)
-{
-    return reinterpret_cast<std::uintptr_t>(wnd);
-}
+using fixture::Data;
 
 class Reliability : public fixture::MainForm {};
 
@@ -41,19 +37,17 @@ TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
 
     ClickEnumMostTop();
     const std::vector<remote::Node> roots = Tree();
-    const auto node = std::find_if(roots.begin(), roots.end(), [&](const remote::Node& n) { return n.data == Data(root); });
-    ASSERT_NE(node, roots.end());
+    const remote::Node* node = remote::FindNode(roots, Data(root));
+    ASSERT_TRUE(node);
     EXPECT_EQ(node->text, L"PickFixture ...... HungFixture");
 
     SelectNode(*node);
-    const std::vector<uintptr_t> tree = remote::DataOf(Tree());
-    EXPECT_NE(std::find(tree.begin(), tree.end(), Data(grandchild)), tree.end());
+    EXPECT_TRUE(remote::FindNode(Tree(), Data(grandchild)));
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"HungFixture");
 
     // A pick over the hung grandchild.
-    RECT r{};
-    GetWindowRect(grandchild, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const POINT center = desktop::CenterOf(grandchild);
+    SetCursorPos(center.x, center.y);
     ASSERT_TRUE(desktop::WaitUntil([&] {
         POINT at{};
         GetCursorPos(&at);
@@ -139,8 +133,8 @@ TEST_F(Reliability, WindowVanishingDuringEnumMostTopOnWine)
     }
     const std::vector<remote::Node> tree = Tree();
     ASSERT_EQ(tree.size(), count);
-    const auto node = std::find_if(tree.begin(), tree.end(), [&](const remote::Node& n) { return n.data == Data(lower); });
-    ASSERT_NE(node, tree.end());
+    const remote::Node* node = remote::FindNode(tree, Data(lower));
+    ASSERT_TRUE(node);
     EXPECT_EQ(node->text, L" ...... ");
     EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(count));
 }
@@ -236,8 +230,8 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
     EXPECT_EQ(text.substr(0, 2), "ab"); // as many bytes as the window says it copied
     ClickEnumMostTop();
     const std::vector<remote::Node> tree = Tree();
-    const auto node = std::find_if(tree.begin(), tree.end(), [&](const remote::Node& n) { return n.data == Data(nul.Get()); });
-    ASSERT_NE(node, tree.end());
+    const remote::Node* node = remote::FindNode(tree, Data(nul.Get()));
+    ASSERT_TRUE(node);
     EXPECT_EQ(node->text, L"WintreeNulText ...... ab"); // the control shows up to the NUL
     SelectNode(*node);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"ab");
@@ -266,12 +260,8 @@ Usage UsageNow()
     GetProcessHandleCount(GetCurrentProcess(), &usage.handles);
     usage.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     usage.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-    // Wine leaves the private bytes, the handle count and the USER and GDI
-    // counts at 0; it does count the committed memory.
-    usage.privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+    // Wine leaves the handle count and the USER and GDI counts at 0.
+    usage.privateBytes = desktop::CommittedBytes();
     EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&usage.windows));
     return usage;
 }
@@ -284,14 +274,13 @@ TEST_F(Reliability, RepeatedUseLeaksNothingOnWine)
 {
     toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     toolkit::UniqueWindow c = fixture::Child(w.Get(), "C");
-    RECT r{};
-    GetWindowRect(c.Get(), &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const POINT center = desktop::CenterOf(c.Get());
+    SetCursorPos(center.x, center.y);
     const auto round = [&] {
         ClickEnumMostTop();
-        for (const remote::Node& node : Tree())
-            if (node.data == Data(w.Get()))
-                SelectNode(node);
+        const std::vector<remote::Node> roots = Tree();
+        if (const remote::Node* node = remote::FindNode(roots, Data(w.Get())))
+            SelectNode(*node);
         SendMessageW(controls.atCursor, BM_CLICK, 0, 0);
         SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0);
         fixture::PumpMessages();

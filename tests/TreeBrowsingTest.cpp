@@ -11,10 +11,7 @@
 
 namespace {
 
-std::uintptr_t Data(HWND wnd)
-{
-    return reinterpret_cast<std::uintptr_t>(wnd);
-}
+using fixture::Data;
 
 class TreeBrowsing : public fixture::MainForm {
 protected:
@@ -26,10 +23,10 @@ protected:
     }
     void Select(HWND wnd)
     {
-        for (const remote::Node& node : Tree())
-            if (node.data == Data(wnd))
-                return SelectNode(node);
-        FAIL() << "no node for the window";
+        const std::vector<remote::Node> tree = Tree();
+        const remote::Node* node = remote::FindNode(tree, Data(wnd));
+        ASSERT_TRUE(node) << "no node for the window";
+        SelectNode(*node);
     }
     void Select(toolkit::TreeNode node) { Form1->TreeView1->Select(node); }
     std::vector<std::uintptr_t> DataInOrder() { return remote::DataOf(Tree()); }

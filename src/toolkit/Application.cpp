@@ -214,12 +214,9 @@ LRESULT CALLBACK Application::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
     auto* application = BoundObject<Application>(wnd, msg, lParam);
     if (!application)
         return DefWindowProcW(wnd, msg, wParam, lParam);
-    try {
-        return application->Dispatch(wnd, msg, wParam, lParam);
-    } catch (...) {
-        application->HandleException(std::current_exception());
-        return 0;
-    }
+    LRESULT result = 0;
+    application->Guard([&] { result = application->Dispatch(wnd, msg, wParam, lParam); });
+    return result;
 }
 
 LRESULT Application::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -4,6 +4,20 @@
 
 namespace toolkit {
 
+TextMeasure MeasureText(HWND wnd, HFONT font, std::wstring_view text)
+{
+    TextMeasure measure;
+    HDC dc = GetDC(wnd);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    if (!text.empty())
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &measure.extent);
+    GetTextMetricsW(dc, &measure.metrics);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(wnd, dc);
+    return measure;
+}
+
 void Control::CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle,
                           const Bounds& bounds, const wchar_t* caption)
 {

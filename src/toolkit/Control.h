@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 namespace toolkit {
 
 // Place and size of a control in its parent's client area, in pixels.
@@ -18,6 +20,14 @@ struct Bounds {
     int width = 0;
     int height = 0;
 };
+
+// How a text comes out in a font on a window's screen: its extent and the
+// font's metrics. No font: the screen's default font.
+struct TextMeasure {
+    SIZE extent{};
+    TEXTMETRICW metrics{};
+};
+TextMeasure MeasureText(HWND wnd, HFONT font, std::wstring_view text = {});
 
 class Control : public Object {
 public:

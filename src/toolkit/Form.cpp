@@ -54,12 +54,7 @@ HFONT Form::AddFont(const LayoutFont& layoutFont)
 
 int Form::TextHeight(HFONT font) const
 {
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
+    const TEXTMETRICW metrics = MeasureText(Handle(), font).metrics;
     // The character height, leading left out: the height the layout's fonts ask for.
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
@@ -124,12 +119,9 @@ LRESULT CALLBACK Form::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) no
     auto* form = BoundObject<Form>(wnd, msg, lParam);
     if (!form)
         return DefWindowProcW(wnd, msg, wParam, lParam);
-    try {
-        return form->Dispatch(wnd, msg, wParam, lParam);
-    } catch (...) {
-        Application::Instance().HandleException(std::current_exception());
-        return 0;
-    }
+    LRESULT result = 0;
+    Application::Instance().Guard([&] { result = form->Dispatch(wnd, msg, wParam, lParam); });
+    return result;
 }
 
 LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -26,18 +26,9 @@ std::wstring Label::Caption() const
 
 void Label::FitToText()
 {
-    const std::wstring text = Caption();
-    HDC dc = GetDC(Handle());
-    auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    if (old)
-        SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
-    SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight,
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
+    const TextMeasure measure = MeasureText(Handle(), font, Caption());
+    SetWindowPos(Handle(), nullptr, 0, 0, measure.extent.cx, measure.metrics.tmHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -14,8 +14,7 @@
 #include "Main.h"
 #include "WindowTree.h"
 #include "support/Desktop.h"
-
-#include <psapi.h>
+#include "support/RemoteControls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,9 +92,10 @@ struct WalkedNode {
 };
 
 // The queries of a build, without a tree view: both passes at every node,
-// each thread's windows listed once for the whole walk, as the build does.
-// Keeps what it finds when `walked` is given.
-void BareBuild(HWND root, std::vector<WalkedNode>* walked = nullptr)
+// each thread's windows listed once for the whole walk, as the build does;
+// or the child pass alone. Keeps what it finds when `walked` is given.
+enum class Passes { Both, ChildrenOnly };
+void BareBuild(HWND root, Passes passes, std::vector<WalkedNode>* walked = nullptr)
 {
     OwnedWindowIndex index;
     const std::function<void(HWND, int)> walk = [&](HWND wnd, int self) {
@@ -114,24 +114,12 @@ void BareBuild(HWND root, std::vector<WalkedNode>* walked = nullptr)
             }
         };
         pass(EnumChildWnds(list, wnd), "");
-        pass(index.EnumOwnedWnds(list, wnd), "*");
+        if (passes == Passes::Both)
+            pass(index.EnumOwnedWnds(list, wnd), "*");
     };
     if (walked)
         walked->push_back({-1, "big", root});
     walk(root, walked ? 0 : -1);
-}
-
-// The bare walk without the owned pass.
-void BareChildPass(HWND wnd)
-{
-    TWindowList list;
-    const int n = EnumChildWnds(list, wnd);
-    for (int i = 1; i <= n; ++i) {
-        const HWND child = WindowAt(list, i);
-        IsWindowVisible(child);
-        GetWndClassName(child);
-        BareChildPass(child);
-    }
 }
 
 // The tree view's part of a build: the same nodes added below the selected
@@ -166,22 +154,10 @@ void BareEnumMostTop()
     }
 }
 
-SIZE_T CommittedBytes()
-{
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-    // Wine leaves PrivateUsage at 0 but counts the committed memory.
-    return memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
-}
-
 // From process start until its first window is shown and it waits for input.
 double StartUp(const wchar_t* exe)
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring command = path;
-    command = L"\"" + command.substr(0, command.find_last_of(L"\\/") + 1) + exe + L"\"";
+    std::wstring command = L"\"" + desktop::TestFolder() + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -191,17 +167,8 @@ double StartUp(const wchar_t* exe)
     WaitForInputIdle(info.hProcess, 30000);
     const double elapsed = Now() - start;
     // Close it: its top-level windows are told to close.
-    struct Close {
-        static BOOL CALLBACK Proc(HWND wnd, LPARAM pid)
-        {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(wnd, &owner);
-            if (owner == static_cast<DWORD>(pid))
-                PostMessageW(wnd, WM_CLOSE, 0, 0);
-            return TRUE;
-        }
-    };
-    EnumWindows(Close::Proc, static_cast<LPARAM>(info.dwProcessId));
+    for (HWND wnd : remote::TopWindowsOf(info.dwProcessId))
+        PostMessageW(wnd, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(info.hProcess, 10000) == WAIT_TIMEOUT)
         TerminateProcess(info.hProcess, 1);
     CloseHandle(info.hThread);
@@ -256,21 +223,21 @@ void BuildPart(toolkit::TreeView& tree)
     };
     // Memory first, while the process's heap has not yet grown for a build.
     freshRoot();
-    const SIZE_T before = CommittedBytes();
+    const SIZE_T before = desktop::CommittedBytes();
     const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     tree.Select(root);
-    const SIZE_T after = CommittedBytes();
+    const SIZE_T after = desktop::CommittedBytes();
     const DWORD userAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const int nodes = tree.Count();
 
     std::vector<WalkedNode> walked;
-    BareBuild(bigRoot, &walked);
+    BareBuild(bigRoot, Passes::Both, &walked);
     const std::vector<Figures> figures = SideBySide(kBuildRuns, {
         {[&] { tree.Select(root); }, freshRoot},
-        {[&] { BareBuild(bigRoot); }},
-        {[&] { BareChildPass(bigRoot); }},
+        {[&] { BareBuild(bigRoot, Passes::Both); }},
+        {[&] { BareBuild(bigRoot, Passes::ChildrenOnly); }},
         {[&] { TreeAlone(tree, walked); }},
     });
     tree.Clear();

@@ -2,6 +2,8 @@
 
 #include "support/RemoteControls.h"
 
+#include <psapi.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +23,8 @@ void Xdotool(const std::string& arguments)
     RunUnix("/usr/bin/xdotool " + arguments);
 }
 
+} // namespace
+
 std::wstring TestFolder()
 {
     wchar_t path[MAX_PATH] = {};
@@ -29,7 +33,20 @@ std::wstring TestFolder()
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
-} // namespace
+POINT CenterOf(HWND wnd)
+{
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+SIZE_T CommittedBytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+    return memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+}
 
 void RunUnix(const std::string& command)
 {
@@ -82,9 +99,8 @@ void Click(int x, int y)
 
 void ClickCenter(HWND control)
 {
-    RECT r{};
-    GetWindowRect(control, &r);
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const POINT center = CenterOf(control);
+    Click(center.x, center.y);
 }
 
 void PressKey(const char* xName, WORD virtualKey)
@@ -140,35 +156,17 @@ DWORD Program::WaitForExit(DWORD timeoutMs)
     return code;
 }
 
-namespace {
-
-struct BoxSearch {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindBoxProc(HWND wnd, LPARAM param)
-{
-    auto* s = reinterpret_cast<BoxSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(wnd, &pid);
-    if (pid == s->pid && IsWindowVisible(wnd) && remote::ClassOf(wnd) == L"#32770") {
-        s->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-} // namespace
-
 Box FindBox(DWORD processId)
 {
-    BoxSearch search{processId, nullptr};
-    EnumWindows(FindBoxProc, reinterpret_cast<LPARAM>(&search));
     Box box;
-    if (!search.found)
+    for (HWND wnd : remote::TopWindowsOf(processId)) {
+        if (IsWindowVisible(wnd) && remote::ClassOf(wnd) == L"#32770") {
+            box.wnd = wnd;
+            break;
+        }
+    }
+    if (!box.wnd)
         return box;
-    box.wnd = search.found;
     box.caption = remote::WindowText(box.wnd);
     for (HWND child = GetWindow(box.wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const std::wstring cls = remote::ClassOf(child);

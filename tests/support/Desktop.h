@@ -3,6 +3,8 @@
 // as a process of its own, real mouse and key input, and watching the
 // message boxes that a process shows.
 
+#include "support/FixtureWindows.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -14,6 +16,16 @@ namespace desktop {
 // Runs a program of the X side (under Wine) through the shell and waits
 // until it has finished.
 void RunUnix(const std::string& command);
+
+// The folder of the running test program, where the programs of the tests are.
+std::wstring TestFolder();
+
+// The middle of a window on the screen.
+POINT CenterOf(HWND wnd);
+
+// The memory that this process has committed for itself: its private bytes,
+// or where the system does not count those (Wine), its committed pages.
+SIZE_T CommittedBytes();
 
 // Real input. Under Wine it goes through the X server (xdotool), as a user's
 // does; elsewhere through SendInput.
@@ -52,11 +64,7 @@ bool WaitUntil(F done, DWORD timeoutMs = 10000)
     while (!done()) {
         if (GetTickCount() - start > timeoutMs)
             return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        fixture::PumpMessages();
         Sleep(20);
     }
     return true;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,12 @@ inline toolkit::UniqueWindow Child(HWND parent, const char* text = "", DWORD ext
 inline toolkit::UniqueWindow TopLevel(bool visible, HWND owner = nullptr, const char* text = "")
 {
     return Make(WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), owner, text);
+}
+
+// A window handle as a tree node's data word.
+inline std::uintptr_t Data(HWND wnd)
+{
+    return reinterpret_cast<std::uintptr_t>(wnd);
 }
 
 // A thread of its own with a message loop, on which a test makes and

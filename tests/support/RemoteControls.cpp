@@ -97,10 +97,11 @@ std::vector<Node> ReadTree(HWND tree)
         node.level = level;
         node.selected = item == selected;
         node.expanded = (query.state & TVIS_EXPANDED) != 0;
-        node.hasChildren = NextItem(tree, item, TVGN_CHILD) != nullptr;
+        const HTREEITEM child = NextItem(tree, item, TVGN_CHILD);
+        node.hasChildren = child != nullptr;
         nodes.push_back(node);
 
-        if (HTREEITEM child = NextItem(tree, item, TVGN_CHILD)) {
+        if (child) {
             item = child;
             ++level;
             continue;
@@ -121,6 +122,18 @@ std::vector<std::uintptr_t> DataOf(const std::vector<Node>& nodes)
     for (const Node& node : nodes)
         data.push_back(node.data);
     return data;
+}
+
+const Node* FindNode(const std::vector<Node>& nodes, std::uintptr_t data)
+{
+    const auto found = std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.data == data; });
+    return found == nodes.end() ? nullptr : &*found;
+}
+
+const Node* SelectedNode(const std::vector<Node>& nodes)
+{
+    const auto found = std::find_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.selected; });
+    return found == nodes.end() ? nullptr : &*found;
 }
 
 std::vector<Column> ReadColumns(HWND list)
@@ -191,34 +204,37 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className)
 
 namespace {
 
-struct WindowSearch {
+struct ProcessWindows {
     DWORD pid;
-    const std::wstring* caption;
-    HWND found;
+    std::vector<HWND> found;
 };
 
-BOOL CALLBACK FindWindowProc(HWND wnd, LPARAM param)
+BOOL CALLBACK CollectProcessWindow(HWND wnd, LPARAM param)
 {
-    auto* s = reinterpret_cast<WindowSearch*>(param);
+    auto* s = reinterpret_cast<ProcessWindows*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(wnd, &pid);
-    if (pid == s->pid && IsWindowVisible(wnd) && WindowText(wnd) == *s->caption) {
-        s->found = wnd;
-        return FALSE;
-    }
+    if (pid == s->pid)
+        s->found.push_back(wnd);
     return TRUE;
 }
 
 } // namespace
 
+std::vector<HWND> TopWindowsOf(DWORD processId)
+{
+    ProcessWindows search{processId, {}};
+    EnumWindows(CollectProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND WaitForWindow(DWORD processId, const std::wstring& caption, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
     do {
-        WindowSearch search{processId, &caption, nullptr};
-        EnumWindows(FindWindowProc, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
+        for (HWND wnd : TopWindowsOf(processId))
+            if (IsWindowVisible(wnd) && WindowText(wnd) == caption)
+                return wnd;
         Sleep(50);
     } while (GetTickCount() - start < timeoutMs);
     return nullptr;
@@ -242,12 +258,13 @@ MainWindow::MainWindow(HWND wnd) : form(wnd)
         if (WindowText(button) == L"EnumMostTop")
             enumMostTop = button;
     }
+    // The count label is the one on the buttons' line.
+    RECT button{};
+    GetWindowRect(atCursor, &button);
     for (HWND label : ChildrenOfClass(form, L"Static")) {
         RECT r{};
         GetWindowRect(label, &r);
-        RECT client{};
-        GetWindowRect(atCursor, &client);
-        if (r.top >= client.top - 10)
+        if (r.top >= button.top - 10)
             countLabel = label;
     }
 }

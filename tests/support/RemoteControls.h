@@ -39,6 +39,12 @@ std::vector<std::vector<std::wstring>> ReadRows(HWND list);
 std::wstring WindowText(HWND wnd);
 std::wstring ClassOf(HWND wnd);
 
+// The node whose data is `data`, the selected node: null when there is none.
+const Node* FindNode(const std::vector<Node>& nodes, std::uintptr_t data);
+const Node* SelectedNode(const std::vector<Node>& nodes);
+
+// The top-level windows of a process, in Z order.
+std::vector<HWND> TopWindowsOf(DWORD processId);
 // The direct children of a window with the given class, in Z order.
 std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* className);
 // The visible top-level window of a process with the given caption; waits.

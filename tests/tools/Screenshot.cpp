@@ -51,9 +51,8 @@ int main(int argc, char** argv)
             desktop::WaitUntil([&] { return !IsWindowVisible(controls.form); });
             HWND child = FindWindowExW(fixture->MainWindow(), nullptr, nullptr, L"child");
             HWND grandchild = FindWindowExW(child, nullptr, nullptr, L"grandchild");
-            RECT r{};
-            GetWindowRect(grandchild, &r);
-            desktop::MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            const POINT center = desktop::CenterOf(grandchild);
+            desktop::MoveMouse(center.x, center.y);
             desktop::PressKey("F11", VK_F11);
             desktop::WaitUntil([&] { return IsWindowVisible(controls.form) != FALSE; });
             Sleep(1000);
