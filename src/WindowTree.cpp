@@ -99,6 +99,12 @@ std::string GetWndText(HWND wnd)
     return std::string(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
 }
 
+std::string HandleText(HWND wnd)
+{
+    const auto handle = reinterpret_cast<std::uintptr_t>(wnd);
+    return HexAndDecimal(handle, static_cast<std::intptr_t>(handle));
+}
+
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
 {
     AddItem(listView, "ClassName", GetWndClassName(wnd));
@@ -115,8 +121,7 @@ void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
 void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
 {
     AddItem(listView, "TEXT", GetWndText(wnd));
-    const auto handle = reinterpret_cast<std::uintptr_t>(wnd);
-    AddItem(listView, "HANDLE", HexAndDecimal(handle, static_cast<std::intptr_t>(handle)));
+    AddItem(listView, "HANDLE", HandleText(wnd));
     AddItem(listView, "EXSTYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE))));
     AddItem(listView, "STYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE))));
     AddItem(listView, "WNDPROC", Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC))));

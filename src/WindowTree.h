@@ -42,6 +42,9 @@ void AddItem(toolkit::ListView& listView, std::string_view name, std::string_vie
 std::string GetWndClassName(HWND wnd);
 std::string GetWndText(HWND wnd);
 
+// The "HANDLE" row's value for a window: "$%.8x (%d)" of the handle itself.
+std::string HandleText(HWND wnd);
+
 // Append the 9 class rows and the 8 window rows of a window.
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd);
 void ShowWindowInfo(toolkit::ListView& listView, HWND wnd);
