@@ -1,11 +1,12 @@
 #include "Main.h"
 
+#include "SubTreeWalk.h"
 #include "Texts.h"
 #include "WindowTree.h"
 #include "toolkit/Mouse.h"
 
-#include <deque>
 #include <string>
+#include <vector>
 
 using namespace WindowTree;
 using toolkit::OwnText;
@@ -18,26 +19,6 @@ namespace {
 HWND HandleOf(std::uintptr_t data)
 {
     return reinterpret_cast<HWND>(data);
-}
-
-// A window whose subtree is being built: its node, its list of windows and
-// how far its two passes (child windows, then owned windows) have come.
-struct BuildLevel {
-    TreeNode node;
-    HWND window = nullptr;
-    bool ownedPass = false;
-    int count = 0;
-    int next = 1;
-    TWindowList list;
-};
-
-// "%s ...... %s": class name and window text of a root.
-std::string RootText(HWND wnd)
-{
-    std::string text = GetWndClassName(wnd);
-    text += texts::RootSeparator;
-    text += GetWndText(wnd);
-    return text;
 }
 
 } // namespace
@@ -124,40 +105,13 @@ void TForm1::BuildSubTree(TreeNode Node)
 {
     if (TreeView1->ChildCount(Node) > 0)
         return;
-    // Depth first, each new node built at once, children before owned
-    // windows, exactly as one call per level would go. The levels in progress
-    // live on the heap: windows nest deeper than a thread's stack could follow
-    // with a list of handles per call.
-    std::deque<BuildLevel> levels; // grows and shrinks at the back: levels stay put
-    OwnedWindowIndex owned;          // each thread listed once for the whole build
-    const auto enter = [&](TreeNode node) {
-        BuildLevel& level = levels.emplace_back();
-        level.node = node;
-        level.window = HandleOf(TreeView1->Data(node));
-        level.count = EnumChildWnds(level.list, level.window);
-    };
-    enter(Node);
-    while (!levels.empty()) {
-        BuildLevel& level = levels.back();
-        if (level.next > level.count) {
-            if (level.ownedPass) {
-                levels.pop_back();
-                continue;
-            }
-            // The same list serves the owned pass.
-            level.ownedPass = true;
-            level.next = 1;
-            level.count = owned.EnumOwnedWnds(level.list, level.window);
-            continue;
-        }
-        const int i = level.next++;
-        const HWND H = WindowAt(level.list, i);
-        const char* mark = IsWindowVisible(H) ? "" : "$";
-        std::string text = level.ownedPass ? "*" : "";
-        text += GetWndClassName(H);
-        text += mark;
-        enter(TreeView1->AddChild(level.node, text, level.list[static_cast<size_t>(i)]));
-    }
+    // The node of each depth on the way down to the window in hand.
+    std::vector<TreeNode> branch{Node};
+    WalkSubTree(HandleOf(TreeView1->Data(Node)), [&](const WalkNode& found) {
+        branch.resize(static_cast<size_t>(found.depth));
+        branch.push_back(
+            TreeView1->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window)));
+    });
 }
 
 // "At Cursor"

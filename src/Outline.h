@@ -12,8 +12,10 @@ namespace Outline {
 
 // Control characters escaped as in C (CR \r, LF \n, TAB \t, a backslash \\,
 // other control characters \xHH), so that any text stays on one line and
-// reads back unambiguously. Other bytes pass unchanged.
-std::string Escape(std::string_view bytes);
+// reads back unambiguously. Other bytes pass unchanged, and so does the
+// second byte of a double-byte character of the code page (in code page 932
+// it can be a backslash: "\x95\x5C" is one character).
+std::string Escape(std::string_view bytes, UINT codePage = CP_ACP);
 
 // The line of a node `depth` levels below the first one written, without a
 // line end.

@@ -1,5 +1,6 @@
 #include "WindowTree.h"
 
+#include "Texts.h"
 #include "toolkit/ListView.h"
 #include "toolkit/Text.h"
 
@@ -105,35 +106,52 @@ std::string HandleText(HWND wnd)
     return HexAndDecimal(handle, static_cast<std::intptr_t>(handle));
 }
 
+std::string RootText(HWND wnd)
+{
+    std::string text = GetWndClassName(wnd);
+    text += texts::RootSeparator;
+    text += GetWndText(wnd);
+    return text;
+}
+
+void ClassRows(HWND wnd, const RowSink& row)
+{
+    row("ClassName", GetWndClassName(wnd));
+    row("Style", Hex(GetClassLongA(wnd, GCL_STYLE)));
+    row("WndProc", Hex(GetClassLongPtrA(wnd, GCLP_WNDPROC)));
+    row("hModule", Hex(GetClassLongPtrA(wnd, GCLP_HMODULE)));
+    row("ClsExtra", Hex(GetClassLongA(wnd, GCL_CBCLSEXTRA)) + " bytes");
+    row("WndExtra", Hex(GetClassLongA(wnd, GCL_CBWNDEXTRA)) + " bytes");
+    row("hIcon", Hex(GetClassLongPtrA(wnd, GCLP_HICON)));
+    row("hBrush", Hex(GetClassLongPtrA(wnd, GCLP_HBRBACKGROUND)));
+    row("hCursor", Hex(GetClassLongPtrA(wnd, GCLP_HCURSOR)));
+}
+
+void WindowRows(HWND wnd, const RowSink& row)
+{
+    row("TEXT", GetWndText(wnd));
+    row("HANDLE", HandleText(wnd));
+    row("EXSTYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE))));
+    row("STYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE))));
+    row("WNDPROC", Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC))));
+    row("HINSTANCE", Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE))));
+    // Two reads each, one for each form: the window may change in between.
+    const LONG_PTR parentHex = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
+    const LONG_PTR parentDecimal = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
+    row("HWNDPARENT", HexAndDecimal(static_cast<ULONG_PTR>(parentHex), parentDecimal));
+    const LONG idHex = GetWindowLongA(wnd, GWL_ID);
+    const LONG idDecimal = GetWindowLongA(wnd, GWL_ID);
+    row("ID", HexAndDecimal(static_cast<std::uint32_t>(idHex), idDecimal));
+}
+
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
 {
-    AddItem(listView, "ClassName", GetWndClassName(wnd));
-    AddItem(listView, "Style", Hex(GetClassLongA(wnd, GCL_STYLE)));
-    AddItem(listView, "WndProc", Hex(GetClassLongPtrA(wnd, GCLP_WNDPROC)));
-    AddItem(listView, "hModule", Hex(GetClassLongPtrA(wnd, GCLP_HMODULE)));
-    AddItem(listView, "ClsExtra", Hex(GetClassLongA(wnd, GCL_CBCLSEXTRA)) + " bytes");
-    AddItem(listView, "WndExtra", Hex(GetClassLongA(wnd, GCL_CBWNDEXTRA)) + " bytes");
-    AddItem(listView, "hIcon", Hex(GetClassLongPtrA(wnd, GCLP_HICON)));
-    AddItem(listView, "hBrush", Hex(GetClassLongPtrA(wnd, GCLP_HBRBACKGROUND)));
-    AddItem(listView, "hCursor", Hex(GetClassLongPtrA(wnd, GCLP_HCURSOR)));
+    ClassRows(wnd, [&](std::string_view label, std::string_view value) { AddItem(listView, label, value); });
 }
 
 void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
 {
-    AddItem(listView, "TEXT", GetWndText(wnd));
-    AddItem(listView, "HANDLE", HandleText(wnd));
-    AddItem(listView, "EXSTYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE))));
-    AddItem(listView, "STYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE))));
-    AddItem(listView, "WNDPROC", Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC))));
-    AddItem(listView, "HINSTANCE",
-            Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE))));
-    // Two reads each, one for each form: the window may change in between.
-    const LONG_PTR parentHex = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
-    const LONG_PTR parentDecimal = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
-    AddItem(listView, "HWNDPARENT", HexAndDecimal(static_cast<ULONG_PTR>(parentHex), parentDecimal));
-    const LONG idHex = GetWindowLongA(wnd, GWL_ID);
-    const LONG idDecimal = GetWindowLongA(wnd, GWL_ID);
-    AddItem(listView, "ID", HexAndDecimal(static_cast<std::uint32_t>(idHex), idDecimal));
+    WindowRows(wnd, [&](std::string_view label, std::string_view value) { AddItem(listView, label, value); });
 }
 
 bool HasOwner(HWND wnd)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,17 @@ std::string GetWndText(HWND wnd);
 
 // The "HANDLE" row's value for a window: "$%.8x (%d)" of the handle itself.
 std::string HandleText(HWND wnd);
+
+// "%s ...... %s": the class name and the window text, as a root node shows them.
+std::string RootText(HWND wnd);
+
+// Receives a window's property rows one at a time: a label and the whole
+// value, in the order the lists show them. Each value is read just before
+// its row is handed on.
+using RowSink = std::function<void(std::string_view label, std::string_view value)>;
+// The 9 class rows and the 8 window rows of a window.
+void ClassRows(HWND wnd, const RowSink& row);
+void WindowRows(HWND wnd, const RowSink& row);
 
 // Append the 9 class rows and the 8 window rows of a window.
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd);

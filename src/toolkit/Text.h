@@ -32,5 +32,9 @@ inline Text OwnText(std::string_view bytes) { return Text(bytes, kOwnCodePage); 
 
 std::wstring ToWide(const Text& text);
 std::string FromWide(std::wstring_view text, UINT codePage = CP_ACP);
+// For text that leaves the program as UTF-8 (the command line's output):
+// always valid UTF-8, each byte sequence that is no character of the text's
+// code page turned into U+FFFD.
+std::string ToUtf8(const Text& text);
 
 } // namespace toolkit

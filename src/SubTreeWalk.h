@@ -1,0 +1,33 @@
+#pragma once
+// The walk over a window's whole subtree, as the tree shows it: below each
+// window first its child windows (top of the Z order first), then the windows
+// it owns among the top-level windows of its own thread, each followed at
+// once by its own subtree. The tree view and the command line both present
+// what this one walk finds.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace WindowTree {
+
+struct WalkNode {
+    int depth = 0;     // 1 for the windows right below the walk's root
+    HWND window = nullptr;
+    bool owned = false;  // found as an owned window, not as a child window
+    bool hidden = false; // not visible when it was found
+    std::string className;
+
+    // The node's text in the tree: "*" for an owned window, the class name,
+    // "$" for a hidden window.
+    std::string Text() const;
+};
+
+// Hands every window below `root` to `visit`, depth first, before anything
+// below it is asked for. Visibility is asked before the class name. An error
+// raised by `visit` ends the walk. At most MaxWindows child windows and
+// MaxWindows owned windows are taken for each window.
+void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit);
+
+} // namespace WindowTree

@@ -1,0 +1,14 @@
+#pragma once
+// Writing a file whole or not at all.
+
+#include <string>
+#include <string_view>
+
+namespace Dump {
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`.
+// When anything fails the new file is removed and `path` is left as it was;
+// the error is raised as toolkit::Error with the system's code.
+void WriteWholeFile(const std::wstring& path, std::string_view bytes);
+
+} // namespace Dump

@@ -1,0 +1,34 @@
+#pragma once
+// The two forms in which wintree-dump writes a tree: text, one line per node,
+// and JSON. Each gets the nodes in the order the tree shows them and asks
+// for whatever else it writes about a window (its text, its rows) itself.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace Dump {
+
+struct Node {
+    int depth = 0; // 0 for a root
+    HWND window = nullptr;
+    std::string text; // as the tree shows it (ANSI)
+    std::string className;
+    bool owned = false;
+    bool hidden = false;
+};
+
+class TreeWriter {
+public:
+    virtual ~TreeWriter() = default;
+    virtual void Add(const Node& node) = 0;
+    // The whole document, UTF-8.
+    virtual std::string Finish() = 0;
+};
+
+// `target`: the window picked (its line marked, its rows after the tree), or null.
+std::unique_ptr<TreeWriter> MakeTextWriter(HWND target);
+std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target);
+
+} // namespace Dump

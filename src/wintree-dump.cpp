@@ -1,0 +1,65 @@
+// The command-line program's entry: the arguments as CommandLineToArgvW
+// splits them, the document to standard output, errors to standard error.
+
+#include "dump/Dump.h"
+#include "toolkit/Text.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+// UTF-8 bytes as they are to a file or a pipe; as characters to a console,
+// which would otherwise read them in its own code page.
+bool Write(DWORD stream, const std::string& utf8)
+{
+    HANDLE handle = GetStdHandle(stream);
+    if (utf8.empty())
+        return true;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        const std::wstring wide = toolkit::ToWide(toolkit::Text(utf8, CP_UTF8));
+        DWORD written = 0;
+        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+    }
+    for (size_t at = 0; at < utf8.size();) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(utf8.size() - at, 1u << 24));
+        DWORD written = 0;
+        if (!WriteFile(handle, utf8.data() + at, chunk, &written, nullptr) || written == 0)
+            return false;
+        at += written;
+    }
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    Dump::Outcome outcome;
+    try {
+        int count = 0;
+        LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+        std::vector<std::wstring> args;
+        for (int i = 1; argv && i < count; ++i)
+            args.emplace_back(argv[i]);
+        LocalFree(argv);
+        outcome = Dump::Run(args);
+    } catch (const std::exception& error) {
+        outcome = {1, {}, std::string("wintree-dump: ") + error.what() + "\n"};
+    }
+    if (!Write(STD_OUTPUT_HANDLE, outcome.out)) {
+        Write(STD_ERROR_HANDLE, "wintree-dump: cannot write to standard output\n");
+        return 1;
+    }
+    Write(STD_ERROR_HANDLE, outcome.errors);
+    return outcome.exitCode;
+}
