@@ -2,6 +2,7 @@
 // splits them, the document to standard output, errors to standard error.
 
 #include "dump/Dump.h"
+#include "toolkit/Error.h"
 #include "toolkit/Text.h"
 
 #include <windows.h>
@@ -22,8 +23,10 @@ bool Write(DWORD stream, const std::string& utf8)
     HANDLE handle = GetStdHandle(stream);
     if (utf8.empty())
         return true;
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return false;
+    }
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
         const std::wstring wide = toolkit::ToWide(toolkit::Text(utf8, CP_UTF8));
@@ -57,7 +60,8 @@ int main()
         outcome = {1, {}, std::string("wintree-dump: ") + error.what() + "\n"};
     }
     if (!Write(STD_OUTPUT_HANDLE, outcome.out)) {
-        Write(STD_ERROR_HANDLE, "wintree-dump: cannot write to standard output\n");
+        const std::string cause = toolkit::FromWide(toolkit::SystemErrorText(GetLastError()), CP_UTF8);
+        Write(STD_ERROR_HANDLE, "wintree-dump: cannot write to standard output: " + cause + "\n");
         return 1;
     }
     Write(STD_ERROR_HANDLE, outcome.errors);

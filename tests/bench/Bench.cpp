@@ -7,14 +7,19 @@
 //   4. memory before and after a build;
 //   5. start-up until the main window is shown and idle, against a bare
 //      program that shows one empty window, and against the same window as
-//      the program's made with bare Win32 calls.
-// Arguments name the parts to run ("build", "enum", "startup"); none runs all.
+//      the program's made with bare Win32 calls;
+//   6. wintree-dump --window BIG --json to a file, start-up included, against
+//      the bare queries of what it writes, and its peak memory.
+// Arguments name the parts to run ("build", "enum", "startup", "dump"); none
+// runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
 #include "Main.h"
 #include "WindowTree.h"
 #include "support/Desktop.h"
 #include "support/RemoteControls.h"
+
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +37,7 @@ namespace {
 constexpr int kBuildRuns = 9;
 constexpr int kEnumRuns = 15;
 constexpr int kStartUpRuns = 40;
+constexpr int kDumpRuns = 9;
 
 double Now()
 {
@@ -176,6 +182,78 @@ double StartUp(const wchar_t* exe)
     return elapsed;
 }
 
+// The window-manager calls that wintree-dump --json makes for one window
+// besides the walk: its text, then its 9 class rows and 8 window rows.
+void BareRows(HWND wnd)
+{
+    GetWndText(wnd);
+    GetWndClassName(wnd);
+    for (int index : {GCL_STYLE, GCL_CBCLSEXTRA, GCL_CBWNDEXTRA})
+        GetClassLongA(wnd, index);
+    for (int index : {GCLP_WNDPROC, GCLP_HMODULE, GCLP_HICON, GCLP_HBRBACKGROUND, GCLP_HCURSOR})
+        GetClassLongPtrA(wnd, index);
+    GetWndText(wnd);
+    for (int index : {GWL_EXSTYLE, GWL_STYLE, GWL_ID, GWL_ID})
+        GetWindowLongA(wnd, index);
+    for (int index : {GWLP_WNDPROC, GWLP_HINSTANCE, GWLP_HWNDPARENT, GWLP_HWNDPARENT})
+        GetWindowLongPtrA(wnd, index);
+}
+
+struct DumpRun {
+    double ms = 0;
+    SIZE_T peakBytes = 0; // the most memory the process committed
+    DWORD exitCode = 0;
+};
+
+// wintree-dump with its standard output sent to a file, as "> file" does:
+// from process start to its end.
+DumpRun RunDump(const std::wstring& arguments)
+{
+    const std::wstring out = desktop::TestFolder() + L"bench-dump.json";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring command = L"\"" + desktop::TestFolder() + L"wintree-dump.exe\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = file;
+    startup.hStdError = file;
+    PROCESS_INFORMATION info{};
+    DumpRun run;
+    const double start = Now();
+    // Without a console, as the tests start it (see support/ConsoleRun.cpp).
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr,
+                        &startup, &info)) {
+        CloseHandle(file);
+        run.exitCode = 1;
+        return run;
+    }
+    // Wine keeps no peak for another process: it is sampled while it runs.
+    while (WaitForSingleObject(info.hProcess, 2) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof memory;
+        if (GetProcessMemoryInfo(info.hProcess, &memory, sizeof memory))
+            run.peakBytes = std::max({run.peakBytes, memory.PeakPagefileUsage, memory.PagefileUsage});
+    }
+    run.ms = Now() - start;
+    GetExitCodeProcess(info.hProcess, &run.exitCode);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    CloseHandle(file);
+    if (run.exitCode != 0) {
+        // Its message is the last line it wrote.
+        char tail[512] = {};
+        HANDLE written = CreateFileW(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD got = 0;
+        SetFilePointer(written, -static_cast<LONG>(sizeof tail - 1), nullptr, FILE_END);
+        ReadFile(written, tail, sizeof tail - 1, &got, nullptr);
+        CloseHandle(written);
+        std::fprintf(stderr, "wintree-dump %ls ended with %lu: %s\n", arguments.c_str(), run.exitCode, tail);
+    }
+    DeleteFileW(out.c_str());
+    return run;
+}
+
 // A table; the parts' sections are apart by one blank line.
 void Header(int runs, const char* how)
 {
@@ -297,6 +375,45 @@ void StartUpPart()
                 figures[0].median / figures[2].median, figures[0].min / figures[2].min);
 }
 
+void DumpPart()
+{
+    desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
+    const HWND bigRoot = big.MainWindow();
+    wchar_t handle[32];
+    std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(bigRoot)));
+    const std::wstring arguments = std::wstring(L"--window ") + handle + L" --json";
+    std::vector<WalkedNode> walked;
+    BareBuild(bigRoot, Passes::Both, &walked);
+
+    DumpRun last;
+    SIZE_T peak = 0;
+    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
+        {[&] {
+            last = RunDump(arguments);
+            peak = std::max(peak, last.peakBytes);
+        }},
+        {[&] {
+            BareBuild(bigRoot, Passes::Both);
+            for (const WalkedNode& node : walked)
+                BareRows(node.window);
+        }},
+        {[] { RunDump(L"--version"); }},
+    });
+    const SIZE_T idle = RunDump(L"--version").peakBytes;
+
+    Header(kDumpRuns, ", taking turns");
+    Row("6. wintree-dump --window BIG --json to a file (start-up included)", figures[0]);
+    Row("6. its bare queries (the walk, each window's text and its 17 rows' values)", figures[1]);
+    Row("6. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
+    std::printf("\n- nodes written: %zu; the dump's exit code %lu\n", walked.size(), last.exitCode);
+    std::printf("- ratio: dump / bare = %.2f by the medians, %.2f by the minimums (target 1.3)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+    std::printf("- peak memory of the dump: %.1f MB committed, against %.1f MB for --version: "
+                "%.0f bytes per node\n",
+                static_cast<double>(peak) / 1048576.0, static_cast<double>(idle) / 1048576.0,
+                static_cast<double>(peak > idle ? peak - idle : 0) / static_cast<double>(walked.size()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -318,6 +435,8 @@ int main(int argc, char** argv)
         }
         if (wanted("startup"))
             StartUpPart();
+        if (wanted("dump"))
+            DumpPart();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
