@@ -475,3 +475,25 @@ TEST_F(DumpTest, RunsAsAConsoleProgramOnWine)
     EXPECT_TRUE(bad.out.empty());
     EXPECT_TRUE(bad.errors.starts_with("wintree-dump: --window 1 2: not a window handle\n")) << bad.errors;
 }
+
+// As the window does, the dump asks nothing that waits for the program whose
+// windows it writes (a hang here ends in the test's time-out).
+TEST(DumpReliability, AHungProgramIsWrittenWithoutWaitingOnWine)
+{
+    desktop::Program hung(L"wintree_fixture.exe", L"HungFixture", L"hang");
+    const HWND root = hung.MainWindow();
+    const HWND grandchild = FindWindowExW(FindWindowExW(root, nullptr, nullptr, L"child"), nullptr, nullptr,
+                                          L"grandchild");
+    ASSERT_TRUE(grandchild);
+    ASSERT_TRUE(desktop::WaitUntil(
+        [&] { return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0; }));
+
+    const Dump::Outcome dump = RunDump({L"--json", L"--window", Hex(grandchild)});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    const json document = json::parse(dump.out);
+    const json& top = document["roots"][0];
+    EXPECT_EQ(top["windowText"], "HungFixture");
+    EXPECT_EQ(top["children"][0]["children"][0]["handle"], static_cast<long long>(Data(grandchild)));
+    EXPECT_EQ(top["children"][0]["children"][0]["windowInfo"][0][1], "grandchild");
+    hung.Kill();
+}
