@@ -34,6 +34,14 @@ void Control::SetFont(HFONT font)
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
+void Control::Place(const Bounds& bounds)
+{
+    SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::Rescale(const Scale&) {}
+
 bool Control::Notify(const NMHDR&, LRESULT&)
 {
     return false;

@@ -21,6 +21,22 @@ struct Bounds {
     int height = 0;
 };
 
+// The ratio in which a layout designed in pixels is drawn on a screen: its
+// DPI against the design's, and the form font's text height against the
+// design's (when another face stands in). The toolkit's one
+// scaling rule: places, sizes, column widths and indents all go through it,
+// always from their design values, so that scaling back gives the design.
+struct Scale {
+    int actual = 1;
+    int design = 1;
+
+    int Of(int value) const noexcept
+    {
+        return actual == design || design <= 0 ? value : MulDiv(value, actual, design);
+    }
+    Bounds Of(const Bounds& b) const noexcept { return {Of(b.left), Of(b.top), Of(b.width), Of(b.height)}; }
+};
+
 // How a text comes out in a font on a window's screen: its extent and the
 // font's metrics. No font: the screen's default font.
 struct TextMeasure {
@@ -37,6 +53,11 @@ public:
 
     HWND Handle() const noexcept { return window_.Get(); }
     void SetFont(HFONT font);
+    // Moves and sizes the child in its parent's client area.
+    void Place(const Bounds& bounds);
+    // Draws what the control sizes itself (columns, indents, its text) in
+    // the ratio given; the control keeps the design values it was given.
+    virtual void Rescale(const Scale& scale);
 
     // A notification of the child, routed by its parent. Returns true when
     // handled, with the answer for the system in `result`.

@@ -8,6 +8,7 @@ namespace toolkit {
 
 Form::~Form()
 {
+    placements_.clear();
     controls_.clear();
     window_.Reset();
 }
@@ -40,16 +41,86 @@ void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
     window_.Reset(wnd);
 }
 
-HFONT Form::AddFont(const LayoutFont& layoutFont)
+void Form::SetDesign(const Bounds& bounds, const std::vector<LayoutFont>& fonts, int designTextHeight)
+{
+    designBounds_ = bounds;
+    designFonts_ = fonts;
+    designTextHeight_ = designTextHeight;
+}
+
+UniqueFont Form::CreateLayoutFont(const LayoutFont& layoutFont, int dpi) const
 {
     const std::wstring face = ToWide(OwnText(layoutFont.face));
-    HFONT font = CreateFontW(layoutFont.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, layoutFont.charset,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    HFONT font = CreateFontW(MulDiv(layoutFont.height, dpi, DesignDpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             layoutFont.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     if (!font)
         throw Error("The font could not be created.");
-    fonts_.emplace_back(font);
-    return font;
+    return UniqueFont(font);
+}
+
+std::vector<UniqueFont> Form::CreateFonts(int dpi) const
+{
+    std::vector<UniqueFont> fonts;
+    for (const LayoutFont& layoutFont : designFonts_)
+        fonts.push_back(CreateLayoutFont(layoutFont, dpi));
+    return fonts;
+}
+
+Scale Form::ScaleOf(const std::vector<UniqueFont>& fonts, int dpi) const
+{
+    if (fonts.empty())
+        return {dpi, DesignDpi};
+    // The layout is designed for the form font's design height; it is scaled
+    // when the font comes out at another height on this screen (another face
+    // stood in), and by the screen's DPI. The font's own height is taken at
+    // 96 DPI: at other sizes a face rounds its height by a pixel or so, which
+    // the whole layout would otherwise magnify.
+    const int height = dpi == DesignDpi ? TextHeight(fonts.front().Get())
+                                        : TextHeight(CreateLayoutFont(designFonts_.front(), DesignDpi).Get());
+    return {dpi * height, DesignDpi * designTextHeight_};
+}
+
+void Form::SizeWindow(const Scale& scale, const RECT* place)
+{
+    if (place) {
+        SetWindowPos(Handle(), nullptr, place->left, place->top, place->right - place->left,
+                     place->bottom - place->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // The window keeps its place on the screen.
+    const int width = scale.Of(designBounds_.width);
+    const int height = scale.Of(designBounds_.height);
+    RECT now{};
+    GetWindowRect(Handle(), &now);
+    if (now.right - now.left != width || now.bottom - now.top != height)
+        SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT Form::FontAt(int index) const noexcept
+{
+    return index >= 0 && index < static_cast<int>(fonts_.size()) ? fonts_[static_cast<size_t>(index)].Get()
+                                                                 : nullptr;
+}
+
+void Form::ApplyDpi(int dpi, const RECT* place)
+{
+    if (!Handle())
+        return;
+    std::vector<UniqueFont> fonts = CreateFonts(dpi);
+    const Scale scale = ScaleOf(fonts, dpi);
+    SizeWindow(scale, place);
+    fonts_.swap(fonts);
+    scale_ = scale;
+    dpi_ = dpi;
+    for (const Placement& placement : placements_) {
+        placement.control->Place(scale.Of(placement.design));
+        if (HFONT font = FontAt(placement.font))
+            placement.control->SetFont(font);
+        placement.control->Rescale(scale);
+    }
+    // `fonts` now holds the old fonts, which no control uses any more: they
+    // go here.
 }
 
 int Form::TextHeight(HFONT font) const
@@ -59,10 +130,12 @@ int Form::TextHeight(HFONT font) const
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
-void Form::Adopt(std::unique_ptr<Control> control, HFONT font, int tabOrder)
+void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder)
 {
-    if (font)
-        control->SetFont(font);
+    if (HFONT handle = FontAt(font))
+        control->SetFont(handle);
+    control->Rescale(scale_);
+    placements_.push_back({control.get(), design, font});
     byHandle_[control->Handle()] = control.get();
     if (tabOrder >= 0)
         tabStops_.emplace_back(tabOrder, control->Handle());
@@ -108,6 +181,7 @@ void Form::Destroy()
     if (onDestroy_)
         Application::Instance().Guard(onDestroy_);
     byHandle_.clear();
+    placements_.clear();
     for (auto& control : controls_)
         control->Destroy();
     controls_.clear();
@@ -164,6 +238,10 @@ LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SETFOCUS:
         FocusActiveControl();
+        return 0;
+    case WM_DPICHANGED:
+        // Moved to a screen of another DPI: the system suggests the place.
+        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_CLOSE:
         Application::Instance().CloseForm(*this);

@@ -4,15 +4,19 @@
 // font, tab order and the handler bound to its event, by member pointer.
 //
 // Lifetime, in this written order:
-//   build:   window, fonts, controls in table order (scaled when the form's
+//   build:   window, fonts (for the DPI of the window's screen), controls in
+//            table order (the window and the controls scaled when the form's
 //            font comes out at another height than designed), tab order,
 //            then the creation handler, before the first show;
+//   another DPI (WM_DPICHANGED, or ApplyDpi): new fonts, the whole layout
+//            scaled again from the design, then the old fonts freed;
 //   destroy: hide, the destruction handler (the window still exists), then
 //            the controls, then the window.
 
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
 #include "toolkit/Control.h"
+#include "toolkit/Dpi.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListView.h"
 #include "toolkit/Object.h"
@@ -35,7 +39,7 @@ namespace toolkit {
 struct LayoutFont {
     std::string_view face;
     BYTE charset = DEFAULT_CHARSET;
-    int height = 0;
+    int height = 0; // at 96 DPI; the sign as CreateFont takes it
 };
 
 template <class TForm>
@@ -64,14 +68,14 @@ template <class TForm>
 struct FormLayout {
     const wchar_t* className; // the window class, named after the form's class
     std::string_view caption; // one of the program's own texts
-    Bounds bounds;            // on the screen, frame and caption included
+    Bounds bounds;            // on the screen, frame and caption included, at 96 DPI
     DWORD style;              // WS_ window styles
     int background;           // a COLOR_ index of the system
     std::vector<LayoutFont> fonts; // fonts[0] is the form's own
     int designTextHeight;        // the form font's text height in the design
     void (TForm::*onCreate)(Object* sender);
     void (TForm::*onDestroy)(Object* sender);
-    std::vector<LayoutControl<TForm>> controls;
+    std::vector<LayoutControl<TForm>> controls; // places and sizes at 96 DPI
     std::vector<MessageBinding<TForm>> messages;
 };
 
@@ -93,6 +97,12 @@ public:
     // the window.
     void Destroy();
 
+    // Lays the form out for a screen of the given DPI, from its design: new
+    // fonts, the window's size (its place kept, or the place given) and every
+    // control; the old fonts are freed once no control uses them.
+    void ApplyDpi(int dpi, const RECT* place = nullptr);
+    int Dpi() const noexcept { return dpi_; }
+
     template <class TForm>
     void Build(const FormLayout<TForm>& layout);
 
@@ -105,14 +115,32 @@ private:
 
     void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,
                           DWORD style, int background);
-    HFONT AddFont(const LayoutFont& font);
+    void SetDesign(const Bounds& bounds, const std::vector<LayoutFont>& fonts, int designTextHeight);
+    UniqueFont CreateLayoutFont(const LayoutFont& font, int dpi) const;
+    std::vector<UniqueFont> CreateFonts(int dpi) const;
+    Scale ScaleOf(const std::vector<UniqueFont>& fonts, int dpi) const;
+    void SizeWindow(const Scale& scale, const RECT* place);
+    HFONT FontAt(int index) const noexcept;
     int TextHeight(HFONT font) const;
-    void Adopt(std::unique_ptr<Control> control, HFONT font, int tabOrder);
+    void Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder);
     void ArrangeTabOrder();
     void FocusActiveControl();
 
+    // A control with its place in the design and its font's index.
+    struct Placement {
+        Control* control;
+        Bounds design;
+        int font;
+    };
+
     UniqueWindow window_;
+    Bounds designBounds_;
+    std::vector<LayoutFont> designFonts_;
+    int designTextHeight_ = 0;
+    int dpi_ = DesignDpi;
+    Scale scale_;
     std::vector<UniqueFont> fonts_;
+    std::vector<Placement> placements_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::unordered_map<HWND, Control*> byHandle_;
     std::vector<std::pair<int, HWND>> tabStops_;
@@ -128,25 +156,17 @@ void Form::Build(const FormLayout<TForm>& layout)
     TForm& self = static_cast<TForm&>(*this);
     CreateFormWindow(layout.className, layout.caption, layout.bounds, layout.style, layout.background);
 
-    std::vector<HFONT> fonts;
-    for (const LayoutFont& font : layout.fonts)
-        fonts.push_back(AddFont(font));
-    // The layout is designed for the form font's design height; scale it
-    // when the font comes out at another height on this screen.
-    const int height = fonts.empty() ? layout.designTextHeight : TextHeight(fonts.front());
-    const auto scale = [&](const Bounds& b) {
-        if (height == layout.designTextHeight || layout.designTextHeight <= 0)
-            return b;
-        const auto by = [&](int v) { return MulDiv(v, height, layout.designTextHeight); };
-        return Bounds{by(b.left), by(b.top), by(b.width), by(b.height)};
-    };
+    // The fonts are made for the screen the window is on; the layout follows
+    // the form font's height there.
+    SetDesign(layout.bounds, layout.fonts, layout.designTextHeight);
+    dpi_ = WindowDpi(Handle());
+    fonts_ = CreateFonts(dpi_);
+    scale_ = ScaleOf(fonts_, dpi_);
+    SizeWindow(scale_, nullptr);
 
     for (const LayoutControl<TForm>& entry : layout.controls) {
-        const Bounds bounds = scale(entry.bounds);
+        const Bounds bounds = scale_.Of(entry.bounds);
         const Text caption = OwnText(entry.caption);
-        HFONT font = entry.font >= 0 && entry.font < static_cast<int>(fonts.size())
-                         ? fonts[static_cast<size_t>(entry.font)]
-                         : nullptr;
         std::visit(
             [&](auto field) {
                 using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(self.*field)>>;
@@ -169,9 +189,8 @@ void Form::Build(const FormLayout<TForm>& layout)
                             (self.*handler)(raw, node);
                         };
                 }
-                Adopt(std::move(control), font, entry.tabOrder);
-                if constexpr (std::is_same_v<Kind, Label>)
-                    raw->FitToText();
+                // In its font and scale (a label fits itself to its text).
+                Adopt(std::move(control), entry.bounds, entry.font, entry.tabOrder);
             },
             entry.field);
     }

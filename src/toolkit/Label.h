@@ -17,6 +17,8 @@ public:
     std::wstring Caption() const;
     // Fits the label to its text in its current font.
     void FitToText();
+    // A label's size comes from its text in its font at any scale.
+    void Rescale(const Scale&) override { FitToText(); }
 };
 
 } // namespace toolkit

@@ -34,13 +34,22 @@ void ListView::AddColumn(const Text& caption, int width)
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
-    column.cx = width;
+    column.cx = scale_.Of(width);
     column.pszText = text.data();
     column.iSubItem = columns_;
     if (SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(columns_),
                      reinterpret_cast<LPARAM>(&column)) < 0)
         throw Error("The list view refused a column.");
     ++columns_;
+    designWidths_.push_back(width);
+}
+
+void ListView::Rescale(const Scale& scale)
+{
+    scale_ = scale;
+    for (int column = 0; column < columns_; ++column)
+        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
+                     MAKELPARAM(scale_.Of(designWidths_[static_cast<size_t>(column)]), 0));
 }
 
 int ListView::AddRow(const Text& caption)

@@ -20,8 +20,10 @@ public:
     void SetReportView();
     void SetFullRowSelect();
 
-    // Appends a column on the right, left-aligned.
+    // Appends a column on the right, left-aligned; its width is the design's,
+    // drawn in the control's scale.
     void AddColumn(const Text& caption, int width);
+    void Rescale(const Scale& scale) override;
 
     // Appends a row after the existing ones and returns its index.
     int AddRow(const Text& caption);
@@ -39,6 +41,8 @@ private:
     void SetCell(int row, int column, std::wstring text);
 
     int columns_ = 0;
+    std::vector<int> designWidths_;
+    Scale scale_;
     std::vector<std::vector<std::string>> subItems_;
 };
 

@@ -14,7 +14,15 @@ TreeView::TreeView(HWND parent, const Bounds& bounds)
 
 void TreeView::SetIndent(int pixels)
 {
-    SendMessageW(Handle(), TVM_SETINDENT, static_cast<WPARAM>(pixels), 0);
+    designIndent_ = pixels;
+    SendMessageW(Handle(), TVM_SETINDENT, static_cast<WPARAM>(scale_.Of(pixels)), 0);
+}
+
+void TreeView::Rescale(const Scale& scale)
+{
+    scale_ = scale;
+    if (designIndent_ > 0)
+        SetIndent(designIndent_);
 }
 
 void TreeView::Clear()

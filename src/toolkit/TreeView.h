@@ -37,7 +37,9 @@ public:
     // the focus, sunken border.
     TreeView(HWND parent, const Bounds& bounds);
 
+    // Pixels per level in the design; drawn in the control's scale.
     void SetIndent(int pixels);
+    void Rescale(const Scale& scale) override;
 
     // Deletes every node with one request.
     void Clear();
@@ -84,6 +86,8 @@ private:
     HTREEITEM Next(HTREEITEM item, UINT relation) const;
     HTREEITEM PreOrderNext(HTREEITEM item) const;
 
+    int designIndent_ = 0; // 0: the control's own
+    Scale scale_;
     std::unordered_set<HTREEITEM> held_;
     int locks_ = 0;
     // The last node that NodeAt found, for walks in index order.
