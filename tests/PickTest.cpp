@@ -184,3 +184,85 @@ TEST_F(Pick, F11HeldByAnotherProgramOnWine)
     Sleep(300);
     EXPECT_TRUE(remote::ReadTree(controls.tree).empty());
 }
+
+namespace {
+
+HWND FocusOf(HWND form)
+{
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
+    return gui.hwndFocus;
+}
+
+// F11 is free again: this process can take it.
+bool F11Free()
+{
+    HWND mine = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    const bool free = RegisterHotKey(mine, 1, 0, VK_F11) != FALSE;
+    UnregisterHotKey(mine, 1);
+    DestroyWindow(mine);
+    return free;
+}
+
+} // namespace
+
+// "Sorry, not Found!" (no window under the cursor) is not tested: under Wine
+// WindowFromPoint gives the desktop window for every point of the screen,
+// even where the only window answers WM_NCHITTEST with HTTRANSPARENT, and
+// the desktop window is its own root. Bringing the box up would take a way
+// to replace the window-manager query inside the hot-key handler, which the
+// program does not have and which these tests do not add to it.
+
+// The target is a top-level window itself: the root node is selected.
+TEST_F(Pick, F11OverARootItselfSelectsNodeZeroOnWine)
+{
+    // A place of the root's client area that no visible child covers.
+    RECT client{};
+    GetClientRect(root, &client);
+    POINT spot{client.right - 30, client.bottom - 30};
+    ClientToScreen(root, &spot);
+    ASSERT_EQ(WindowFromPoint(spot), root);
+
+    AtCursor();
+    desktop::MoveMouse(spot.x, spot.y);
+    PressF11();
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Shown(controls.form); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
+
+    const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+    ASSERT_GT(tree.size(), 1u);
+    EXPECT_EQ(tree[0].data, Data(root));
+    EXPECT_EQ(remote::SelectedNode(tree), &tree[0]);
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"PickFixture");
+    EXPECT_EQ(FocusOf(controls.form), controls.tree);
+    EXPECT_TRUE(F11Free());
+}
+
+// The target is not in the tree built from its root: a window owned by the
+// root but made by another thread (owned windows are looked for among the
+// owner thread's windows only). Nothing is selected, the focus stays where
+// it was, the lists show the root; the program comes back and F11 is freed.
+TEST_F(Pick, F11OverAWindowOutsideItsRootsTreeSelectsNothingOnWine)
+{
+    toolkit::UniqueWindow owner = fixture::TopLevel(true, nullptr, "owner");
+    fixture::WindowThread other;
+    const HWND outside = other.TopLevel(owner.Get(), "outside");
+    SetWindowPos(outside, HWND_TOP, 40, 560, 200, 150, SWP_NOACTIVATE);
+    ASSERT_EQ(WindowFromPoint(desktop::CenterOf(outside)), outside);
+
+    AtCursor(); // the click gives the button the focus
+    PointAt(outside);
+    PressF11();
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Shown(controls.form); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
+
+    const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree[0].data, Data(owner.Get()));
+    EXPECT_FALSE(remote::FindNode(tree, Data(outside)));
+    EXPECT_EQ(remote::SelectedNode(tree), nullptr);
+    EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"owner");
+    EXPECT_EQ(FocusOf(controls.form), controls.atCursor);
+    EXPECT_TRUE(F11Free());
+}

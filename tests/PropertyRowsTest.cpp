@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -178,4 +179,59 @@ TEST(PropertyRowsOnWine, WindowTextIsReadWhole)
     EXPECT_EQ(GetWndText(wnd.Get()), text);
     toolkit::UniqueWindow empty = fixture::TopLevel(false);
     EXPECT_EQ(GetWndText(empty.Get()), "");
+}
+
+namespace {
+
+// What a window of the test's own answers when asked for its text.
+struct TextAnswer {
+    const char* what;
+    std::string text;     // the bytes it copies, as many as the buffer takes
+    LRESULT length;       // its WM_GETTEXTLENGTH answer
+    LRESULT reported;     // the count its WM_GETTEXT returns; -1: the bytes copied
+    std::string expected; // what GetWndText keeps
+};
+
+LRESULT CALLBACK AnsweringProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const auto* answer = reinterpret_cast<const TextAnswer*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (answer && msg == WM_GETTEXTLENGTH)
+        return answer->length;
+    if (answer && msg == WM_GETTEXT && wParam > 0) {
+        const size_t n = std::min(static_cast<size_t>(wParam) - 1, answer->text.size());
+        char* buffer = reinterpret_cast<char*>(lParam);
+        answer->text.copy(buffer, n);
+        buffer[n] = '\0';
+        return answer->reported >= 0 ? answer->reported : static_cast<LRESULT>(n);
+    }
+    return DefWindowProcA(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// The text is as many bytes as the window says it copied: not cut at a NUL,
+// not taken from the length answer. (A window of the same process is asked
+// with messages, so its own procedure answers.)
+TEST(PropertyRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
+{
+    using namespace std::string_literals;
+    const TextAnswer answers[] = {
+        {"a NUL inside is kept", "ab\0cd"s, 5, -1, "ab\0cd"s},
+        {"a NUL inside, the length answer larger", "a\0b"s, 8, -1, "a\0b"s},
+        {"the length answer smaller: the buffer holds that many", "abcdef", 2, -1, "ab"},
+        {"the length answer larger than what is copied", "abc", 10, -1, "abc"},
+        {"the count returned rules, not the first NUL or the length", "abcd", 4, 2, "ab"},
+        {"nothing copied", "", 5, -1, ""},
+    };
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = AnsweringProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WintreeTextAnswer";
+    RegisterClassA(&wc);
+    for (const TextAnswer& answer : answers) {
+        toolkit::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", wc.lpszClassName);
+        SetWindowLongPtrA(wnd.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
+        EXPECT_EQ(GetWndText(wnd.Get()), answer.expected) << answer.what;
+        SetWindowLongPtrA(wnd.Get(), GWLP_USERDATA, 0);
+    }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -254,13 +255,50 @@ BOOL CALLBACK CountWindow(HWND wnd, LPARAM count)
     return TRUE;
 }
 
+// Wine answers 0 for the process's handle count and its USER and GDI object
+// counts; these count what Wine does keep.
+
+// The GDI objects alive in this process (fonts, DCs, brushes, bitmaps...).
+// Wine's gdi32 keeps them in one table of 65,536 slots and takes a handle
+// whose upper word is 0 as naming its slot, whatever the slot's reuse count:
+// asking each slot's type counts them. (Windows checks the reuse count; it
+// counts them itself, and its own count is taken there.)
+DWORD GdiObjectsNow()
+{
+    if (const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS))
+        return counted;
+    DWORD count = 0;
+    for (std::uintptr_t slot = 1; slot <= 0xFFFF; ++slot)
+        if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0)
+            ++count;
+    return count;
+}
+
+// The kernel handles open in this process: Wine hands them out from the
+// lowest free multiple of 4, so asking each value up to a bound finds them.
+DWORD KernelHandlesNow()
+{
+    DWORD count = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0)
+        return count;
+    for (std::uintptr_t value = 4; value < 0x4000; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags))
+            ++count;
+    }
+    return count;
+}
+
 Usage UsageNow()
 {
     Usage usage;
-    GetProcessHandleCount(GetCurrentProcess(), &usage.handles);
+    usage.handles = KernelHandlesNow();
+    // USER objects other than windows (menus, icons, cursors) cannot be
+    // counted under Wine: its table of them is private to user32 and the
+    // count is 0. The windows are counted below; the program makes no menus
+    // and loads its icon and cursors once.
     usage.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    usage.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    // Wine leaves the handle count and the USER and GDI counts at 0.
+    usage.gdi = GdiObjectsNow();
     usage.privateBytes = desktop::CommittedBytes();
     EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&usage.windows));
     return usage;
@@ -297,6 +335,8 @@ TEST_F(Reliability, RepeatedUseLeaksNothingOnWine)
                 static_cast<size_t>(before.privateBytes), static_cast<size_t>(after.privateBytes),
                 before.windows, after.windows);
     EXPECT_EQ(after.windows, before.windows);
+    EXPECT_GT(before.gdi, 0u); // counted, not a 0 of a count that is not kept
+    EXPECT_GT(before.handles, 0u);
     EXPECT_LE(after.handles, before.handles);
     EXPECT_LE(after.user, before.user);
     EXPECT_LE(after.gdi, before.gdi);

@@ -12,6 +12,14 @@ export WINEARCH=win64
 
 XVFB_PID=""
 WINESERVER_STARTED=""
+# What Wine is started through: empty, or a CPU pinning (see pin_to_core).
+WINE_LAUNCHER=()
+
+# Runs the wineserver and every Wine process started after this (they inherit
+# it) on the one given core. Call before start_wineserver.
+pin_to_core() {
+    WINE_LAUNCHER=(taskset -c "$1")
+}
 
 # Starts Xvfb on a free display number and exports DISPLAY.
 start_private_display() {
@@ -37,9 +45,9 @@ start_private_display() {
 # away: started later, they would inherit and hold open the pipes of whatever
 # ran first (a test runner would then wait for them forever).
 start_wineserver() {
-    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    "${WINE_LAUNCHER[@]}" "$WINESERVER" -p </dev/null >/dev/null 2>&1
     WINESERVER_STARTED=1
-    "$WINE64" wineboot </dev/null >/dev/null 2>&1 || true
+    "${WINE_LAUNCHER[@]}" "$WINE64" wineboot </dev/null >/dev/null 2>&1 || true
 }
 
 stop_all() {

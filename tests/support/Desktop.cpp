@@ -1,9 +1,11 @@
 #include "support/Desktop.h"
 
 #include "support/RemoteControls.h"
+#include "toolkit/Text.h"
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -116,14 +118,55 @@ void PressKey(const char* xName, WORD virtualKey)
     SendInput(2, input, sizeof(INPUT));
 }
 
-Program::Program(const std::wstring& exe, const std::wstring& caption, const std::wstring& arguments)
+namespace {
+
+// Starts a program of the tests through Wine's loader from the Unix side,
+// with the given variables, and waits for its window; the program's
+// process, opened.
+PROCESS_INFORMATION StartFromUnix(const std::wstring& exe, const std::wstring& caption, const std::wstring& arguments,
+                                  const std::vector<std::string>& variables)
+{
+    // The tests' folder as Wine shows the Unix root: drive Z:.
+    std::string folder = toolkit::FromWide(TestFolder(), CP_UTF8);
+    if (folder.rfind("Z:", 0) != 0 && folder.rfind("z:", 0) != 0)
+        throw std::runtime_error("the tests' folder is not on drive Z:");
+    folder = folder.substr(2);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::string command = "(env";
+    for (const std::string& variable : variables)
+        command += " '" + variable + "'";
+    command += " /usr/lib/wine/wine64 '" + folder + toolkit::FromWide(exe, CP_UTF8) + "' " +
+               toolkit::FromWide(arguments, CP_UTF8) + " </dev/null >/dev/null 2>&1 &)";
+    RunUnix(command);
+
+    PROCESS_INFORMATION info{};
+    HWND wnd = nullptr;
+    const DWORD start = GetTickCount();
+    while (!(wnd = FindWindowW(nullptr, caption.c_str()))) {
+        if (GetTickCount() - start > 20000)
+            throw std::runtime_error("the program's window did not appear");
+        Sleep(50);
+    }
+    GetWindowThreadProcessId(wnd, &info.dwProcessId);
+    info.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, info.dwProcessId);
+    if (!info.hProcess)
+        throw std::runtime_error("the program's process could not be opened");
+    return info;
+}
+
+} // namespace
+
+Program::Program(const std::wstring& exe, const std::wstring& caption, const std::wstring& arguments,
+                 const std::vector<std::string>& unixEnvironment)
 {
     std::wstring command = L"\"" + TestFolder() + exe + L"\"";
     if (!arguments.empty())
         command += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
+    if (!unixEnvironment.empty())
+        info_ = StartFromUnix(exe, caption, arguments, unixEnvironment);
+    else if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
         throw std::runtime_error("a program of the tests could not be started");
     WaitForInputIdle(info_.hProcess, 10000);
     form_ = remote::WaitForWindow(info_.dwProcessId, caption, 20000);
@@ -138,7 +181,8 @@ Program::~Program()
         if (WaitForSingleObject(info_.hProcess, 5000) == WAIT_TIMEOUT)
             TerminateProcess(info_.hProcess, 1);
     }
-    CloseHandle(info_.hThread);
+    if (info_.hThread)
+        CloseHandle(info_.hThread);
     CloseHandle(info_.hProcess);
 }
 

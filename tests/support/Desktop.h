@@ -10,6 +10,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace desktop {
 
@@ -36,10 +37,14 @@ void PressKey(const char* xName, WORD virtualKey);
 
 // A program from the folder of the tests, started as its own process; by
 // default the inspector itself. Ready once its window with `caption` shows.
+// With `unixEnvironment` ("NAME=value" each), it is started from the Unix
+// side under Wine with those variables set: Wine takes a process's locale
+// and code pages from the Unix environment it starts with, and a process
+// that a Wine process starts keeps its parent's whatever its environment.
 class Program {
 public:
     explicit Program(const std::wstring& exe = L"wintree.exe", const std::wstring& caption = L"Form1",
-                     const std::wstring& arguments = L"");
+                     const std::wstring& arguments = L"", const std::vector<std::string>& unixEnvironment = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program();

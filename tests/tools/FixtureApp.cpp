@@ -9,6 +9,8 @@
 // "big": "BigFixture" with 30 children, each with 30 children, each with 5
 //   children, and 50 owned windows.
 // "many": 450 visible top-level windows, the first captioned "ManyFixture".
+// "codepage": "CodePageFixture" with one child whose text is the process's
+//   ANSI code page (GetACP), in decimal.
 // It runs until its first window is closed.
 
 #include <windows.h>
@@ -88,6 +90,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         MakeBigTree();
     else if (mode == "many")
         MakeManyTopLevelWindows();
+    else if (mode == "codepage")
+        Make(std::to_wstring(GetACP()).c_str(), WS_CHILD | WS_VISIBLE, 10, 10, 100, 30,
+             Make(L"CodePageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr));
     else
         MakePickWindows(hang);
 
