@@ -10,8 +10,16 @@ std::string Escape(std::string_view bytes)
 {
     std::string escaped;
     escaped.reserve(bytes.size());
-    for (const char c : bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
         const auto byte = static_cast<unsigned char>(c);
+        // A double-byte character passes whole: its second byte may look like
+        // a backslash (0x5C in code page 932).
+        if (IsDBCSLeadByte(byte) && i + 1 < bytes.size()) {
+            escaped += c;
+            escaped += bytes[++i];
+            continue;
+        }
         switch (byte) {
         case '\r':
             escaped += "\\r";

@@ -12,7 +12,8 @@ namespace Outline {
 
 // Control characters escaped as in C (CR \r, LF \n, TAB \t, a backslash \\,
 // other control characters \xHH), so that any text stays on one line and
-// reads back unambiguously. Other bytes pass unchanged.
+// reads back unambiguously. Other bytes pass unchanged, and so does every
+// double-byte character of the ANSI code page.
 std::string Escape(std::string_view bytes);
 
 // The line of a node `depth` levels below the first one written, without a

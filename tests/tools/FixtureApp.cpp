@@ -9,6 +9,14 @@
 // "big": "BigFixture" with 30 children, each with 30 children, each with 5
 //   children, and 50 owned windows.
 // "many": 450 visible top-level windows, the first captioned "ManyFixture".
+// "copy": "CopyFixture<TAB>ソ表" (the second byte of each of these two
+//   characters is a backslash in code page 932), with, in this order:
+//     child "line one<CR><LF>line two" (visible), and in it "grandchild"
+//     child of 150 characters (visible)
+//     child "zero" of no size (visible)
+//     child "big", larger than the screen and partly left of and above it
+//     child "hidden" (hidden)
+//   owned: "owned" (visible).
 // It runs until its first window is closed.
 
 #include <windows.h>
@@ -70,6 +78,18 @@ void MakeManyTopLevelWindows()
     }
 }
 
+void MakeCopyWindows()
+{
+    HWND root = Make(L"CopyFixture\t\u30BD\u8868", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
+    HWND child = Make(L"line one\r\nline two", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 100, root);
+    Make(L"grandchild", WS_CHILD | WS_VISIBLE | WS_BORDER, 50, 20, 100, 50, child);
+    Make(std::wstring(150, L'x').c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 120, 300, 30, root);
+    Make(L"zero", WS_CHILD | WS_VISIBLE, 10, 160, 0, 0, root);
+    Make(L"big", WS_CHILD | WS_VISIBLE, -2000, -1000, 4000, 3000, root);
+    Make(L"hidden", WS_CHILD | WS_BORDER, 10, 220, 100, 30, root);
+    Make(L"owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 820, 600, 200, 100, root);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -88,6 +108,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         MakeBigTree();
     else if (mode == "many")
         MakeManyTopLevelWindows();
+    else if (mode == "copy")
+        MakeCopyWindows();
     else
         MakePickWindows(hang);
 
