@@ -140,20 +140,23 @@ bool Form::TranslateKey(const MSG& msg)
                            GetKeyState(VK_MENU) < 0};
 
     // The menu key and Shift+F10 open the focused control's context menu.
-    // Their releases are taken too, so that nothing opens a second menu or
-    // the window menu.
-    const bool menuKey = pressed == Key(VK_APPS) || pressed == Shortcut{VK_F10, false, true, false};
-    if (menuKey || (up && (msg.wParam == VK_APPS || msg.wParam == VK_F10) && control)) {
-        if (!control || !std::any_of(commands_.begin(), commands_.end(), [&](const Command& c) {
-                return c.control == control && !c.menuText.empty();
-            }))
+    // The release of a key so taken is taken too, so that nothing opens a
+    // second menu or the window menu.
+    if (up) {
+        if (msg.wParam != menuKeyDown_)
             return false;
-        if (down)
-            Application::Instance().Guard([&] { ShowContextMenu(control, nullptr); });
+        menuKeyDown_ = 0;
         return true;
     }
-    if (!down)
-        return false;
+    const bool menuKey = pressed == Key(VK_APPS) || pressed == Shortcut{VK_F10, false, true, false};
+    if (menuKey && control &&
+        std::any_of(commands_.begin(), commands_.end(),
+                    [&](const Command& c) { return c.control == control && !c.menuText.empty(); })) {
+        Application::Instance().Guard([&] { ShowContextMenu(control, nullptr); });
+        // Released while the menu was open, the menu took the release.
+        menuKeyDown_ = GetKeyState(static_cast<int>(pressed.key)) < 0 ? pressed.key : 0;
+        return true;
+    }
 
     const Command* chosen = nullptr;
     for (const Command& command : commands_) {

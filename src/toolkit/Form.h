@@ -183,6 +183,7 @@ private:
     std::function<void()> onDestroy_;
     HWND activeControl_ = nullptr;
     std::vector<Command> commands_;
+    WPARAM menuKeyDown_ = 0; // a menu key whose release is still to come
 };
 
 template <class TForm, class Kind>
