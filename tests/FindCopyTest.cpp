@@ -287,9 +287,11 @@ TEST_F(FindCopy, HighlightFramesTheWindowWithoutTakingTheFocusOnWine)
         const char* what;
         HWND node;
         bool framed;
+        bool again = false; // Ctrl+H again while the frame blinks
     } cases[] = {
         {"a child window", lines, true},
         {"a window larger than the screen: as far as the screen goes", big, true},
+        {"again while blinking: the new frame replaces the old one", lines, true, true},
         {"a window of no size: a beep", zero, false},
         {"a hidden window: a beep", hidden, false},
         {"a window that is gone: a beep", ownedWindow, false},
@@ -312,6 +314,15 @@ TEST_F(FindCopy, HighlightFramesTheWindowWithoutTakingTheFocusOnWine)
             return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty();
         }));
         ASSERT_EQ(frames.size(), 1u);
+        if (c.again) {
+            const HWND first = frames[0];
+            Keys("ctrl+h");
+            ASSERT_TRUE(desktop::WaitUntil([&] {
+                frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame");
+                return !IsWindow(first) && !frames.empty();
+            }));
+            ASSERT_EQ(frames.size(), 1u);
+        }
         const HWND frame = frames[0];
         RECT place{};
         GetWindowRect(frame, &place);
@@ -388,4 +399,30 @@ TEST_F(FindCopy, NodeTipsTellTextPlaceProcessAndThreadOnWine)
             return false;
         })) << "last tip seen: " << testing::PrintToString(tip);
     }
+}
+
+TEST_F(FindCopy, ACopyWhileAnotherProgramHoldsTheClipboardShowsTheErrorBoxOnWine)
+{
+    HWND holder = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(OpenClipboard(holder));
+    Keys("ctrl+c");
+    desktop::Box box;
+    const bool shown = desktop::WaitUntil([&] { return (box = desktop::FindBox(program.Id())).wnd != nullptr; });
+    CloseClipboard();
+    ASSERT_TRUE(shown);
+    desktop::CloseBox(box);
+    DestroyWindow(holder);
+    EXPECT_EQ(box.caption, L"wintree");
+    EXPECT_EQ(box.text.rfind(L"OpenClipboard: ", 0), 0u) << testing::PrintToString(box.text);
+    EXPECT_TRUE(box.hasIcon);
+    // The program goes on: the next copy is on the clipboard.
+    // Back to the form by a click on the tree below its nodes.
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(box.wnd); }));
+    RECT tree{};
+    GetWindowRect(controls.tree, &tree);
+    desktop::Click(tree.left + 40, tree.bottom - 20);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(controls.form) == controls.tree; }));
+    EmptyTheClipboard();
+    Keys("ctrl+c");
+    EXPECT_EQ(WaitForClipboardText(), ExpectedSubtree(lines));
 }
