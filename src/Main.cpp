@@ -74,7 +74,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
             Control{&TForm1::ListView2, {348, 204, 250, 137}, {}, 2, 1, {}, 0, ListCommands},
             Control{&TForm1::TreeView1, {4, 4, 337, 377}, {}, 3, 0, &TForm1::TreeView1Change, 19,
                     {
-                        //       menu entry                key             handler                        works
+                        //      menu entry               key           handler                        key works
                         Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
                         Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
                         Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},

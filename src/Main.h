@@ -35,6 +35,7 @@ public:
 
 private:
     ATOM FHotKeyId = 0;
+    // Owned by the form's window, its window goes with the form's at the latest.
     toolkit::HighlightFrame FHighlight;
     void BuildSubTree(toolkit::TreeNode Node);
     void WMHotKey(toolkit::Message& Msg);

@@ -247,7 +247,9 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
             desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
                              " click 3");
             std::vector<HWND> menus;
-            ASSERT_TRUE(desktop::WaitUntil([&] { return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty(); }));
+            ASSERT_TRUE(desktop::WaitUntil([&] {
+                return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty();
+            }));
             // Three entries of one height: "Copy" is the middle one.
             RECT menu{};
             GetWindowRect(menus[0], &menu);
@@ -269,7 +271,8 @@ TEST_F(FindCopy, HighlightFramesTheWindowWithoutTakingTheFocusOnWine)
 {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     const auto placeOf = [&](HWND wnd) {
         RECT r{};
         GetWindowRect(wnd, &r);
