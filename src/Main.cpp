@@ -1,8 +1,11 @@
 #include "Main.h"
 
+#include "CopyText.h"
 #include "SubTreeWalk.h"
 #include "Texts.h"
+#include "WindowFacts.h"
 #include "WindowTree.h"
+#include "toolkit/Clipboard.h"
 #include "toolkit/Mouse.h"
 
 #include <string>
@@ -26,6 +29,12 @@ HWND HandleOf(std::uintptr_t data)
 const toolkit::FormLayout<TForm1>& TForm1::Layout()
 {
     using Control = toolkit::LayoutControl<TForm1>;
+    using Command = toolkit::LayoutCommand<TForm1>;
+    using toolkit::CtrlKey;
+    using toolkit::Key;
+    constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
+    // Keys without a scope work while their control has the focus.
+    static const std::vector<Command> ListCommands{{texts::CopyCommand, CtrlKey('C'), &TForm1::ListViewCopy}};
     static const toolkit::FormLayout<TForm1> layout{
         L"TForm1",
         texts::FormCaption,
@@ -41,10 +50,17 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
             Control{&TForm1::Label1, {356, 8, 55, 12}, texts::ClassInfoLabel, -1, 0},
             Control{&TForm1::Label2, {356, 188, 72, 12}, texts::WindowInfoLabel, -1, 0},
             Control{&TForm1::Label3, {556, 360, 33, 12}, texts::Label3Caption, -1, 0},
-            Control{&TForm1::ListView1, {348, 24, 250, 149}, {}, 0, 1},
+            Control{&TForm1::ListView1, {348, 24, 250, 149}, {}, 0, 1, {}, 0, ListCommands},
             Control{&TForm1::Button1, {360, 356, 75, 25}, texts::AtCursor, 1, 0, &TForm1::Button1Click},
-            Control{&TForm1::ListView2, {348, 204, 250, 137}, {}, 2, 1},
-            Control{&TForm1::TreeView1, {4, 4, 337, 377}, {}, 3, 0, &TForm1::TreeView1Change, 19},
+            Control{&TForm1::ListView2, {348, 204, 250, 137}, {}, 2, 1, {}, 0, ListCommands},
+            Control{&TForm1::TreeView1, {4, 4, 337, 377}, {}, 3, 0, &TForm1::TreeView1Change, 19,
+                    {
+                        //      menu entry               key           handler                        key works
+                        Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
+                        Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
+                        Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},
+                    },
+                    &TForm1::TreeView1Hint},
             Control{&TForm1::Button2, {460, 356, 83, 25}, texts::EnumMostTop, 4, 0, &TForm1::Button2Click},
         },
         {{WM_HOTKEY, &TForm1::WMHotKey}},
@@ -147,4 +163,38 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
     }
     application.Restore();
     UnregisterHotKey(Handle(), FHotKeyId);
+}
+
+// Ctrl+H and the tree's "Highlight": where the node's window is on the screen.
+void TForm1::TreeView1Highlight(toolkit::Object*, TreeNode Node)
+{
+    RECT place{};
+    if (!Node || !WindowFacts::ShownPlace(HandleOf(TreeView1->Data(Node)), place)) {
+        FHighlight.Hide();
+        MessageBeep(MB_OK);
+        return;
+    }
+    FHighlight.Show(Handle(), place);
+}
+
+// Ctrl+C in the tree and its "Copy": the node and its whole subtree.
+void TForm1::TreeView1Copy(toolkit::Object*, TreeNode Node)
+{
+    if (!Node) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    toolkit::CopyToClipboard(Handle(), CopyText::Subtree(*TreeView1, Node));
+}
+
+std::wstring TForm1::TreeView1Hint(toolkit::Object*, TreeNode Node)
+{
+    return WindowFacts::Tip(HandleOf(TreeView1->Data(Node)));
+}
+
+// Ctrl+C in either list and its "Copy": the selected rows, or all of them.
+void TForm1::ListViewCopy(toolkit::Object* Sender)
+{
+    if (const auto* list = dynamic_cast<toolkit::ListView*>(Sender))
+        toolkit::CopyToClipboard(Handle(), CopyText::ListRows(*list));
 }

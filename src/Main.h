@@ -1,8 +1,12 @@
 #pragma once
 // The main window: the tree of windows, the class list, the window list, and
-// the commands "EnumMostTop" and "At Cursor".
+// the commands "EnumMostTop" and "At Cursor"; beside them, the commands that
+// find a window on the screen and copy what the window shows.
 
 #include "toolkit/Form.h"
+#include "toolkit/HighlightFrame.h"
+
+#include <string>
 
 class TForm1 : public toolkit::Form {
 public:
@@ -20,6 +24,10 @@ public:
     void TreeView1Change(toolkit::Object* Sender, toolkit::TreeNode Node);
     void FormDestroy(toolkit::Object* Sender);
     void Button2Click(toolkit::Object* Sender);
+    void TreeView1Highlight(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void TreeView1Copy(toolkit::Object* Sender, toolkit::TreeNode Node);
+    std::wstring TreeView1Hint(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void ListViewCopy(toolkit::Object* Sender);
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
@@ -27,6 +35,8 @@ public:
 
 private:
     ATOM FHotKeyId = 0;
+    // Owned by the form's window, its window goes with the form's at the latest.
+    toolkit::HighlightFrame FHighlight;
     void BuildSubTree(toolkit::TreeNode Node);
     void WMHotKey(toolkit::Message& Msg);
 };

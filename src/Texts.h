@@ -30,4 +30,13 @@ inline constexpr char HotKeyAtomName[] = "MySecretHotkeyF11";
 // Between a root's class name and its window text.
 inline constexpr std::string_view RootSeparator = " ...... ";
 
+// The commands of the context menus, English like the button captions.
+inline constexpr std::string_view HighlightCommand = "Highlight";
+inline constexpr std::string_view CopyCommand = "Copy";
+inline constexpr std::string_view RefreshCommand = "Refresh";
+// In a node's tip: "×" between width and height, "…" after a cut text.
+inline constexpr std::string_view TipTimes = "\x81\x7E";
+inline constexpr std::string_view TipEllipsis = "\x81\x63";
+inline constexpr std::string_view TipWindowGone = "This window no longer exists.";
+
 } // namespace texts

@@ -107,9 +107,11 @@ void Application::Run()
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        // The dialog manager gives the forms tab-key navigation.
+        // The form's command keys first, then the dialog manager's tab-key
+        // navigation.
         HWND active = GetActiveWindow();
-        if (active && mainForm_ && active == mainForm_->Handle() && IsDialogMessageW(active, &msg))
+        if (active && mainForm_ && active == mainForm_->Handle() &&
+            (mainForm_->TranslateKey(msg) || IsDialogMessageW(active, &msg)))
             continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

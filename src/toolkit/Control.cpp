@@ -52,4 +52,11 @@ bool Control::Command(WORD)
     return false;
 }
 
+POINT Control::MenuPoint() const
+{
+    POINT corner{0, 0};
+    ClientToScreen(Handle(), &corner);
+    return corner;
+}
+
 } // namespace toolkit

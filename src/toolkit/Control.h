@@ -64,6 +64,10 @@ public:
     virtual bool Notify(const NMHDR& header, LRESULT& result);
     virtual bool Command(WORD code);
 
+    // Where a context menu opened from the keyboard shows (screen
+    // coordinates): below the control's current item, or at its corner.
+    virtual POINT MenuPoint() const;
+
     // Frees the child window now (the form does this in its written order).
     void Destroy() noexcept { window_.Reset(); }
 

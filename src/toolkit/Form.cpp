@@ -1,10 +1,34 @@
 #include "toolkit/Form.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/PopupMenu.h"
 
 #include <algorithm>
 
 namespace toolkit {
+
+std::wstring ShortcutText(const Shortcut& shortcut)
+{
+    std::wstring text;
+    if (shortcut.ctrl)
+        text += L"Ctrl+";
+    if (shortcut.shift)
+        text += L"Shift+";
+    if (shortcut.alt)
+        text += L"Alt+";
+    const UINT key = shortcut.key;
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+        text += static_cast<wchar_t>(key);
+    } else if (key >= VK_F1 && key <= VK_F24) {
+        text += L"F" + std::to_wstring(key - VK_F1 + 1);
+    } else {
+        wchar_t name[64] = {};
+        const auto scanCode = static_cast<LONG>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        GetKeyNameTextW(scanCode << 16, name, 64);
+        text += name;
+    }
+    return text;
+}
 
 Form::~Form()
 {
@@ -173,6 +197,77 @@ void Form::FocusActiveControl()
         ::SetFocus(activeControl_);
 }
 
+bool Form::TranslateKey(const MSG& msg)
+{
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (!down && !up)
+        return false;
+    // Keys for the form itself or one of its controls; windows inside a
+    // control (the box of a label being edited) keep theirs.
+    const auto found = byHandle_.find(msg.hwnd);
+    if (msg.hwnd != Handle() && found == byHandle_.end())
+        return false;
+    const HWND control = found != byHandle_.end() ? msg.hwnd : nullptr;
+    const Shortcut pressed{static_cast<UINT>(msg.wParam), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0,
+                           GetKeyState(VK_MENU) < 0};
+
+    // The menu key and Shift+F10 open the focused control's context menu.
+    // The release of a key so taken is taken too, so that nothing opens a
+    // second menu or the window menu.
+    if (up) {
+        if (msg.wParam != menuKeyDown_)
+            return false;
+        menuKeyDown_ = 0;
+        return true;
+    }
+    const bool menuKey = pressed == Key(VK_APPS) || pressed == Shortcut{VK_F10, false, true, false};
+    if (menuKey && control &&
+        std::any_of(commands_.begin(), commands_.end(),
+                    [&](const Command& c) { return c.control == control && !c.menuText.empty(); })) {
+        Application::Instance().Guard([&] { ShowContextMenu(control, nullptr); });
+        // Released while the menu was open, the menu took the release.
+        menuKeyDown_ = GetKeyState(static_cast<int>(pressed.key)) < 0 ? pressed.key : 0;
+        return true;
+    }
+
+    const Command* chosen = nullptr;
+    for (const Command& command : commands_) {
+        if (command.shortcut.key && command.shortcut == pressed && command.scope == KeyScope::Control &&
+            command.control == control) {
+            chosen = &command;
+            break;
+        }
+    }
+    for (const Command& command : commands_) {
+        if (!chosen && command.shortcut.key && command.shortcut == pressed && command.scope == KeyScope::Form)
+            chosen = &command;
+    }
+    if (!chosen)
+        return false;
+    Application::Instance().Guard([&] { chosen->run(nullptr); });
+    return true;
+}
+
+bool Form::ShowContextMenu(HWND control, const POINT* at)
+{
+    std::vector<const Command*> entries;
+    std::vector<std::wstring> texts;
+    for (const Command& command : commands_) {
+        if (command.control == control && !command.menuText.empty()) {
+            entries.push_back(&command);
+            texts.push_back(command.menuText);
+        }
+    }
+    const auto found = byHandle_.find(control);
+    if (entries.empty() || found == byHandle_.end())
+        return false;
+    const int chosen = ChooseFromMenu(Handle(), at ? *at : found->second->MenuPoint(), texts);
+    if (chosen >= 0)
+        entries[static_cast<size_t>(chosen)]->run(at);
+    return true;
+}
+
 void Form::Destroy()
 {
     if (!Handle())
@@ -219,6 +314,14 @@ LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         const auto found = byHandle_.find(reinterpret_cast<HWND>(lParam));
         if (lParam && found != byHandle_.end() && found->second->Command(HIWORD(wParam)))
+            return 0;
+        break;
+    }
+    case WM_CONTEXTMENU: {
+        // From a control, by the mouse (by the keyboard: at no point).
+        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const bool keyboard = lParam == -1;
+        if (ShowContextMenu(reinterpret_cast<HWND>(wParam), keyboard ? nullptr : &at))
             return 0;
         break;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // A form: a top-level window built from a layout table. The table gives the
 // window's settings, then each control with its kind, place, size, caption,
-// font, tab order and the handler bound to its event, by member pointer.
+// font, tab order and the handler bound to its event, by member pointer; a
+// control may add commands (entries of its context menu, keys) and a tree
+// view a second event, the tip of a node.
 //
 // Lifetime, in this written order:
 //   build:   window, fonts (for the DPI of the window's screen), controls in
@@ -25,6 +27,7 @@
 #include "toolkit/Window.h"
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -42,12 +45,50 @@ struct LayoutFont {
     int height = 0; // at 96 DPI; the sign as CreateFont takes it
 };
 
+// A key with the modifier keys held down with it.
+struct Shortcut {
+    UINT key = 0; // a virtual-key code; 0: none
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    friend bool operator==(const Shortcut&, const Shortcut&) = default;
+};
+inline constexpr Shortcut Key(UINT key) { return {key}; }
+inline constexpr Shortcut CtrlKey(UINT key) { return {key, true}; }
+// As a menu shows it: "Ctrl+H", "F5".
+std::wstring ShortcutText(const Shortcut& shortcut);
+
+// Where a command's key works: while its control has the focus, or
+// wherever the focus is in the form.
+enum class KeyScope { Control, Form };
+
 template <class TForm>
-struct LayoutControl {
-    using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*>;
+struct LayoutHandlers {
     using Handler = void (TForm::*)(Object* sender);
     using NodeHandler = void (TForm::*)(Object* sender, TreeNode node);
     using Event = std::variant<std::monostate, Handler, NodeHandler>;
+    using HintHandler = std::wstring (TForm::*)(Object* sender, TreeNode node);
+};
+
+// A command of a control: an entry of its context menu (the caption, one of
+// the program's own texts, followed by its key) and a key, while the form is
+// active. A tree view's node handler gets the node that the menu was opened
+// on (by the mouse), or else the selected node.
+template <class TForm>
+struct LayoutCommand {
+    std::string_view caption;
+    Shortcut shortcut;
+    typename LayoutHandlers<TForm>::Event handler;
+    KeyScope scope = KeyScope::Control;
+};
+
+template <class TForm>
+struct LayoutControl {
+    using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*>;
+    using Handler = typename LayoutHandlers<TForm>::Handler;
+    using NodeHandler = typename LayoutHandlers<TForm>::NodeHandler;
+    using Event = typename LayoutHandlers<TForm>::Event;
+    using HintHandler = typename LayoutHandlers<TForm>::HintHandler;
 
     Field field;
     Bounds bounds;
@@ -56,6 +97,8 @@ struct LayoutControl {
     int font = 0;             // index into FormLayout::fonts
     Event event{};            // a click (Button) or a selection change (TreeView)
     int indent = 0;           // tree views: pixels per level (0: the control's own)
+    std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
+    HintHandler hint = nullptr;                    // tree views: the tip of a node
 };
 
 template <class TForm>
@@ -92,6 +135,11 @@ public:
     // the form is active (at once, if the form is active now).
     void FocusControl(const Control& control);
     HWND ActiveControl() const noexcept { return activeControl_; }
+
+    // The message loop offers each key message of the active form here
+    // first: true when it was one of the form's command keys (or a context
+    // menu key) and has been handled.
+    bool TranslateKey(const MSG& msg);
 
     // Hides the form, runs its destruction handler, frees the controls, then
     // the window.
@@ -132,6 +180,20 @@ private:
         Bounds design;
         int font;
     };
+    // A command as bound from the layout. `run` gets the point where its
+    // context menu was opened by the mouse; null when it comes from the keyboard.
+    struct Command {
+        HWND control;
+        std::wstring menuText; // empty: no menu entry
+        Shortcut shortcut;
+        KeyScope scope;
+        std::function<void(const POINT* at)> run;
+    };
+    template <class TForm, class Kind>
+    void BindCommands(TForm& self, Kind* control, const std::vector<LayoutCommand<TForm>>& commands);
+    // Shows the control's context menu and runs the command chosen; false
+    // when the control has none.
+    bool ShowContextMenu(HWND control, const POINT* at);
 
     UniqueWindow window_;
     Bounds designBounds_;
@@ -147,7 +209,35 @@ private:
     std::vector<std::pair<UINT, std::function<void(Message&)>>> messageHandlers_;
     std::function<void()> onDestroy_;
     HWND activeControl_ = nullptr;
+    std::vector<Command> commands_;
+    WPARAM menuKeyDown_ = 0; // a menu key whose release is still to come
 };
+
+template <class TForm, class Kind>
+void Form::BindCommands(TForm& self, Kind* control, const std::vector<LayoutCommand<TForm>>& commands)
+{
+    for (const LayoutCommand<TForm>& command : commands) {
+        std::wstring menuText;
+        if (!command.caption.empty()) {
+            menuText = ToWide(OwnText(command.caption));
+            if (command.shortcut.key)
+                menuText += L"\t" + ShortcutText(command.shortcut);
+        }
+        std::function<void(const POINT*)> run;
+        if (auto* h = std::get_if<typename LayoutHandlers<TForm>::Handler>(&command.handler)) {
+            run = [&self, control, handler = *h](const POINT*) { (self.*handler)(control); };
+        } else if (auto* n = std::get_if<typename LayoutHandlers<TForm>::NodeHandler>(&command.handler)) {
+            if constexpr (std::is_same_v<Kind, TreeView>) {
+                run = [&self, control, handler = *n](const POINT* at) {
+                    (self.*handler)(control, at ? control->NodeAtPoint(*at) : control->Selected());
+                };
+            }
+        }
+        if (run)
+            commands_.push_back({control->Handle(), std::move(menuText), command.shortcut, command.scope,
+                                 std::move(run)});
+    }
+}
 
 template <class TForm>
 void Form::Build(const FormLayout<TForm>& layout)
@@ -188,7 +278,12 @@ void Form::Build(const FormLayout<TForm>& layout)
                         raw->OnChange = [&self, raw, handler = *h](TreeNode node) {
                             (self.*handler)(raw, node);
                         };
+                    if (entry.hint)
+                        raw->SetOnHint([&self, raw, handler = entry.hint](TreeNode node) {
+                            return (self.*handler)(raw, node);
+                        });
                 }
+                BindCommands(self, raw, entry.commands);
                 // In its font and scale (a label fits itself to its text).
                 Adopt(std::move(control), entry.bounds, entry.font, entry.tabOrder);
             },

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace toolkit {
@@ -92,6 +93,59 @@ void ListView::Clear()
 {
     SendMessageW(Handle(), LVM_DELETEALLITEMS, 0, 0);
     subItems_.clear();
+}
+
+std::wstring ListView::ColumnCaption(int column) const
+{
+    std::vector<wchar_t> buffer(512);
+    LVCOLUMNW query{};
+    query.mask = LVCF_TEXT;
+    query.pszText = buffer.data();
+    query.cchTextMax = static_cast<int>(buffer.size());
+    if (!SendMessageW(Handle(), LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&query)))
+        return {};
+    return query.pszText;
+}
+
+std::wstring ListView::Caption(int row) const
+{
+    // The control answers with the length copied: a full buffer is grown.
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        LVITEMW query{};
+        query.iSubItem = 0;
+        query.pszText = buffer.data();
+        query.cchTextMax = static_cast<int>(buffer.size());
+        const auto length = static_cast<size_t>(SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                                             reinterpret_cast<LPARAM>(&query)));
+        if (length + 1 < buffer.size() || buffer.size() >= (1u << 22))
+            return std::wstring(query.pszText, std::min(length, buffer.size() - 1));
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+std::vector<int> ListView::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (int row = -1;;) {
+        row = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                            MAKELPARAM(LVNI_SELECTED, 0)));
+        if (row < 0 || (!rows.empty() && row <= rows.back()))
+            return rows;
+        rows.push_back(row);
+    }
+}
+
+POINT ListView::MenuPoint() const
+{
+    int row = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    RECT place{};
+    place.left = LVIR_LABEL;
+    if (row < 0 || !SendMessageW(Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&place)))
+        return Control::MenuPoint();
+    POINT below{place.left, place.bottom};
+    ClientToScreen(Handle(), &below);
+    return below;
 }
 
 bool ListView::Notify(const NMHDR& header, LRESULT& result)

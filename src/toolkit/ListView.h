@@ -35,7 +35,15 @@ public:
     int RowCount() const;
     void Clear();
 
+    int ColumnCount() const noexcept { return columns_; }
+    // Texts as the control shows them (a caption may have been edited in place).
+    std::wstring ColumnCaption(int column) const;
+    std::wstring Caption(int row) const;
+    // The selected rows, in order.
+    std::vector<int> SelectedRows() const;
+
     bool Notify(const NMHDR& header, LRESULT& result) override;
+    POINT MenuPoint() const override;
 
 private:
     void SetCell(int row, int column, std::wstring text);

@@ -1,6 +1,9 @@
 #include "toolkit/TreeView.h"
 
+#include "toolkit/Application.h"
 #include "toolkit/Error.h"
+
+#include <cstring>
 
 namespace toolkit {
 
@@ -130,6 +133,187 @@ TreeNode TreeView::NodeAt(int index) const
 void TreeView::Select(TreeNode node)
 {
     SendMessageW(Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node.Item()));
+}
+
+TreeNode TreeView::Selected() const
+{
+    const HTREEITEM item = Next(nullptr, TVGN_CARET);
+    return item && held_.count(item) ? TreeNode(item) : TreeNode();
+}
+
+TreeNode TreeView::NodeAtPoint(POINT screen) const
+{
+    TVHITTESTINFO hit{};
+    hit.pt = screen;
+    ScreenToClient(Handle(), &hit.pt);
+    SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (!(hit.flags & TVHT_ONITEM) || !held_.count(hit.hItem))
+        return {};
+    return TreeNode(hit.hItem);
+}
+
+std::wstring TreeView::NodeText(TreeNode node) const
+{
+    // The control tells no length: a buffer that comes back full is grown.
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        TVITEMW item{};
+        item.mask = TVIF_TEXT | TVIF_HANDLE;
+        item.hItem = node.Item();
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        buffer[0] = L'\0';
+        if (!SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+            return {};
+        const std::wstring text(item.pszText);
+        if (text.size() + 1 < buffer.size() || buffer.size() >= (1u << 22))
+            return text;
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+void TreeView::ForEachInSubtree(TreeNode node, const std::function<void(TreeNode, int)>& visit) const
+{
+    const HTREEITEM top = node.Item();
+    if (!top)
+        return;
+    int depth = 0;
+    for (HTREEITEM item = top; item;) {
+        visit(TreeNode(item), depth);
+        if (HTREEITEM child = Next(item, TVGN_CHILD)) {
+            item = child;
+            ++depth;
+            continue;
+        }
+        // Up until a level with a next sibling, never above `top`.
+        while (item != top && !Next(item, TVGN_NEXT)) {
+            item = Next(item, TVGN_PARENT);
+            --depth;
+        }
+        item = item == top ? nullptr : Next(item, TVGN_NEXT);
+    }
+}
+
+POINT TreeView::MenuPoint() const
+{
+    const TreeNode selected = Selected();
+    // The request names the node in the rectangle's first bytes.
+    RECT place{};
+    const HTREEITEM item = selected.Item();
+    std::memcpy(&place, &item, sizeof item);
+    if (!selected || !SendMessageW(Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&place)))
+        return Control::MenuPoint();
+    POINT below{place.left, place.bottom};
+    ClientToScreen(Handle(), &below);
+    return below;
+}
+
+void TreeView::SetOnHint(std::function<std::wstring(TreeNode)> onHint)
+{
+    onHint_ = std::move(onHint);
+    if (tip_.Get())
+        return;
+    // The tree is the tool's window: the tip control reports to it, so the
+    // wrapper listens to the tree (undone when the tree goes).
+    SetWindowSubclass(Handle(), HintProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!tip)
+        RaiseLastError("CreateWindowEx");
+    tip_.Reset(tip);
+    // Tips of several lines: the control breaks lines only with a width set.
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 800);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+LRESULT CALLBACK TreeView::HintProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR self)
+{
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(wnd, HintProc, 0);
+        return DefSubclassProc(wnd, msg, wParam, lParam);
+    }
+    auto* tree = reinterpret_cast<TreeView*>(self);
+    LRESULT result = 0;
+    if (tree->HintMessage(msg, wParam, lParam, result))
+        return result;
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+}
+
+bool TreeView::HintMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    HWND tip = tip_.Get();
+    if (!tip)
+        return false;
+    switch (msg) {
+    case WM_NOTIFYFORMAT:
+        // The tip control asks the tool's window how to report; the tree
+        // itself would not answer for it.
+        if (reinterpret_cast<HWND>(wParam) == tip && lParam == NF_QUERY) {
+            result = NFR_UNICODE;
+            return true;
+        }
+        return false;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->hwndFrom != tip || (header->code != TTN_GETDISPINFOW && header->code != TTN_GETDISPINFOA))
+            return false;
+        tipText_.clear();
+        const TreeNode node = hovered_ && held_.count(hovered_) ? TreeNode(hovered_) : TreeNode();
+        if (node && onHint_)
+            Application::Instance().Guard([&] { tipText_ = onHint_(node); });
+        if (header->code == TTN_GETDISPINFOW) {
+            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+            info->hinst = nullptr;
+            info->lpszText = tipText_.data();
+        } else {
+            tipTextAnsi_ = FromWide(tipText_);
+            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            info->hinst = nullptr;
+            info->lpszText = tipTextAnsi_.data();
+        }
+        result = 0;
+        return true;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: {
+        if (msg == WM_MOUSEMOVE) {
+            TVHITTESTINFO hit{};
+            hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            const HTREEITEM over = (hit.flags & TVHT_ONITEM) ? hit.hItem : nullptr;
+            if (over != hovered_) {
+                // Another node: the tip shown goes, and the next one asks anew.
+                hovered_ = over;
+                SendMessageW(tip, TTM_POP, 0, 0);
+            }
+        }
+        MSG relayed{};
+        relayed.hwnd = Handle();
+        relayed.message = msg;
+        relayed.wParam = wParam;
+        relayed.lParam = lParam;
+        relayed.time = static_cast<DWORD>(GetMessageTime());
+        relayed.pt.x = static_cast<short>(LOWORD(GetMessagePos()));
+        relayed.pt.y = static_cast<short>(HIWORD(GetMessagePos()));
+        SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 void TreeView::ExpandAll(TreeNode node)

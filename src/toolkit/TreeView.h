@@ -4,6 +4,11 @@
 // Nodes are handles of the control's items. The wrapper knows which items the
 // control holds, so that a selection change naming an item already deleted
 // (or none) reaches OnChange as "no node".
+//
+// Node tips: the control's own tool tips show only cut-off node texts (and
+// some versions never ask for info tips), so a tip about the node under the
+// mouse comes from a tool tip control of the wrapper's own, which asks
+// OnHint for its text each time it is about to show, never before.
 
 #include "toolkit/Control.h"
 #include "toolkit/Text.h"
@@ -14,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace toolkit {
 
@@ -59,8 +65,17 @@ public:
     // Walking the indices in order costs one step each.
     TreeNode NodeAt(int index) const;
 
+    // The node's text as the control shows it.
+    std::wstring NodeText(TreeNode node) const;
+    // Calls `visit` for the node and every node below it, in the order shown
+    // (depth first), with the depth below `node` (0 for `node` itself).
+    void ForEachInSubtree(TreeNode node, const std::function<void(TreeNode, int)>& visit) const;
+
     // Selecting raises OnChange before it returns.
     void Select(TreeNode node);
+    TreeNode Selected() const;
+    // The node whose text or icon is at a point of the screen, if any.
+    TreeNode NodeAtPoint(POINT screen) const;
     // Opens the node and every node below it that has children.
     void ExpandAll(TreeNode node);
 
@@ -78,13 +93,20 @@ public:
     };
 
     std::function<void(TreeNode)> OnChange;
+    // The tip for a node, asked when the tip is about to show; an empty text
+    // shows none. Setting it makes the tip control.
+    void SetOnHint(std::function<std::wstring(TreeNode)> onHint);
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
+    POINT MenuPoint() const override;
 
 private:
     TreeNode Insert(HTREEITEM parent, const Text& text, std::uintptr_t data);
     HTREEITEM Next(HTREEITEM item, UINT relation) const;
     HTREEITEM PreOrderNext(HTREEITEM item) const;
+    static LRESULT CALLBACK HintProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    bool HintMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     int designIndent_ = 0; // 0: the control's own
     Scale scale_;
@@ -93,6 +115,12 @@ private:
     // The last node that NodeAt found, for walks in index order.
     mutable int cursorIndex_ = -1;
     mutable HTREEITEM cursorItem_ = nullptr;
+
+    std::function<std::wstring(TreeNode)> onHint_;
+    UniqueWindow tip_;
+    HTREEITEM hovered_ = nullptr;
+    std::wstring tipText_;   // the text handed to the tip control
+    std::string tipTextAnsi_; // the same, for a tip control that asks in ANSI
 };
 
 } // namespace toolkit

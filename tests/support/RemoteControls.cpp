@@ -116,6 +116,17 @@ std::vector<Node> ReadTree(HWND tree)
     return nodes;
 }
 
+RECT NodeRect(HWND tree, HTREEITEM item)
+{
+    Block block(tree, sizeof(RECT));
+    block.Write(0, &item, sizeof item); // the request names the node in the rectangle's first bytes
+    RECT place{};
+    if (SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block.At<RECT>(0))))
+        block.Read(0, &place, sizeof place);
+    MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
 std::vector<std::uintptr_t> DataOf(const std::vector<Node>& nodes)
 {
     std::vector<std::uintptr_t> data;

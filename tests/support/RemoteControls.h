@@ -39,6 +39,9 @@ std::vector<std::vector<std::wstring>> ReadRows(HWND list);
 std::wstring WindowText(HWND wnd);
 std::wstring ClassOf(HWND wnd);
 
+// Where a node's text shows, in screen coordinates.
+RECT NodeRect(HWND tree, HTREEITEM item);
+
 // The node whose data is `data`, the selected node: null when there is none.
 const Node* FindNode(const std::vector<Node>& nodes, std::uintptr_t data);
 const Node* SelectedNode(const std::vector<Node>& nodes);

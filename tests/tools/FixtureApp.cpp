@@ -11,6 +11,14 @@
 // "many": 450 visible top-level windows, the first captioned "ManyFixture".
 // "codepage": "CodePageFixture" with one child whose text is the process's
 //   ANSI code page (GetACP), in decimal.
+// "copy": "CopyFixture<TAB>ソ表" (the second byte of each of these two
+//   characters is a backslash in code page 932), with, in this order:
+//     child "line one<CR><LF>line two" (visible), and in it "grandchild"
+//     child of 150 characters (visible)
+//     child "zero" of no size (visible)
+//     child "big", larger than the screen and partly left of and above it
+//     child "hidden" (hidden)
+//   owned: "owned" (visible).
 // It runs until its first window is closed.
 
 #include <windows.h>
@@ -72,6 +80,18 @@ void MakeManyTopLevelWindows()
     }
 }
 
+void MakeCopyWindows()
+{
+    HWND root = Make(L"CopyFixture\t\u30BD\u8868", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
+    HWND child = Make(L"line one\r\nline two", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 100, root);
+    Make(L"grandchild", WS_CHILD | WS_VISIBLE | WS_BORDER, 50, 20, 100, 50, child);
+    Make(std::wstring(150, L'x').c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 120, 300, 30, root);
+    Make(L"zero", WS_CHILD | WS_VISIBLE, 10, 160, 0, 0, root);
+    Make(L"big", WS_CHILD | WS_VISIBLE, -2000, -1000, 4000, 3000, root);
+    Make(L"hidden", WS_CHILD | WS_BORDER, 10, 220, 100, 30, root);
+    Make(L"owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 820, 600, 200, 100, root);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -93,6 +113,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     else if (mode == "codepage")
         Make(std::to_wstring(GetACP()).c_str(), WS_CHILD | WS_VISIBLE, 10, 10, 100, 30,
              Make(L"CodePageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr));
+    else if (mode == "copy")
+        MakeCopyWindows();
     else
         MakePickWindows(hang);
 

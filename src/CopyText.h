@@ -1,0 +1,21 @@
+#pragma once
+// What "Copy" puts on the clipboard: what a list or a subtree shows, as text
+// that pastes anywhere. Lines end with CR LF, with none after the last.
+
+#include "toolkit/ListView.h"
+#include "toolkit/TreeView.h"
+
+#include <string>
+
+namespace CopyText {
+
+// The column captions, then one "label<TAB>value" line for each selected
+// row (every row when none is selected). Each value is whole: the lines that
+// the list shows over several sub-items are joined again with CR LF.
+std::wstring ListRows(const toolkit::ListView& list);
+
+// The node and every node below it, in the order shown: one line each as
+// Outline::NodeLine writes it, the depth counted from `node`.
+std::wstring Subtree(const toolkit::TreeView& tree, toolkit::TreeNode node);
+
+} // namespace CopyText

@@ -1,0 +1,42 @@
+#pragma once
+// A frame drawn around a place on the screen, to show the user where a
+// window is: a few pixels wide, blinking three times in about a second, then
+// gone. It is a window of its own that never takes the focus or the mouse
+// (layered, transparent to input, no activation, no taskbar entry), topmost
+// and owned by the caller's window, so that it never counts as a top-level
+// window of its own and goes with its owner at the latest.
+
+#include "toolkit/Window.h"
+
+#include <windows.h>
+
+namespace toolkit {
+
+class HighlightFrame {
+public:
+    static constexpr int kWidth = 3;
+    // A strong orange red: it shows on light and dark backgrounds alike.
+    static constexpr COLORREF kColor = RGB(255, 40, 0);
+
+    HighlightFrame() = default;
+    HighlightFrame(const HighlightFrame&) = delete;
+    HighlightFrame& operator=(const HighlightFrame&) = delete;
+    ~HighlightFrame() = default;
+
+    // Frames `place` (screen coordinates), owned by `owner`. A frame still
+    // blinking goes first: there is one at a time.
+    void Show(HWND owner, const RECT& place);
+    // Takes the frame away now, if there is one.
+    void Hide() noexcept;
+    HWND Handle() const noexcept { return window_.Get(); }
+
+private:
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void Blink();
+
+    UniqueWindow window_;
+    int ticks_ = 0;
+};
+
+} // namespace toolkit

@@ -1,0 +1,23 @@
+#include "toolkit/PopupMenu.h"
+
+#include "toolkit/Error.h"
+
+namespace toolkit {
+
+int ChooseFromMenu(HWND owner, POINT screen, const std::vector<std::wstring>& entries)
+{
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        RaiseLastError("CreatePopupMenu");
+    // Command ids start at 1: 0 is "no choice".
+    UINT id = 1;
+    for (const std::wstring& entry : entries)
+        AppendMenuW(menu, MF_STRING, id++, entry.c_str());
+    const BOOL chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |
+                                                 TPM_NONOTIFY,
+                                       screen.x, screen.y, 0, owner, nullptr);
+    DestroyMenu(menu);
+    return chosen > 0 ? chosen - 1 : -1;
+}
+
+} // namespace toolkit
