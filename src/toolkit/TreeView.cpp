@@ -210,17 +210,23 @@ POINT TreeView::MenuPoint() const
 
 void TreeView::SetOnHint(std::function<std::wstring(TreeNode)> onHint)
 {
+    const bool first = !onHint_;
     onHint_ = std::move(onHint);
-    if (tip_.Get())
-        return;
     // The tree is the tool's window: the tip control reports to it, so the
     // wrapper listens to the tree (undone when the tree goes).
-    SetWindowSubclass(Handle(), HintProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    if (first && onHint_)
+        SetWindowSubclass(Handle(), HintProc, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+HWND TreeView::TipControl()
+{
+    if (tip_.Get())
+        return tip_.Get();
     HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     if (!tip)
-        RaiseLastError("CreateWindowEx");
+        return nullptr; // no tips: the tree works on without them
     tip_.Reset(tip);
     // Tips of several lines: the control breaks lines only with a width set.
     SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 800);
@@ -231,6 +237,7 @@ void TreeView::SetOnHint(std::function<std::wstring(TreeNode)> onHint)
     tool.uId = reinterpret_cast<UINT_PTR>(Handle());
     tool.lpszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    return tip;
 }
 
 LRESULT CALLBACK TreeView::HintProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -249,7 +256,7 @@ LRESULT CALLBACK TreeView::HintProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lP
 
 bool TreeView::HintMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    HWND tip = tip_.Get();
+    HWND tip = msg == WM_MOUSEMOVE ? TipControl() : tip_.Get();
     if (!tip)
         return false;
     switch (msg) {

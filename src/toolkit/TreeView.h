@@ -94,7 +94,8 @@ public:
 
     std::function<void(TreeNode)> OnChange;
     // The tip for a node, asked when the tip is about to show; an empty text
-    // shows none. Setting it makes the tip control.
+    // shows none. The tip control is made when the mouse first moves over
+    // the tree: until then the program has no window more than it shows.
     void SetOnHint(std::function<std::wstring(TreeNode)> onHint);
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
@@ -107,6 +108,8 @@ private:
     static LRESULT CALLBACK HintProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                      DWORD_PTR self);
     bool HintMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The tip control, made on first use; null when the system refuses it.
+    HWND TipControl();
 
     int designIndent_ = 0; // 0: the control's own
     Scale scale_;
