@@ -209,8 +209,9 @@ void Application::HandleException(std::exception_ptr error) noexcept
     }
 }
 
-// Bound like the forms: the window's first messages arrive while the
-// application object is still being made.
+// Bound like the forms, but guarded by the object itself: the window's first
+// messages arrive while the application object is still being made, before
+// Instance() could answer.
 LRESULT CALLBACK Application::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
 {
     auto* application = BoundObject<Application>(wnd, msg, lParam);

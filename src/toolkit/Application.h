@@ -94,6 +94,21 @@ private:
     Form* mainForm_ = nullptr;
 };
 
+// The window procedure of the toolkit's windows that stand for an object (a
+// form, the highlight frame): binds the object at WM_NCCREATE and hands it
+// every message through `dispatch`, inside the application's exception
+// boundary, so that no error crosses the system's stack frames.
+template <class T, LRESULT (T::*dispatch)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK ObjectWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
+{
+    T* object = BoundObject<T>(wnd, msg, lParam);
+    if (!object)
+        return DefWindowProcW(wnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    Application::Instance().Guard([&] { result = (object->*dispatch)(wnd, msg, wParam, lParam); });
+    return result;
+}
+
 template <class TForm>
 void Application::CreateForm(TForm*& reference)
 {

@@ -46,7 +46,7 @@ void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
     if (!GetClassInfoExW(GetModuleHandleW(nullptr), className, &wc)) {
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = Proc;
+        wc.lpfnWndProc = ObjectWindowProc<Form, &Form::Dispatch>;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hIcon = app.Icon(); // a form shows the application's icon
         wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -281,16 +281,6 @@ void Form::Destroy()
         control->Destroy();
     controls_.clear();
     window_.Reset();
-}
-
-LRESULT CALLBACK Form::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
-{
-    auto* form = BoundObject<Form>(wnd, msg, lParam);
-    if (!form)
-        return DefWindowProcW(wnd, msg, wParam, lParam);
-    LRESULT result = 0;
-    Application::Instance().Guard([&] { result = form->Dispatch(wnd, msg, wParam, lParam); });
-    return result;
 }
 
 LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)

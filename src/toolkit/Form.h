@@ -158,7 +158,6 @@ protected:
     Form() = default;
 
 private:
-    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,

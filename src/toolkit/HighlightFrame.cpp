@@ -33,7 +33,7 @@ void RegisterFrameClass(WNDPROC proc)
 void HighlightFrame::Show(HWND owner, const RECT& place)
 {
     Hide();
-    RegisterFrameClass(Proc);
+    RegisterFrameClass(ObjectWindowProc<HighlightFrame, &HighlightFrame::Dispatch>);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
     HWND wnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE |
@@ -73,16 +73,6 @@ void HighlightFrame::Blink()
         return;
     }
     ShowWindow(window_.Get(), ticks_ % 2 ? SW_HIDE : SW_SHOWNOACTIVATE);
-}
-
-LRESULT CALLBACK HighlightFrame::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept
-{
-    auto* frame = BoundObject<HighlightFrame>(wnd, msg, lParam);
-    if (!frame)
-        return DefWindowProcW(wnd, msg, wParam, lParam);
-    LRESULT result = 0;
-    Application::Instance().Guard([&] { result = frame->Dispatch(wnd, msg, wParam, lParam); });
-    return result;
 }
 
 LRESULT HighlightFrame::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)

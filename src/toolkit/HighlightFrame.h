@@ -31,7 +31,6 @@ public:
     HWND Handle() const noexcept { return window_.Get(); }
 
 private:
-    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Blink();
 
