@@ -107,6 +107,8 @@ void Application::Run()
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (mainForm_)
+            mainForm_->SeeMouse(msg);
         // The form's command keys first, then the dialog manager's tab-key
         // navigation.
         HWND active = GetActiveWindow();

@@ -52,6 +52,8 @@ bool Control::Command(WORD)
     return false;
 }
 
+void Control::SeeMouse(const MSG&) {}
+
 POINT Control::MenuPoint() const
 {
     POINT corner{0, 0};

@@ -63,6 +63,9 @@ public:
     // handled, with the answer for the system in `result`.
     virtual bool Notify(const NMHDR& header, LRESULT& result);
     virtual bool Command(WORD code);
+    // A mouse message for the child, seen by the message loop before it is
+    // dispatched (for tip controls, which must see the mouse move).
+    virtual void SeeMouse(const MSG& msg);
 
     // Where a context menu opened from the keyboard shows (screen
     // coordinates): below the control's current item, or at its corner.

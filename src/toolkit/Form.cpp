@@ -249,6 +249,15 @@ bool Form::TranslateKey(const MSG& msg)
     return true;
 }
 
+void Form::SeeMouse(const MSG& msg)
+{
+    if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)
+        return;
+    const auto found = byHandle_.find(msg.hwnd);
+    if (found != byHandle_.end())
+        found->second->SeeMouse(msg);
+}
+
 bool Form::ShowContextMenu(HWND control, const POINT* at)
 {
     std::vector<const Command*> entries;
@@ -295,7 +304,11 @@ LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        const auto found = byHandle_.find(header->hwndFrom);
+        auto found = byHandle_.find(header->hwndFrom);
+        // A tip control of a control's own asks the form for its text; the
+        // request names the control, its tool, in idFrom.
+        if (found == byHandle_.end() && (header->code == TTN_GETDISPINFOW || header->code == TTN_GETDISPINFOA))
+            found = byHandle_.find(reinterpret_cast<HWND>(header->idFrom));
         LRESULT result = 0;
         if (found != byHandle_.end() && found->second->Notify(*header, result))
             return result;

@@ -140,6 +140,9 @@ public:
     // first: true when it was one of the form's command keys (or a context
     // menu key) and has been handled.
     bool TranslateKey(const MSG& msg);
+    // The message loop shows each message here first: a mouse message for
+    // one of the controls goes to that control's SeeMouse.
+    void SeeMouse(const MSG& msg);
 
     // Hides the form, runs its destruction handler, frees the controls, then
     // the window.

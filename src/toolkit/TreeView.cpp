@@ -210,12 +210,7 @@ POINT TreeView::MenuPoint() const
 
 void TreeView::SetOnHint(std::function<std::wstring(TreeNode)> onHint)
 {
-    const bool first = !onHint_;
     onHint_ = std::move(onHint);
-    // The tree is the tool's window: the tip control reports to it, so the
-    // wrapper listens to the tree (undone when the tree goes).
-    if (first && onHint_)
-        SetWindowSubclass(Handle(), HintProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 HWND TreeView::TipControl()
@@ -230,96 +225,55 @@ HWND TreeView::TipControl()
     tip_.Reset(tip);
     // Tips of several lines: the control breaks lines only with a width set.
     SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 800);
+    // The tree is the tool; its parent gets the requests for the text.
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND;
-    tool.hwnd = Handle();
+    tool.hwnd = GetParent(Handle());
     tool.uId = reinterpret_cast<UINT_PTR>(Handle());
     tool.lpszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     return tip;
 }
 
-LRESULT CALLBACK TreeView::HintProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR self)
+void TreeView::SeeMouse(const MSG& msg)
 {
-    if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(wnd, HintProc, 0);
-        return DefSubclassProc(wnd, msg, wParam, lParam);
+    if (!onHint_)
+        return;
+    HWND tip = msg.message == WM_MOUSEMOVE ? TipControl() : tip_.Get();
+    if (!tip)
+        return;
+    if (msg.message == WM_MOUSEMOVE) {
+        TVHITTESTINFO hit{};
+        hit.pt = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+        SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        const HTREEITEM over = (hit.flags & TVHT_ONITEM) ? hit.hItem : nullptr;
+        if (over != hovered_) {
+            // Another node: the tip shown goes, and the next one asks anew.
+            hovered_ = over;
+            SendMessageW(tip, TTM_POP, 0, 0);
+        }
     }
-    auto* tree = reinterpret_cast<TreeView*>(self);
-    LRESULT result = 0;
-    if (tree->HintMessage(msg, wParam, lParam, result))
-        return result;
-    return DefSubclassProc(wnd, msg, wParam, lParam);
+    MSG relayed = msg;
+    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-bool TreeView::HintMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+void TreeView::TipText(const NMHDR& header)
 {
-    HWND tip = msg == WM_MOUSEMOVE ? TipControl() : tip_.Get();
-    if (!tip)
-        return false;
-    switch (msg) {
-    case WM_NOTIFYFORMAT:
-        // The tip control asks the tool's window how to report; the tree
-        // itself would not answer for it.
-        if (reinterpret_cast<HWND>(wParam) == tip && lParam == NF_QUERY) {
-            result = NFR_UNICODE;
-            return true;
-        }
-        return false;
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->hwndFrom != tip || (header->code != TTN_GETDISPINFOW && header->code != TTN_GETDISPINFOA))
-            return false;
-        tipText_.clear();
-        const TreeNode node = hovered_ && held_.count(hovered_) ? TreeNode(hovered_) : TreeNode();
-        if (node && onHint_)
-            Application::Instance().Guard([&] { tipText_ = onHint_(node); });
-        if (header->code == TTN_GETDISPINFOW) {
-            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-            info->hinst = nullptr;
-            info->lpszText = tipText_.data();
-        } else {
-            tipTextAnsi_ = FromWide(tipText_);
-            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
-            info->hinst = nullptr;
-            info->lpszText = tipTextAnsi_.data();
-        }
-        result = 0;
-        return true;
-    }
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: {
-        if (msg == WM_MOUSEMOVE) {
-            TVHITTESTINFO hit{};
-            hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-            const HTREEITEM over = (hit.flags & TVHT_ONITEM) ? hit.hItem : nullptr;
-            if (over != hovered_) {
-                // Another node: the tip shown goes, and the next one asks anew.
-                hovered_ = over;
-                SendMessageW(tip, TTM_POP, 0, 0);
-            }
-        }
-        MSG relayed{};
-        relayed.hwnd = Handle();
-        relayed.message = msg;
-        relayed.wParam = wParam;
-        relayed.lParam = lParam;
-        relayed.time = static_cast<DWORD>(GetMessageTime());
-        relayed.pt.x = static_cast<short>(LOWORD(GetMessagePos()));
-        relayed.pt.y = static_cast<short>(HIWORD(GetMessagePos()));
-        SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-        return false;
-    }
-    default:
-        return false;
+    tipText_.clear();
+    const TreeNode node = hovered_ && held_.count(hovered_) ? TreeNode(hovered_) : TreeNode();
+    if (node && onHint_)
+        Application::Instance().Guard([&] { tipText_ = onHint_(node); });
+    if (header.code == TTN_GETDISPINFOW) {
+        // The request is answered in the tip control's own structure.
+        auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+        info.hinst = nullptr;
+        info.lpszText = tipText_.data();
+    } else {
+        tipTextAnsi_ = FromWide(tipText_);
+        auto& info = const_cast<NMTTDISPINFOA&>(reinterpret_cast<const NMTTDISPINFOA&>(header));
+        info.hinst = nullptr;
+        info.lpszText = tipTextAnsi_.data();
     }
 }
 
@@ -367,6 +321,12 @@ TreeView::UpdateLock::~UpdateLock()
 
 bool TreeView::Notify(const NMHDR& header, LRESULT& result)
 {
+    if (tip_.Get() && header.hwndFrom == tip_.Get()) {
+        if (header.code == TTN_GETDISPINFOW || header.code == TTN_GETDISPINFOA)
+            TipText(header);
+        result = 0;
+        return true;
+    }
     switch (header.code) {
     case TVN_SELCHANGEDW: {
         const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);

@@ -8,7 +8,11 @@
 // Node tips: the control's own tool tips show only cut-off node texts (and
 // some versions never ask for info tips), so a tip about the node under the
 // mouse comes from a tool tip control of the wrapper's own, which asks
-// OnHint for its text each time it is about to show, never before.
+// OnHint for its text each time it is about to show, never before. The tip
+// control sees the mouse through the message loop (SeeMouse) and asks the
+// form for its text, which routes the request here. The tree itself is not
+// subclassed: under Wine a subclassed tree made the tree's part of a big
+// build about 25 times slower (2 s instead of 80 ms for 5,481 nodes).
 
 #include "toolkit/Control.h"
 #include "toolkit/Text.h"
@@ -99,15 +103,15 @@ public:
     void SetOnHint(std::function<std::wstring(TreeNode)> onHint);
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
+    void SeeMouse(const MSG& msg) override;
     POINT MenuPoint() const override;
 
 private:
     TreeNode Insert(HTREEITEM parent, const Text& text, std::uintptr_t data);
     HTREEITEM Next(HTREEITEM item, UINT relation) const;
     HTREEITEM PreOrderNext(HTREEITEM item) const;
-    static LRESULT CALLBACK HintProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                     DWORD_PTR self);
-    bool HintMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Answers the tip control's request for the hovered node's text.
+    void TipText(const NMHDR& header);
     // The tip control, made on first use; null when the system refuses it.
     HWND TipControl();
 
