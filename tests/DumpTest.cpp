@@ -20,6 +20,7 @@
 namespace {
 
 using fixture::Data;
+using fixture::HandleRow;
 using nlohmann::json;
 
 std::wstring Hex(HWND wnd)
@@ -32,12 +33,6 @@ std::wstring Hex(HWND wnd)
 std::wstring Wide(const std::string& utf8)
 {
     return toolkit::ToWide(toolkit::Text(utf8, CP_UTF8));
-}
-
-std::string HandleRow(HWND wnd)
-{
-    const auto value = static_cast<unsigned long long>(Data(wnd));
-    return fixture::HexDec(value, static_cast<long long>(static_cast<std::intptr_t>(Data(wnd))));
 }
 
 // A line of the text form, split into its parts.

@@ -45,8 +45,7 @@ std::wstring Wide(const std::string& ascii)
 
 std::wstring HandleText(HWND wnd)
 {
-    const auto value = reinterpret_cast<std::uintptr_t>(wnd);
-    return Wide(fixture::HexDec(value, static_cast<std::intptr_t>(value)));
+    return Wide(fixture::HandleRow(wnd));
 }
 
 std::wstring Join(const std::vector<std::wstring>& lines)

@@ -36,8 +36,7 @@ protected:
 
 std::wstring HandleRow(HWND wnd)
 {
-    const auto value = reinterpret_cast<unsigned long long>(wnd);
-    return toolkit::ToWide(fixture::HexDec(value, static_cast<long long>(value)));
+    return toolkit::ToWide(fixture::HandleRow(wnd));
 }
 
 } // namespace

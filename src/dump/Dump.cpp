@@ -31,8 +31,8 @@ void WriteTree(TreeWriter& writer, HWND root)
 {
     Node node;
     node.window = root;
+    node.text = WindowTree::RootText(root);
     node.className = WindowTree::GetWndClassName(root);
-    node.text = node.className + std::string(texts::RootSeparator) + WindowTree::GetWndText(root);
     node.hidden = !IsWindowVisible(root);
     writer.Add(node);
     WindowTree::WalkSubTree(root, [&](const WindowTree::WalkNode& found) {

@@ -83,16 +83,26 @@ public:
         filled_.back() = true;
         out_ += '\n';
         Indent();
+        // The rows first: the window's whole text is its "TEXT" row, read once.
+        std::string windowText;
+        const std::string classInfo = Rows([&](const WindowTree::RowSink& row) {
+            WindowTree::ClassRows(node.window, row);
+        });
+        const std::string windowInfo = Rows([&](const WindowTree::RowSink& row) {
+            WindowTree::WindowRows(node.window, [&](std::string_view label, std::string_view value) {
+                if (label == "TEXT")
+                    windowText = value;
+                row(label, value);
+            });
+        });
         out_ += "{\"handle\": " + HandleNumber(node.window);
         out_ += ", \"text\": " + String(node.text);
         out_ += ", \"className\": " + String(node.className);
-        out_ += ", \"windowText\": " + String(WindowTree::GetWndText(node.window));
+        out_ += ", \"windowText\": " + String(windowText);
         out_ += node.hidden ? ", \"hidden\": true" : ", \"hidden\": false";
         out_ += node.owned ? ", \"owned\": true" : ", \"owned\": false";
-        out_ += ", \"classInfo\": ";
-        Rows([&](const WindowTree::RowSink& row) { WindowTree::ClassRows(node.window, row); });
-        out_ += ", \"windowInfo\": ";
-        Rows([&](const WindowTree::RowSink& row) { WindowTree::WindowRows(node.window, row); });
+        out_ += ", \"classInfo\": " + classInfo;
+        out_ += ", \"windowInfo\": " + windowInfo;
         out_ += ", \"children\": [";
         filled_.push_back(false);
     }
@@ -112,17 +122,17 @@ private:
         return nlohmann::json(Utf8(ansi)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
+    // The rows that `query` hands on, as [label, value] pairs.
     template <class Query>
-    void Rows(Query query)
+    static std::string Rows(Query query)
     {
-        out_ += '[';
-        bool first = true;
+        std::string rows = "[";
         query([&](std::string_view label, std::string_view value) {
-            out_ += first ? "[" : ", [";
-            first = false;
-            out_ += String(label) + ", " + String(value) + ']';
+            if (rows.size() > 1)
+                rows += ", ";
+            rows += '[' + String(label) + ", " + String(value) + ']';
         });
-        out_ += ']';
+        return rows + ']';
     }
 
     // Ends the innermost open node.

@@ -32,7 +32,6 @@ std::wstring ShortcutText(const Shortcut& shortcut)
 
 Form::~Form()
 {
-    placements_.clear();
     controls_.clear();
     window_.Reset();
 }
@@ -137,7 +136,7 @@ void Form::ApplyDpi(int dpi, const RECT* place)
     fonts_.swap(fonts);
     scale_ = scale;
     dpi_ = dpi;
-    for (const Placement& placement : placements_) {
+    for (const Placement& placement : controls_) {
         placement.control->Place(scale.Of(placement.design));
         if (HFONT font = FontAt(placement.font))
             placement.control->SetFont(font);
@@ -159,14 +158,13 @@ void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, int fon
     if (HFONT handle = FontAt(font))
         control->SetFont(handle);
     control->Rescale(scale_);
-    placements_.push_back({control.get(), design, font});
     byHandle_[control->Handle()] = control.get();
     if (tabOrder >= 0)
         tabStops_.emplace_back(tabOrder, control->Handle());
     else
         SetWindowLongPtrW(control->Handle(), GWL_STYLE,
                           GetWindowLongPtrW(control->Handle(), GWL_STYLE) & ~LONG_PTR{WS_TABSTOP});
-    controls_.push_back(std::move(control));
+    controls_.push_back({std::move(control), design, font});
 }
 
 void Form::ArrangeTabOrder()
@@ -285,9 +283,8 @@ void Form::Destroy()
     if (onDestroy_)
         Application::Instance().Guard(onDestroy_);
     byHandle_.clear();
-    placements_.clear();
-    for (auto& control : controls_)
-        control->Destroy();
+    for (auto& placement : controls_)
+        placement.control->Destroy();
     controls_.clear();
     window_.Reset();
 }
@@ -307,7 +304,7 @@ LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto found = byHandle_.find(header->hwndFrom);
         // A tip control of a control's own asks the form for its text; the
         // request names the control, its tool, in idFrom.
-        if (found == byHandle_.end() && (header->code == TTN_GETDISPINFOW || header->code == TTN_GETDISPINFOA))
+        if (found == byHandle_.end() && header->code == TTN_GETDISPINFOW)
             found = byHandle_.find(reinterpret_cast<HWND>(header->idFrom));
         LRESULT result = 0;
         if (found != byHandle_.end() && found->second->Notify(*header, result))

@@ -176,9 +176,10 @@ private:
     void ArrangeTabOrder();
     void FocusActiveControl();
 
-    // A control with its place in the design and its font's index.
+    // A control the form owns, with its place in the design and its font's
+    // index, from which every DPI lays it out again.
     struct Placement {
-        Control* control;
+        std::unique_ptr<Control> control;
         Bounds design;
         int font;
     };
@@ -204,8 +205,7 @@ private:
     int dpi_ = DesignDpi;
     Scale scale_;
     std::vector<UniqueFont> fonts_;
-    std::vector<Placement> placements_;
-    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<Placement> controls_;
     std::unordered_map<HWND, Control*> byHandle_;
     std::vector<std::pair<int, HWND>> tabStops_;
     std::vector<std::pair<UINT, std::function<void(Message&)>>> messageHandlers_;

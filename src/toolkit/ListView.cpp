@@ -37,18 +37,17 @@ void ListView::AddColumn(const Text& caption, int width)
     column.fmt = LVCFMT_LEFT;
     column.cx = scale_.Of(width);
     column.pszText = text.data();
-    column.iSubItem = columns_;
-    if (SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(columns_),
+    column.iSubItem = ColumnCount();
+    if (SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(ColumnCount()),
                      reinterpret_cast<LPARAM>(&column)) < 0)
         throw Error("The list view refused a column.");
-    ++columns_;
     designWidths_.push_back(width);
 }
 
 void ListView::Rescale(const Scale& scale)
 {
     scale_ = scale;
-    for (int column = 0; column < columns_; ++column)
+    for (int column = 0; column < ColumnCount(); ++column)
         SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
                      MAKELPARAM(scale_.Of(designWidths_[static_cast<size_t>(column)]), 0));
 }
@@ -72,7 +71,7 @@ void ListView::SetSubItems(int row, std::vector<std::string> subItems)
 {
     if (row < 0 || row >= static_cast<int>(subItems_.size()))
         throw std::out_of_range("list view row");
-    for (int column = 1; column < columns_; ++column) {
+    for (int column = 1; column < ColumnCount(); ++column) {
         const auto index = static_cast<size_t>(column - 1);
         SetCell(row, column, index < subItems.size() ? ToWide(subItems[index]) : std::wstring());
     }

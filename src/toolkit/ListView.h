@@ -35,7 +35,7 @@ public:
     int RowCount() const;
     void Clear();
 
-    int ColumnCount() const noexcept { return columns_; }
+    int ColumnCount() const noexcept { return static_cast<int>(designWidths_.size()); }
     // Texts as the control shows them (a caption may have been edited in place).
     std::wstring ColumnCaption(int column) const;
     std::wstring Caption(int row) const;
@@ -48,8 +48,7 @@ public:
 private:
     void SetCell(int row, int column, std::wstring text);
 
-    int columns_ = 0;
-    std::vector<int> designWidths_;
+    std::vector<int> designWidths_; // one a column, in the design's pixels
     Scale scale_;
     std::vector<std::vector<std::string>> subItems_;
 };

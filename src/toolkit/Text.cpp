@@ -4,33 +4,23 @@
 
 namespace toolkit {
 
-std::wstring ToWide(const Text& text)
-{
-    const std::string_view bytes = text.bytes;
-    const UINT codePage = text.codePage;
-    if (bytes.empty() || bytes.size() > INT_MAX)
-        return {};
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), length);
-    return wide;
-}
-
 namespace {
 
 // The longest byte sequence of one character in any code page (UTF-8's).
 constexpr int kLongestCharacter = 4;
 
-std::wstring ToWideStrict(std::string_view bytes, UINT codePage)
+// The whole text at once; empty when it is empty, too long, or (with
+// MB_ERR_INVALID_CHARS) holds a byte sequence that is no character.
+std::wstring Convert(std::string_view bytes, UINT codePage, DWORD flags)
 {
+    if (bytes.empty() || bytes.size() > INT_MAX)
+        return {};
     const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    const int length = MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
     if (length <= 0)
         return {};
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
+    MultiByteToWideChar(codePage, flags, bytes.data(), size, wide.data(), length);
     return wide;
 }
 
@@ -64,11 +54,16 @@ std::wstring ToWideReplacing(std::string_view bytes, UINT codePage)
 
 } // namespace
 
+std::wstring ToWide(const Text& text)
+{
+    return Convert(text.bytes, text.codePage, 0);
+}
+
 std::string ToUtf8(const Text& text)
 {
     if (text.bytes.empty() || text.bytes.size() > INT_MAX)
         return {};
-    std::wstring wide = ToWideStrict(text.bytes, text.codePage);
+    std::wstring wide = Convert(text.bytes, text.codePage, MB_ERR_INVALID_CHARS);
     if (wide.empty())
         wide = ToWideReplacing(text.bytes, text.codePage);
     return FromWide(wide, CP_UTF8);

@@ -264,17 +264,11 @@ void TreeView::TipText(const NMHDR& header)
     const TreeNode node = hovered_ && held_.count(hovered_) ? TreeNode(hovered_) : TreeNode();
     if (node && onHint_)
         Application::Instance().Guard([&] { tipText_ = onHint_(node); });
-    if (header.code == TTN_GETDISPINFOW) {
-        // The request is answered in the tip control's own structure.
-        auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-        info.hinst = nullptr;
-        info.lpszText = tipText_.data();
-    } else {
-        tipTextAnsi_ = FromWide(tipText_);
-        auto& info = const_cast<NMTTDISPINFOA&>(reinterpret_cast<const NMTTDISPINFOA&>(header));
-        info.hinst = nullptr;
-        info.lpszText = tipTextAnsi_.data();
-    }
+    // The request is answered in the tip control's own structure. It always
+    // asks in Unicode: it is a Unicode control reporting to a Unicode window.
+    auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+    info.hinst = nullptr;
+    info.lpszText = tipText_.data();
 }
 
 void TreeView::ExpandAll(TreeNode node)
@@ -322,7 +316,7 @@ TreeView::UpdateLock::~UpdateLock()
 bool TreeView::Notify(const NMHDR& header, LRESULT& result)
 {
     if (tip_.Get() && header.hwndFrom == tip_.Get()) {
-        if (header.code == TTN_GETDISPINFOW || header.code == TTN_GETDISPINFOA)
+        if (header.code == TTN_GETDISPINFOW)
             TipText(header);
         result = 0;
         return true;

@@ -126,8 +126,7 @@ private:
     std::function<std::wstring(TreeNode)> onHint_;
     UniqueWindow tip_;
     HTREEITEM hovered_ = nullptr;
-    std::wstring tipText_;   // the text handed to the tip control
-    std::string tipTextAnsi_; // the same, for a tip control that asks in ANSI
+    std::wstring tipText_; // the text handed to the tip control
 };
 
 } // namespace toolkit

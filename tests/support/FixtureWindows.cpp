@@ -158,6 +158,12 @@ std::string HexDec(unsigned long long value, long long decimal)
     return Hex(value) + " (" + std::to_string(decimal) + ")";
 }
 
+std::string HandleRow(HWND wnd)
+{
+    const auto handle = reinterpret_cast<std::intptr_t>(wnd);
+    return HexDec(static_cast<std::uintptr_t>(handle), handle);
+}
+
 void PumpMessages()
 {
     MSG msg;

@@ -83,6 +83,8 @@ std::wstring CellText(const toolkit::ListView& list, int row, int column);
 // The number formats, computed independently of the code under test.
 std::string Hex(unsigned long long value);
 std::string HexDec(unsigned long long value, long long decimal);
+// The "HANDLE" row's value for a window: its handle in both forms.
+std::string HandleRow(HWND wnd);
 
 void PumpMessages();
 
