@@ -20,7 +20,7 @@ for file in "$work/first"/*; do
 done
 (cd "$work/first" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the zips"
 
-version="$(sed -n 's/^#define WINTREE_VERSION_TEXT "\(.*\)"$/\1/p' build/win64/generated/Version.h)"
+version="$(sed -n 's/^#define WINTREE_VERSION_TEXT "\(.*\)"$/\1/p' build/win64/generated/base/Version.h)"
 project_version="$(sed -n 's/^project(wintree VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)"
 [ "$version" = "$project_version" ] || fail "generated version $version is not the project version $project_version"
 

@@ -1,6 +1,6 @@
 #include "dump/CommandLine.h"
 
-#include "toolkit/Text.h"
+#include "base/Text.h"
 
 #include <limits>
 
@@ -29,7 +29,7 @@ namespace {
 
 std::string Utf8(std::wstring_view text)
 {
-    return toolkit::FromWide(text, CP_UTF8);
+    return base::FromWide(text, CP_UTF8);
 }
 
 std::optional<unsigned long long> Digits(std::wstring_view text, unsigned base, unsigned long long limit)

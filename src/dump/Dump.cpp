@@ -1,14 +1,14 @@
 #include "dump/Dump.h"
 
-#include "SubTreeWalk.h"
-#include "Texts.h"
-#include "Version.h"
-#include "WindowTree.h"
+#include "base/Error.h"
+#include "base/Text.h"
+#include "base/Version.h"
+#include "core/SubTreeWalk.h"
+#include "core/Texts.h"
+#include "core/WindowTree.h"
 #include "dump/CommandLine.h"
 #include "dump/OutputFile.h"
 #include "dump/TreeWriter.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
 
 #include <variant>
 
@@ -23,7 +23,7 @@ Outcome Failed(std::string cause)
 
 std::string SystemText(DWORD code)
 {
-    return toolkit::FromWide(toolkit::SystemErrorText(code), CP_UTF8);
+    return base::FromWide(base::SystemErrorText(code), CP_UTF8);
 }
 
 // A root and its whole subtree, as selecting the root builds it.
@@ -67,7 +67,7 @@ Outcome Run(const std::vector<std::wstring>& args)
         target = WindowFromPoint(options.at);
         root = WindowTree::GetRootWindow(target);
         if (!root)
-            return Failed(toolkit::ToUtf8(toolkit::OwnText(texts::NotFound)));
+            return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));
         break;
     case Options::Scope::Desktop:
         break;
@@ -88,8 +88,8 @@ Outcome Run(const std::vector<std::wstring>& args)
         return {0, std::move(document), {}};
     try {
         WriteWholeFile(*options.output, document);
-    } catch (const toolkit::Error& error) {
-        return Failed("cannot write " + toolkit::FromWide(*options.output, CP_UTF8) + ": " +
+    } catch (const base::Error& error) {
+        return Failed("cannot write " + base::FromWide(*options.output, CP_UTF8) + ": " +
                       SystemText(error.Code()));
     }
     return {};

@@ -1,6 +1,6 @@
 #include "dump/OutputFile.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 
 #include <windows.h>
 
@@ -17,7 +17,7 @@ void Fail(const std::wstring& partial, HANDLE file)
         CloseHandle(file);
     if (!partial.empty())
         DeleteFileW(partial.c_str());
-    throw toolkit::Error("", code);
+    throw base::Error("", code);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "dump/TreeWriter.h"
 
-#include "Outline.h"
-#include "WindowTree.h"
-#include "toolkit/Text.h"
+#include "base/Text.h"
+#include "core/Outline.h"
+#include "core/WindowTree.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +16,7 @@ namespace {
 // Texts of other windows are in the ANSI code page; the labels are ASCII.
 std::string Utf8(std::string_view ansi)
 {
-    return toolkit::ToUtf8(toolkit::Text(ansi));
+    return base::ToUtf8(base::Text(ansi));
 }
 
 std::string HandleNumber(HWND wnd)

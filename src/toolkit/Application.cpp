@@ -1,6 +1,6 @@
 #include "toolkit/Application.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 #include "toolkit/Form.h"
 
 #include <commctrl.h>
@@ -28,10 +28,10 @@ std::wstring MessageOf(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         return e.Message();
     } catch (const std::exception& e) {
-        return ToWide(e.what());
+        return base::ToWide(e.what());
     } catch (...) {
         return L"Unknown error.";
     }
@@ -194,11 +194,11 @@ void Application::Restore()
     }
 }
 
-void Application::ShowMessage(const Text& text)
+void Application::ShowMessage(const base::Text& text)
 {
     // Task-modal without an owner: centred on the screen, and the forms of
     // the program wait until it is closed.
-    MessageBoxW(nullptr, ToWide(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL);
+    MessageBoxW(nullptr, base::ToWide(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL);
 }
 
 void Application::HandleException(std::exception_ptr error) noexcept

@@ -4,7 +4,7 @@
 // owns, the message loop, minimizing and restoring the program as a whole,
 // the plain message box and the error box.
 
-#include "toolkit/Text.h"
+#include "base/Text.h"
 #include "toolkit/Window.h"
 
 #include <windows.h>
@@ -57,7 +57,7 @@ public:
 
     // A modal box with the text, one "OK" button, no icon, centred on the
     // screen, the title as caption. Runs its own message loop.
-    void ShowMessage(const Text& text);
+    void ShowMessage(const base::Text& text);
     // The error box: error icon, the error's text, the title as caption.
     void HandleException(std::exception_ptr error) noexcept;
 
@@ -89,7 +89,7 @@ private:
 
     std::wstring title_;
     HICON icon_ = nullptr;
-    UniqueWindow window_;
+    base::UniqueWindow window_;
     std::vector<std::unique_ptr<Form>> forms_;
     Form* mainForm_ = nullptr;
 };

@@ -2,10 +2,10 @@
 
 namespace toolkit {
 
-Button::Button(HWND parent, const Bounds& bounds, const Text& caption)
+Button::Button(HWND parent, const Bounds& bounds, const base::Text& caption)
 {
     CreateChild(parent, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, bounds,
-                ToWide(caption).c_str());
+                base::ToWide(caption).c_str());
 }
 
 bool Button::Command(WORD code)

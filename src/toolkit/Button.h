@@ -1,8 +1,8 @@
 #pragma once
 // A push button (BUTTON) that raises OnClick when pressed by mouse or keyboard.
 
+#include "base/Text.h"
 #include "toolkit/Control.h"
-#include "toolkit/Text.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ namespace toolkit {
 
 class Button : public Control {
 public:
-    Button(HWND parent, const Bounds& bounds, const Text& caption);
+    Button(HWND parent, const Bounds& bounds, const base::Text& caption);
 
     std::function<void()> OnClick;
 

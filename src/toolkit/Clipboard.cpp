@@ -1,6 +1,6 @@
 #include "toolkit/Clipboard.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 
 #include <cstring>
 
@@ -19,7 +19,7 @@ public:
                 return;
             Sleep(20);
         }
-        RaiseLastError("OpenClipboard");
+        base::RaiseLastError("OpenClipboard");
     }
     OpenedClipboard(const OpenedClipboard&) = delete;
     OpenedClipboard& operator=(const OpenedClipboard&) = delete;
@@ -33,11 +33,11 @@ void CopyToClipboard(HWND owner, std::wstring_view text)
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory)
-        RaiseLastError("GlobalAlloc");
+        base::RaiseLastError("GlobalAlloc");
     void* at = GlobalLock(memory);
     if (!at) {
         GlobalFree(memory);
-        RaiseLastError("GlobalLock");
+        base::RaiseLastError("GlobalLock");
     }
     std::memcpy(at, text.data(), text.size() * sizeof(wchar_t));
     static_cast<wchar_t*>(at)[text.size()] = L'\0';
@@ -47,7 +47,7 @@ void CopyToClipboard(HWND owner, std::wstring_view text)
         OpenedClipboard clipboard(owner);
         EmptyClipboard();
         if (!SetClipboardData(CF_UNICODETEXT, memory))
-            RaiseLastError("SetClipboardData");
+            base::RaiseLastError("SetClipboardData");
     } catch (...) {
         GlobalFree(memory);
         throw;

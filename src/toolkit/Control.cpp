@@ -1,6 +1,6 @@
 #include "toolkit/Control.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 
 namespace toolkit {
 
@@ -25,7 +25,7 @@ void Control::CreateChild(HWND parent, const wchar_t* className, DWORD style, DW
                                  bounds.top, bounds.width, bounds.height, parent, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     if (!child)
-        RaiseLastError("CreateWindowEx");
+        base::RaiseLastError("CreateWindowEx");
     window_.Reset(child);
 }
 

@@ -81,7 +81,7 @@ protected:
                      const Bounds& bounds, const wchar_t* caption = L"");
 
 private:
-    UniqueWindow window_;
+    base::UniqueWindow window_;
 };
 
 } // namespace toolkit

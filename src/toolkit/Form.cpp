@@ -1,6 +1,6 @@
 #include "toolkit/Form.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 #include "toolkit/PopupMenu.h"
 
 #include <algorithm>
@@ -52,15 +52,15 @@ void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background) + 1);
         wc.lpszClassName = className;
         if (!RegisterClassExW(&wc))
-            RaiseLastError("RegisterClassEx");
+            base::RaiseLastError("RegisterClassEx");
     }
     // Owned by the application's window, which stands for the program on the
     // taskbar; the form itself has no taskbar entry.
-    HWND wnd = CreateWindowExW(0, className, ToWide(OwnText(caption)).c_str(), style | WS_CLIPCHILDREN,
+    HWND wnd = CreateWindowExW(0, className, base::ToWide(base::OwnText(caption)).c_str(), style | WS_CLIPCHILDREN,
                                bounds.left, bounds.top, bounds.width, bounds.height, app.Handle(),
                                nullptr, GetModuleHandleW(nullptr), this);
     if (!wnd)
-        RaiseLastError("CreateWindowEx");
+        base::RaiseLastError("CreateWindowEx");
     window_.Reset(wnd);
 }
 
@@ -71,26 +71,26 @@ void Form::SetDesign(const Bounds& bounds, const std::vector<LayoutFont>& fonts,
     designTextHeight_ = designTextHeight;
 }
 
-UniqueFont Form::CreateLayoutFont(const LayoutFont& layoutFont, int dpi) const
+base::UniqueFont Form::CreateLayoutFont(const LayoutFont& layoutFont, int dpi) const
 {
-    const std::wstring face = ToWide(OwnText(layoutFont.face));
+    const std::wstring face = base::ToWide(base::OwnText(layoutFont.face));
     HFONT font = CreateFontW(MulDiv(layoutFont.height, dpi, DesignDpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              layoutFont.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     if (!font)
-        throw Error("The font could not be created.");
-    return UniqueFont(font);
+        throw base::Error("The font could not be created.");
+    return base::UniqueFont(font);
 }
 
-std::vector<UniqueFont> Form::CreateFonts(int dpi) const
+std::vector<base::UniqueFont> Form::CreateFonts(int dpi) const
 {
-    std::vector<UniqueFont> fonts;
+    std::vector<base::UniqueFont> fonts;
     for (const LayoutFont& layoutFont : designFonts_)
         fonts.push_back(CreateLayoutFont(layoutFont, dpi));
     return fonts;
 }
 
-Scale Form::ScaleOf(const std::vector<UniqueFont>& fonts, int dpi) const
+Scale Form::ScaleOf(const std::vector<base::UniqueFont>& fonts, int dpi) const
 {
     if (fonts.empty())
         return {dpi, DesignDpi};
@@ -130,7 +130,7 @@ void Form::ApplyDpi(int dpi, const RECT* place)
 {
     if (!Handle())
         return;
-    std::vector<UniqueFont> fonts = CreateFonts(dpi);
+    std::vector<base::UniqueFont> fonts = CreateFonts(dpi);
     const Scale scale = ScaleOf(fonts, dpi);
     SizeWindow(scale, place);
     fonts_.swap(fonts);

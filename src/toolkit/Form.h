@@ -15,6 +15,7 @@
 //   destroy: hide, the destruction handler (the window still exists), then
 //            the controls, then the window.
 
+#include "base/Text.h"
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
 #include "toolkit/Control.h"
@@ -22,7 +23,6 @@
 #include "toolkit/Label.h"
 #include "toolkit/ListView.h"
 #include "toolkit/Object.h"
-#include "toolkit/Text.h"
 #include "toolkit/TreeView.h"
 #include "toolkit/Window.h"
 
@@ -166,9 +166,9 @@ private:
     void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,
                           DWORD style, int background);
     void SetDesign(const Bounds& bounds, const std::vector<LayoutFont>& fonts, int designTextHeight);
-    UniqueFont CreateLayoutFont(const LayoutFont& font, int dpi) const;
-    std::vector<UniqueFont> CreateFonts(int dpi) const;
-    Scale ScaleOf(const std::vector<UniqueFont>& fonts, int dpi) const;
+    base::UniqueFont CreateLayoutFont(const LayoutFont& font, int dpi) const;
+    std::vector<base::UniqueFont> CreateFonts(int dpi) const;
+    Scale ScaleOf(const std::vector<base::UniqueFont>& fonts, int dpi) const;
     void SizeWindow(const Scale& scale, const RECT* place);
     HFONT FontAt(int index) const noexcept;
     int TextHeight(HFONT font) const;
@@ -198,13 +198,13 @@ private:
     // when the control has none.
     bool ShowContextMenu(HWND control, const POINT* at);
 
-    UniqueWindow window_;
+    base::UniqueWindow window_;
     Bounds designBounds_;
     std::vector<LayoutFont> designFonts_;
     int designTextHeight_ = 0;
     int dpi_ = DesignDpi;
     Scale scale_;
-    std::vector<UniqueFont> fonts_;
+    std::vector<base::UniqueFont> fonts_;
     std::vector<Placement> controls_;
     std::unordered_map<HWND, Control*> byHandle_;
     std::vector<std::pair<int, HWND>> tabStops_;
@@ -221,7 +221,7 @@ void Form::BindCommands(TForm& self, Kind* control, const std::vector<LayoutComm
     for (const LayoutCommand<TForm>& command : commands) {
         std::wstring menuText;
         if (!command.caption.empty()) {
-            menuText = ToWide(OwnText(command.caption));
+            menuText = base::ToWide(base::OwnText(command.caption));
             if (command.shortcut.key)
                 menuText += L"\t" + ShortcutText(command.shortcut);
         }
@@ -258,7 +258,7 @@ void Form::Build(const FormLayout<TForm>& layout)
 
     for (const LayoutControl<TForm>& entry : layout.controls) {
         const Bounds bounds = scale_.Of(entry.bounds);
-        const Text caption = OwnText(entry.caption);
+        const base::Text caption = base::OwnText(entry.caption);
         std::visit(
             [&](auto field) {
                 using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(self.*field)>>;

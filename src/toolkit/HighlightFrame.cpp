@@ -1,7 +1,7 @@
 #include "toolkit/HighlightFrame.h"
 
+#include "base/Error.h"
 #include "toolkit/Application.h"
-#include "toolkit/Error.h"
 
 namespace toolkit {
 
@@ -25,7 +25,7 @@ void RegisterFrameClass(WNDPROC proc)
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = kWindowClass;
     if (!RegisterClassExW(&wc))
-        RaiseLastError("RegisterClassEx");
+        base::RaiseLastError("RegisterClassEx");
 }
 
 } // namespace
@@ -41,7 +41,7 @@ void HighlightFrame::Show(HWND owner, const RECT& place)
                                kWindowClass, L"", WS_POPUP, place.left, place.top, width, height, owner,
                                nullptr, GetModuleHandleW(nullptr), this);
     if (!wnd)
-        RaiseLastError("CreateWindowEx");
+        base::RaiseLastError("CreateWindowEx");
     window_.Reset(wnd);
     // A layered window shows nothing until it is told how; fully opaque here.
     SetLayeredWindowAttributes(wnd, 0, 255, LWA_ALPHA);

@@ -34,7 +34,7 @@ private:
     LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Blink();
 
-    UniqueWindow window_;
+    base::UniqueWindow window_;
     int ticks_ = 0;
 };
 

@@ -4,15 +4,15 @@
 
 namespace toolkit {
 
-Label::Label(HWND parent, const Bounds& bounds, const Text& caption)
+Label::Label(HWND parent, const Bounds& bounds, const base::Text& caption)
 {
     CreateChild(parent, L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
-                ToWide(caption).c_str());
+                base::ToWide(caption).c_str());
 }
 
-void Label::SetCaption(const Text& caption)
+void Label::SetCaption(const base::Text& caption)
 {
-    SetWindowTextW(Handle(), ToWide(caption).c_str());
+    SetWindowTextW(Handle(), base::ToWide(caption).c_str());
     FitToText();
 }
 

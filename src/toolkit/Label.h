@@ -2,8 +2,8 @@
 // A label (STATIC) that sizes itself to its text: its left and top edges stay
 // where they are and it grows or shrinks to the right and down.
 
+#include "base/Text.h"
 #include "toolkit/Control.h"
-#include "toolkit/Text.h"
 
 #include <string>
 
@@ -11,9 +11,9 @@ namespace toolkit {
 
 class Label : public Control {
 public:
-    Label(HWND parent, const Bounds& bounds, const Text& caption);
+    Label(HWND parent, const Bounds& bounds, const base::Text& caption);
 
-    void SetCaption(const Text& caption);
+    void SetCaption(const base::Text& caption);
     std::wstring Caption() const;
     // Fits the label to its text in its current font.
     void FitToText();

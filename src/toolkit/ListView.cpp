@@ -1,6 +1,6 @@
 #include "toolkit/ListView.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 
 #include <commctrl.h>
 
@@ -29,9 +29,9 @@ void ListView::SetFullRowSelect()
     SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, exStyle, exStyle);
 }
 
-void ListView::AddColumn(const Text& caption, int width)
+void ListView::AddColumn(const base::Text& caption, int width)
 {
-    std::wstring text = ToWide(caption);
+    std::wstring text = base::ToWide(caption);
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
@@ -40,7 +40,7 @@ void ListView::AddColumn(const Text& caption, int width)
     column.iSubItem = ColumnCount();
     if (SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(ColumnCount()),
                      reinterpret_cast<LPARAM>(&column)) < 0)
-        throw Error("The list view refused a column.");
+        throw base::Error("The list view refused a column.");
     designWidths_.push_back(width);
 }
 
@@ -52,9 +52,9 @@ void ListView::Rescale(const Scale& scale)
                      MAKELPARAM(scale_.Of(designWidths_[static_cast<size_t>(column)]), 0));
 }
 
-int ListView::AddRow(const Text& caption)
+int ListView::AddRow(const base::Text& caption)
 {
-    std::wstring text = ToWide(caption);
+    std::wstring text = base::ToWide(caption);
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = RowCount();
@@ -62,7 +62,7 @@ int ListView::AddRow(const Text& caption)
     const auto row = static_cast<int>(
         SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (row < 0)
-        throw Error("The list view refused a row.");
+        throw base::Error("The list view refused a row.");
     subItems_.insert(subItems_.begin() + row, std::vector<std::string>{});
     return row;
 }
@@ -73,7 +73,7 @@ void ListView::SetSubItems(int row, std::vector<std::string> subItems)
         throw std::out_of_range("list view row");
     for (int column = 1; column < ColumnCount(); ++column) {
         const auto index = static_cast<size_t>(column - 1);
-        SetCell(row, column, index < subItems.size() ? ToWide(subItems[index]) : std::wstring());
+        SetCell(row, column, index < subItems.size() ? base::ToWide(subItems[index]) : std::wstring());
     }
     subItems_[static_cast<size_t>(row)] = std::move(subItems);
 }

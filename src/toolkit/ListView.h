@@ -3,8 +3,8 @@
 // columns: a caption in the first, the first sub-item of the row in the second.
 // A row keeps all of its sub-items, also those for which there is no column.
 
+#include "base/Text.h"
 #include "toolkit/Control.h"
-#include "toolkit/Text.h"
 
 #include <string>
 #include <vector>
@@ -22,11 +22,11 @@ public:
 
     // Appends a column on the right, left-aligned; its width is the design's,
     // drawn in the control's scale.
-    void AddColumn(const Text& caption, int width);
+    void AddColumn(const base::Text& caption, int width);
     void Rescale(const Scale& scale) override;
 
     // Appends a row after the existing ones and returns its index.
-    int AddRow(const Text& caption);
+    int AddRow(const base::Text& caption);
     // Replaces the row's sub-items (ANSI texts); each shows in the column
     // after the caption's, where there is one.
     void SetSubItems(int row, std::vector<std::string> subItems);

@@ -1,6 +1,6 @@
 #include "toolkit/Mouse.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 
 namespace toolkit {
 
@@ -8,7 +8,7 @@ POINT Mouse::CursorPos()
 {
     POINT point{};
     if (!GetCursorPos(&point))
-        RaiseLastError("GetCursorPos");
+        base::RaiseLastError("GetCursorPos");
     return point;
 }
 

@@ -1,6 +1,6 @@
 #include "toolkit/PopupMenu.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 
 namespace toolkit {
 
@@ -8,7 +8,7 @@ int ChooseFromMenu(HWND owner, POINT screen, const std::vector<std::wstring>& en
 {
     HMENU menu = CreatePopupMenu();
     if (!menu)
-        RaiseLastError("CreatePopupMenu");
+        base::RaiseLastError("CreatePopupMenu");
     // Command ids start at 1: 0 is "no choice".
     UINT id = 1;
     for (const std::wstring& entry : entries)

@@ -1,7 +1,7 @@
 #include "toolkit/TreeView.h"
 
+#include "base/Error.h"
 #include "toolkit/Application.h"
-#include "toolkit/Error.h"
 
 #include <cstring>
 
@@ -36,19 +36,19 @@ void TreeView::Clear()
     held_.clear();
 }
 
-TreeNode TreeView::AddRoot(const Text& text, std::uintptr_t data)
+TreeNode TreeView::AddRoot(const base::Text& text, std::uintptr_t data)
 {
     return Insert(TVI_ROOT, text, data);
 }
 
-TreeNode TreeView::AddChild(TreeNode parent, const Text& text, std::uintptr_t data)
+TreeNode TreeView::AddChild(TreeNode parent, const base::Text& text, std::uintptr_t data)
 {
     return Insert(parent.Item(), text, data);
 }
 
-TreeNode TreeView::Insert(HTREEITEM parent, const Text& text, std::uintptr_t data)
+TreeNode TreeView::Insert(HTREEITEM parent, const base::Text& text, std::uintptr_t data)
 {
-    std::wstring wide = ToWide(text);
+    std::wstring wide = base::ToWide(text);
     TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
@@ -58,7 +58,7 @@ TreeNode TreeView::Insert(HTREEITEM parent, const Text& text, std::uintptr_t dat
     auto* item = reinterpret_cast<HTREEITEM>(
         SendMessageW(Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!item)
-        throw Error("The tree view could not add a node.");
+        throw base::Error("The tree view could not add a node.");
     held_.insert(item);
     cursorIndex_ = -1;
     return TreeNode(item);

@@ -14,8 +14,8 @@
 // subclassed: under Wine a subclassed tree made the tree's part of a big
 // build about 25 times slower (2 s instead of 80 ms for 5,481 nodes).
 
+#include "base/Text.h"
 #include "toolkit/Control.h"
-#include "toolkit/Text.h"
 
 #include <commctrl.h>
 
@@ -55,8 +55,8 @@ public:
     void Clear();
     // Adds a node after the existing roots, or as the last child of `parent`.
     // Raises Error when the control refuses the node.
-    TreeNode AddRoot(const Text& text, std::uintptr_t data);
-    TreeNode AddChild(TreeNode parent, const Text& text, std::uintptr_t data);
+    TreeNode AddRoot(const base::Text& text, std::uintptr_t data);
+    TreeNode AddChild(TreeNode parent, const base::Text& text, std::uintptr_t data);
 
     std::uintptr_t Data(TreeNode node) const;
     // The number of ancestors: 0 for a root.
@@ -107,7 +107,7 @@ public:
     POINT MenuPoint() const override;
 
 private:
-    TreeNode Insert(HTREEITEM parent, const Text& text, std::uintptr_t data);
+    TreeNode Insert(HTREEITEM parent, const base::Text& text, std::uintptr_t data);
     HTREEITEM Next(HTREEITEM item, UINT relation) const;
     HTREEITEM PreOrderNext(HTREEITEM item) const;
     // Answers the tip control's request for the hovered node's text.
@@ -124,7 +124,7 @@ private:
     mutable HTREEITEM cursorItem_ = nullptr;
 
     std::function<std::wstring(TreeNode)> onHint_;
-    UniqueWindow tip_;
+    base::UniqueWindow tip_;
     HTREEITEM hovered_ = nullptr;
     std::wstring tipText_; // the text handed to the tip control
 };

@@ -14,8 +14,8 @@
 // runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
-#include "Main.h"
-#include "WindowTree.h"
+#include "core/WindowTree.h"
+#include "gui/Main.h"
 #include "support/Desktop.h"
 #include "support/RemoteControls.h"
 

@@ -1,7 +1,7 @@
 #include "support/Desktop.h"
 
+#include "base/Text.h"
 #include "support/RemoteControls.h"
-#include "toolkit/Text.h"
 
 #include <psapi.h>
 
@@ -127,7 +127,7 @@ PROCESS_INFORMATION StartFromUnix(const std::wstring& exe, const std::wstring& c
                                   const std::vector<std::string>& variables)
 {
     // The tests' folder as Wine shows the Unix root: drive Z:.
-    std::string folder = toolkit::FromWide(TestFolder(), CP_UTF8);
+    std::string folder = base::FromWide(TestFolder(), CP_UTF8);
     if (folder.rfind("Z:", 0) != 0 && folder.rfind("z:", 0) != 0)
         throw std::runtime_error("the tests' folder is not on drive Z:");
     folder = folder.substr(2);
@@ -135,8 +135,8 @@ PROCESS_INFORMATION StartFromUnix(const std::wstring& exe, const std::wstring& c
     std::string command = "(env";
     for (const std::string& variable : variables)
         command += " '" + variable + "'";
-    command += " /usr/lib/wine/wine64 '" + folder + toolkit::FromWide(exe, CP_UTF8) + "' " +
-               toolkit::FromWide(arguments, CP_UTF8) + " </dev/null >/dev/null 2>&1 &)";
+    command += " /usr/lib/wine/wine64 '" + folder + base::FromWide(exe, CP_UTF8) + "' " +
+               base::FromWide(arguments, CP_UTF8) + " </dev/null >/dev/null 2>&1 &)";
     RunUnix(command);
 
     PROCESS_INFORMATION info{};

@@ -1,6 +1,6 @@
 #include "support/FixtureWindows.h"
 
-#include "toolkit/Error.h"
+#include "base/Error.h"
 
 #include <commctrl.h>
 
@@ -56,15 +56,15 @@ HCURSOR ClassCursor()
     return LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
 }
 
-toolkit::UniqueWindow Make(DWORD style, HWND parent, const char* text, const char* className,
+base::UniqueWindow Make(DWORD style, HWND parent, const char* text, const char* className,
                            HMENU idOrMenu)
 {
     const char* cls = className ? className : ClassName();
     HWND wnd = CreateWindowExA(0, cls, text, style, 10, 10, 200, 150, parent, idOrMenu,
                                GetModuleHandleA(nullptr), nullptr);
     if (!wnd)
-        toolkit::RaiseLastError("CreateWindowEx (fixture)");
-    return toolkit::UniqueWindow(wnd);
+        base::RaiseLastError("CreateWindowEx (fixture)");
+    return base::UniqueWindow(wnd);
 }
 
 namespace {

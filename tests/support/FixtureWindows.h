@@ -30,14 +30,14 @@ HCURSOR ClassCursor();
 
 // A window of the fixture class (or another class). For a child, `parent`
 // is its parent; for a top-level window it is its owner.
-toolkit::UniqueWindow Make(DWORD style, HWND parent = nullptr, const char* text = "",
+base::UniqueWindow Make(DWORD style, HWND parent = nullptr, const char* text = "",
                            const char* className = nullptr, HMENU idOrMenu = nullptr);
 
-inline toolkit::UniqueWindow Child(HWND parent, const char* text = "", DWORD extra = WS_VISIBLE)
+inline base::UniqueWindow Child(HWND parent, const char* text = "", DWORD extra = WS_VISIBLE)
 {
     return Make(WS_CHILD | extra, parent, text);
 }
-inline toolkit::UniqueWindow TopLevel(bool visible, HWND owner = nullptr, const char* text = "")
+inline base::UniqueWindow TopLevel(bool visible, HWND owner = nullptr, const char* text = "")
 {
     return Make(WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), owner, text);
 }
@@ -73,7 +73,7 @@ private:
 // A parent window with a two-column report list view, as the program's lists are.
 struct ReportList {
     ReportList();
-    toolkit::UniqueWindow parent;
+    base::UniqueWindow parent;
     std::unique_ptr<toolkit::ListView> list;
 };
 

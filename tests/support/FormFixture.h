@@ -2,7 +2,7 @@
 // The program's main window made in the test's own process, and the list of
 // windows that "EnumMostTop" must show, worked out independently.
 
-#include "Main.h"
+#include "gui/Main.h"
 #include "support/RemoteControls.h"
 
 #include <gtest/gtest.h>

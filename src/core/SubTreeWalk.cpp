@@ -1,6 +1,6 @@
-#include "SubTreeWalk.h"
+#include "core/SubTreeWalk.h"
 
-#include "WindowTree.h"
+#include "core/WindowTree.h"
 
 #include <deque>
 

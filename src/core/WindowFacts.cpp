@@ -1,9 +1,9 @@
-#include "WindowFacts.h"
+#include "core/WindowFacts.h"
 
-#include "Outline.h"
-#include "Texts.h"
-#include "WindowTree.h"
-#include "toolkit/Text.h"
+#include "base/Text.h"
+#include "core/Outline.h"
+#include "core/Texts.h"
+#include "core/WindowTree.h"
 
 #include <vector>
 
@@ -22,7 +22,7 @@ std::wstring Number(long long value)
 std::wstring HandleHex(HWND wnd)
 {
     const std::string text = WindowTree::HandleText(wnd);
-    return toolkit::ToWide(toolkit::Text(std::string_view(text).substr(0, text.find(' '))));
+    return base::ToWide(base::Text(std::string_view(text).substr(0, text.find(' '))));
 }
 
 } // namespace
@@ -71,12 +71,12 @@ std::wstring Tip(HWND wnd)
 {
     const std::wstring handle = L"HANDLE " + HandleHex(wnd);
     if (!IsWindow(wnd))
-        return handle + L"\r\n" + toolkit::ToWide(toolkit::OwnText(texts::TipWindowGone));
+        return handle + L"\r\n" + base::ToWide(base::OwnText(texts::TipWindowGone));
 
-    std::wstring text = toolkit::ToWide(toolkit::Text(Outline::Escape(WindowTree::GetWndText(wnd))));
+    std::wstring text = base::ToWide(base::Text(Outline::Escape(WindowTree::GetWndText(wnd))));
     if (text.size() > kTipTextChars) {
         text.resize(kTipTextChars);
-        text += toolkit::ToWide(toolkit::OwnText(texts::TipEllipsis));
+        text += base::ToWide(base::OwnText(texts::TipEllipsis));
     }
     RECT r{};
     GetWindowRect(wnd, &r);
@@ -89,7 +89,7 @@ std::wstring Tip(HWND wnd)
 
     return L"\"" + text + L"\"\r\n" + handle + L"\r\n" + L"(" + Number(r.left) + L"," + Number(r.top) + L")-(" +
            Number(r.right) + L"," + Number(r.bottom) + L") " + Number(r.right - r.left) +
-           toolkit::ToWide(toolkit::OwnText(texts::TipTimes)) + Number(r.bottom - r.top) + L"\r\n" + process +
+           base::ToWide(base::OwnText(texts::TipTimes)) + Number(r.bottom - r.top) + L"\r\n" + process +
            L"\r\nthread " + Number(threadId);
 }
 

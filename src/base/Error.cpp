@@ -1,8 +1,8 @@
-#include "toolkit/Error.h"
+#include "base/Error.h"
 
-#include "toolkit/Text.h"
+#include "base/Text.h"
 
-namespace toolkit {
+namespace base {
 
 namespace {
 
@@ -49,4 +49,4 @@ void RaiseLastError(std::string_view operation)
     throw Error(operation, GetLastError());
 }
 
-} // namespace toolkit
+} // namespace base

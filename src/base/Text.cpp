@@ -1,8 +1,8 @@
-#include "toolkit/Text.h"
+#include "base/Text.h"
 
 #include <climits>
 
-namespace toolkit {
+namespace base {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string FromWide(std::wstring_view text, UINT codePage)
     return bytes;
 }
 
-} // namespace toolkit
+} // namespace base

@@ -1,14 +1,14 @@
 // wintree-dump: the tree and the rows that the window shows, written as text
 // and as JSON; its command line and its failures.
 
-#include "WindowTree.h"
+#include "base/Text.h"
+#include "core/WindowTree.h"
 #include "dump/CommandLine.h"
 #include "dump/Dump.h"
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
 #include "support/FormFixture.h"
-#include "toolkit/Text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,7 +32,7 @@ std::wstring Hex(HWND wnd)
 
 std::wstring Wide(const std::string& utf8)
 {
-    return toolkit::ToWide(toolkit::Text(utf8, CP_UTF8));
+    return base::ToWide(base::Text(utf8, CP_UTF8));
 }
 
 // A line of the text form, split into its parts.
@@ -90,12 +90,12 @@ Dump::Outcome RunDump(std::vector<std::wstring> args)
 // O and H (hidden).
 class DumpTest : public fixture::MainForm {
 protected:
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow a = fixture::Child(w.Get(), "A");
-    toolkit::UniqueWindow b = fixture::Child(w.Get(), "B", 0);
-    toolkit::UniqueWindow a1 = fixture::Child(a.Get(), "first\r\nsecond");
-    toolkit::UniqueWindow o = fixture::TopLevel(true, w.Get(), "O");
-    toolkit::UniqueWindow h = fixture::TopLevel(false, w.Get(), "H");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow a = fixture::Child(w.Get(), "A");
+    base::UniqueWindow b = fixture::Child(w.Get(), "B", 0);
+    base::UniqueWindow a1 = fixture::Child(a.Get(), "first\r\nsecond");
+    base::UniqueWindow o = fixture::TopLevel(true, w.Get(), "O");
+    base::UniqueWindow h = fixture::TopLevel(false, w.Get(), "H");
 
     void SetUp() override
     {
@@ -263,7 +263,7 @@ TEST_F(DumpTest, TextsOfAnyBytesComeOutWholeInBothFormsOnWine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        toolkit::UniqueWindow window = fixture::Child(w.Get());
+        base::UniqueWindow window = fixture::Child(w.Get());
         SetWindowTextA(window.Get(), c.ansi.c_str());
 
         const Dump::Outcome asJson = RunDump({L"--window", Hex(window.Get()), L"--json"});
@@ -300,7 +300,7 @@ TEST(DumpText, BytesThatAreNoCharacterBecomeTheReplacementCharacterOnWine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(toolkit::ToUtf8(toolkit::Text(c.bytes)), c.utf8);
+        EXPECT_EQ(base::ToUtf8(base::Text(c.bytes)), c.utf8);
     }
 }
 
@@ -349,7 +349,7 @@ TEST(DumpCommandLine, HandlesAndPointsInEveryFormOnWine)
         {L"131162", 131162},   {L"-2", static_cast<std::uintptr_t>(-2)},
     };
     for (const auto& c : handles)
-        EXPECT_EQ(Dump::ParseHandle(c.text), c.handle) << toolkit::FromWide(c.text);
+        EXPECT_EQ(Dump::ParseHandle(c.text), c.handle) << base::FromWide(c.text);
     const auto point = Dump::ParsePoint(L"-10,20");
     ASSERT_TRUE(point);
     EXPECT_EQ(point->x, -10);

@@ -1,7 +1,7 @@
-#include "CopyText.h"
+#include "gui/CopyText.h"
 
-#include "Outline.h"
-#include "toolkit/Text.h"
+#include "base/Text.h"
+#include "core/Outline.h"
 
 #include <vector>
 
@@ -47,7 +47,7 @@ std::wstring ListRows(const toolkit::ListView& list)
                 value += "\r\n";
             value += subItems[i];
         }
-        lines.push_back(list.Caption(row) + L'\t' + toolkit::ToWide(toolkit::Text(value)));
+        lines.push_back(list.Caption(row) + L'\t' + base::ToWide(base::Text(value)));
     }
     return JoinLines(lines);
 }
@@ -58,9 +58,9 @@ std::wstring Subtree(const toolkit::TreeView& tree, toolkit::TreeNode node)
     tree.ForEachInSubtree(node, [&](toolkit::TreeNode at, int depth) {
         // Node texts are other windows' ANSI texts (class names and window
         // texts); as shown, they go back to those bytes unchanged.
-        const std::string shown = toolkit::FromWide(tree.NodeText(at));
+        const std::string shown = base::FromWide(tree.NodeText(at));
         const std::string line = Outline::NodeLine(depth, shown, reinterpret_cast<HWND>(tree.Data(at)));
-        lines.push_back(toolkit::ToWide(toolkit::Text(line)));
+        lines.push_back(base::ToWide(base::Text(line)));
     });
     return JoinLines(lines);
 }

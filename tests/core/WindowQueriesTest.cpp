@@ -1,6 +1,6 @@
 // Window enumerations and the root search, on windows that the tests create.
 
-#include "WindowTree.h"
+#include "core/WindowTree.h"
 #include "support/FixtureWindows.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +41,10 @@ struct GuardedList {
 
 TEST(WindowQueriesOnWine, TopWindowsAreVisibleAndUnowned)
 {
-    toolkit::UniqueWindow first = fixture::TopLevel(true);
-    toolkit::UniqueWindow second = fixture::TopLevel(true);
-    toolkit::UniqueWindow hidden = fixture::TopLevel(false);
-    toolkit::UniqueWindow owned = fixture::TopLevel(true, first.Get());
+    base::UniqueWindow first = fixture::TopLevel(true);
+    base::UniqueWindow second = fixture::TopLevel(true);
+    base::UniqueWindow hidden = fixture::TopLevel(false);
+    base::UniqueWindow owned = fixture::TopLevel(true, first.Get());
 
     TWindowList list;
     const int n = EnumTopWindows(list);
@@ -65,11 +65,11 @@ TEST(WindowQueriesOnWine, TopWindowsAreVisibleAndUnowned)
 
 TEST(WindowQueriesOnWine, ChildrenAreDirectOnlyInZOrder)
 {
-    toolkit::UniqueWindow root = fixture::TopLevel(false);
-    toolkit::UniqueWindow a = fixture::Child(root.Get());
-    toolkit::UniqueWindow b = fixture::Child(root.Get(), "", 0); // hidden children count too
-    toolkit::UniqueWindow c = fixture::Child(root.Get());
-    toolkit::UniqueWindow grandchild = fixture::Child(a.Get());
+    base::UniqueWindow root = fixture::TopLevel(false);
+    base::UniqueWindow a = fixture::Child(root.Get());
+    base::UniqueWindow b = fixture::Child(root.Get(), "", 0); // hidden children count too
+    base::UniqueWindow c = fixture::Child(root.Get());
+    base::UniqueWindow grandchild = fixture::Child(a.Get());
     // Put c on top and a at the bottom: the listing follows the Z order.
     SetWindowPos(c.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(a.Get(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -84,11 +84,11 @@ TEST(WindowQueriesOnWine, ChildrenAreDirectOnlyInZOrder)
 
 TEST(WindowQueriesOnWine, OwnedWindowsOfTheSameThreadOnly)
 {
-    toolkit::UniqueWindow owner = fixture::TopLevel(true);
-    toolkit::UniqueWindow first = fixture::TopLevel(false, owner.Get());
-    toolkit::UniqueWindow second = fixture::TopLevel(true, owner.Get());
-    toolkit::UniqueWindow ownedByOwned = fixture::TopLevel(true, first.Get());
-    toolkit::UniqueWindow unrelated = fixture::TopLevel(true);
+    base::UniqueWindow owner = fixture::TopLevel(true);
+    base::UniqueWindow first = fixture::TopLevel(false, owner.Get());
+    base::UniqueWindow second = fixture::TopLevel(true, owner.Get());
+    base::UniqueWindow ownedByOwned = fixture::TopLevel(true, first.Get());
+    base::UniqueWindow unrelated = fixture::TopLevel(true);
 
     // An owned window made by a second thread is not looked for.
     fixture::WindowThread otherThread;
@@ -116,11 +116,11 @@ TEST(WindowQueriesOnWine, OwnedWindowsOfTheSameThreadOnly)
 // thread does.
 TEST(WindowQueriesOnWine, OwnedWindowIndexAnswersAsEachWindowsOwnListing)
 {
-    toolkit::UniqueWindow owner = fixture::TopLevel(true);
-    toolkit::UniqueWindow first = fixture::TopLevel(false, owner.Get());
-    toolkit::UniqueWindow second = fixture::TopLevel(true, owner.Get());
-    toolkit::UniqueWindow ownedByOwned = fixture::TopLevel(true, first.Get());
-    toolkit::UniqueWindow child = fixture::Child(owner.Get());
+    base::UniqueWindow owner = fixture::TopLevel(true);
+    base::UniqueWindow first = fixture::TopLevel(false, owner.Get());
+    base::UniqueWindow second = fixture::TopLevel(true, owner.Get());
+    base::UniqueWindow ownedByOwned = fixture::TopLevel(true, first.Get());
+    base::UniqueWindow child = fixture::Child(owner.Get());
     fixture::WindowThread otherThread;
     const HWND otherOwner = otherThread.TopLevel(nullptr);
     const HWND otherOwned = otherThread.TopLevel(otherOwner);
@@ -146,8 +146,8 @@ TEST(WindowQueriesOnWine, OwnedWindowIndexAnswersAsEachWindowsOwnListing)
 
 TEST(WindowQueriesOnWine, ChildListStopsAtCapacity)
 {
-    toolkit::UniqueWindow root = fixture::TopLevel(false);
-    std::vector<toolkit::UniqueWindow> children;
+    base::UniqueWindow root = fixture::TopLevel(false);
+    std::vector<base::UniqueWindow> children;
     for (int i = 0; i < 600; ++i)
         children.push_back(fixture::Child(root.Get()));
 
@@ -162,14 +162,14 @@ TEST(WindowQueriesOnWine, ChildListStopsAtCapacity)
 
 TEST(WindowQueriesOnWine, RootClimbsParentsThenOwners)
 {
-    toolkit::UniqueWindow top = fixture::TopLevel(false);
-    toolkit::UniqueWindow child = fixture::Child(top.Get());
-    toolkit::UniqueWindow grandchild = fixture::Child(child.Get());
-    toolkit::UniqueWindow firstOwner = fixture::TopLevel(false);
-    toolkit::UniqueWindow secondOwner = fixture::TopLevel(false, firstOwner.Get());
-    toolkit::UniqueWindow owned = fixture::TopLevel(false, secondOwner.Get());
-    toolkit::UniqueWindow ownedsChild = fixture::Child(owned.Get());
-    toolkit::UniqueWindow ownedsGrandchild = fixture::Child(ownedsChild.Get());
+    base::UniqueWindow top = fixture::TopLevel(false);
+    base::UniqueWindow child = fixture::Child(top.Get());
+    base::UniqueWindow grandchild = fixture::Child(child.Get());
+    base::UniqueWindow firstOwner = fixture::TopLevel(false);
+    base::UniqueWindow secondOwner = fixture::TopLevel(false, firstOwner.Get());
+    base::UniqueWindow owned = fixture::TopLevel(false, secondOwner.Get());
+    base::UniqueWindow ownedsChild = fixture::Child(owned.Get());
+    base::UniqueWindow ownedsGrandchild = fixture::Child(ownedsChild.Get());
 
     const struct {
         const char* what;

@@ -1,9 +1,9 @@
 // The command-line program's entry: the arguments as CommandLineToArgvW
 // splits them, the document to standard output, errors to standard error.
 
+#include "base/Error.h"
+#include "base/Text.h"
 #include "dump/Dump.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
 
 #include <windows.h>
 
@@ -29,7 +29,7 @@ bool Write(DWORD stream, const std::string& utf8)
     }
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
-        const std::wstring wide = toolkit::ToWide(toolkit::Text(utf8, CP_UTF8));
+        const std::wstring wide = base::ToWide(base::Text(utf8, CP_UTF8));
         DWORD written = 0;
         return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
     }
@@ -60,7 +60,7 @@ int main()
         outcome = {1, {}, std::string("wintree-dump: ") + error.what() + "\n"};
     }
     if (!Write(STD_OUTPUT_HANDLE, outcome.out)) {
-        const std::string cause = toolkit::FromWide(toolkit::SystemErrorText(GetLastError()), CP_UTF8);
+        const std::string cause = base::FromWide(base::SystemErrorText(GetLastError()), CP_UTF8);
         Write(STD_ERROR_HANDLE, "wintree-dump: cannot write to standard output: " + cause + "\n");
         return 1;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Questions to the window manager about other windows, and the property rows
-// that show the answers in a two-column report list.
+// that give the answers as label/value pairs.
 //
 // Every answer is used as returned: a query that fails reads as 0 or as an
 // empty string, and no routine here raises an error of its own. Nothing here
@@ -16,11 +16,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace toolkit {
-class ListView;
-struct Text;
-} // namespace toolkit
-
 namespace WindowTree {
 
 inline constexpr int MaxWindows = 500;
@@ -34,11 +29,6 @@ inline HWND WindowAt(const TWindowList& list, int index)
 {
     return reinterpret_cast<HWND>(list[static_cast<size_t>(index)]);
 }
-
-void AddColumn(toolkit::ListView& listView, const toolkit::Text& caption, int width);
-// Appends a row: the name as its caption, the lines of the value as its
-// sub-items (CR LF, a lone CR and a lone LF each end a line).
-void AddItem(toolkit::ListView& listView, std::string_view name, std::string_view value);
 
 std::string GetWndClassName(HWND wnd);
 std::string GetWndText(HWND wnd);
@@ -56,10 +46,6 @@ using RowSink = std::function<void(std::string_view label, std::string_view valu
 // The 9 class rows and the 8 window rows of a window.
 void ClassRows(HWND wnd, const RowSink& row);
 void WindowRows(HWND wnd, const RowSink& row);
-
-// Append the 9 class rows and the 8 window rows of a window.
-void ShowClassInfo(toolkit::ListView& listView, HWND wnd);
-void ShowWindowInfo(toolkit::ListView& listView, HWND wnd);
 
 bool HasOwner(HWND wnd);
 

@@ -1,10 +1,10 @@
 // The program stays usable whatever the windows it inspects do: hang, vanish
 // or come in greater numbers than a list holds.
 
+#include "core/WindowTree.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
 #include "support/FormFixture.h"
-#include "WindowTree.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST_F(Reliability, WindowVanishingDuringEnumMostTopOnWine)
 {
     fixture::WindowThread other;
     const HWND lower = other.TopLevel(nullptr, "lower");
-    toolkit::UniqueWindow upper = fixture::TopLevel(true, nullptr, "upper");
+    base::UniqueWindow upper = fixture::TopLevel(true, nullptr, "upper");
     const size_t count = fixture::VisibleUnownedTopWindows().size();
     {
         fixture::TreeInsertHook vanish(controls.tree, [&](int n) {
@@ -143,7 +143,7 @@ TEST_F(Reliability, WindowVanishingDuringEnumMostTopOnWine)
 // More windows than a list holds: 500 of each kind are shown, no more.
 TEST_F(Reliability, MoreThan500WindowsOfEachKindOnWine)
 {
-    std::vector<toolkit::UniqueWindow> tops;
+    std::vector<base::UniqueWindow> tops;
     for (int i = 0; i < 600; ++i)
         tops.push_back(fixture::TopLevel(true));
     ClickEnumMostTop();
@@ -151,8 +151,8 @@ TEST_F(Reliability, MoreThan500WindowsOfEachKindOnWine)
     EXPECT_EQ(remote::WindowText(controls.countLabel), L"500");
     tops.clear();
 
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    std::vector<toolkit::UniqueWindow> windows;
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    std::vector<base::UniqueWindow> windows;
     for (int i = 0; i < 600; ++i) {
         windows.push_back(fixture::Child(w.Get()));
         windows.push_back(fixture::TopLevel(false, w.Get()));
@@ -171,7 +171,7 @@ TEST_F(Reliability, MoreThan500WindowsOfEachKindOnWine)
 TEST_F(Reliability, DeeplyNestedWindowsAreBuiltOnWine)
 {
     constexpr int kDepth = 3000;
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     HWND deepest = w.Get();
     for (int level = 0; level < kDepth; ++level)
         deepest = fixture::Child(deepest).Release(); // destroyed with W
@@ -208,7 +208,7 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
 {
     // 1 MB on its first line, then a second line.
     const std::string huge = std::string(1 << 20, 'x') + "\r\nend";
-    toolkit::UniqueWindow big = fixture::TopLevel(true);
+    base::UniqueWindow big = fixture::TopLevel(true);
     SetWindowTextA(big.Get(), huge.c_str());
     const std::string read = WindowTree::GetWndText(big.Get());
     EXPECT_EQ(read.size(), huge.size());
@@ -226,7 +226,7 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "WintreeNulText";
     RegisterClassA(&wc);
-    toolkit::UniqueWindow nul = fixture::Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, "", "WintreeNulText");
+    base::UniqueWindow nul = fixture::Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, "", "WintreeNulText");
     const std::string text = WindowTree::GetWndText(nul.Get());
     EXPECT_EQ(text.substr(0, 2), "ab"); // as many bytes as the window says it copied
     ClickEnumMostTop();
@@ -310,8 +310,8 @@ Usage UsageNow()
 // process's handles, window-manager and GDI objects and memory flat.
 TEST_F(Reliability, RepeatedUseLeaksNothingOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow c = fixture::Child(w.Get(), "C");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow c = fixture::Child(w.Get(), "C");
     const POINT center = desktop::CenterOf(c.Get());
     SetCursorPos(center.x, center.y);
     const auto round = [&] {

@@ -137,8 +137,8 @@ TEST_F(FontInk, EveryPunctuationCharacterOfAClassNameLeavesInkInTheTreeAndTheCla
     // character, and the mark would move with the character's width.
     std::vector<char> lasts(std::begin(kPunctuation), std::end(kPunctuation) - 1);
     lasts.push_back(' ');
-    toolkit::UniqueWindow root = fixture::TopLevel(true, nullptr, "root");
-    std::map<char, toolkit::UniqueWindow> windows;
+    base::UniqueWindow root = fixture::TopLevel(true, nullptr, "root");
+    std::map<char, base::UniqueWindow> windows;
     for (char last : lasts) {
         const std::string name = InkClassName(last);
         RegisterInkClass(name);
@@ -174,7 +174,7 @@ TEST_F(FontInk, EveryPunctuationCharacterOfAClassNameLeavesInkInTheTreeAndTheCla
 
 TEST_F(FontInk, BothListsShowAllTheirRowsWithoutAScrollBarOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     Form1->TreeView1->Clear();
     Form1->TreeView1->Select(Form1->TreeView1->AddRoot("W", Data(w.Get())));
     const struct {

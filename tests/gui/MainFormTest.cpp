@@ -91,10 +91,10 @@ TEST_F(MainForm, StartsEmptyWithItsLayoutOnWine)
 
 TEST_F(MainForm, EnumMostTopListsVisibleUnownedTopWindowsOnWine)
 {
-    toolkit::UniqueWindow shown = fixture::TopLevel(true, nullptr, "shown");
-    toolkit::UniqueWindow untitled = fixture::TopLevel(true);
-    toolkit::UniqueWindow hidden = fixture::TopLevel(false, nullptr, "hidden");
-    toolkit::UniqueWindow owned = fixture::TopLevel(true, shown.Get(), "owned");
+    base::UniqueWindow shown = fixture::TopLevel(true, nullptr, "shown");
+    base::UniqueWindow untitled = fixture::TopLevel(true);
+    base::UniqueWindow hidden = fixture::TopLevel(false, nullptr, "hidden");
+    base::UniqueWindow owned = fixture::TopLevel(true, shown.Get(), "owned");
 
     ClickEnumMostTop();
     const std::vector<HWND> expected = fixture::VisibleUnownedTopWindows();
@@ -113,8 +113,8 @@ TEST_F(MainForm, EnumMostTopListsVisibleUnownedTopWindowsOnWine)
 
 TEST_F(MainForm, EnumMostTopAgainReplacesTheWholeTreeOnWine)
 {
-    toolkit::UniqueWindow shown = fixture::TopLevel(true, nullptr, "shown");
-    toolkit::UniqueWindow child = fixture::Child(shown.Get());
+    base::UniqueWindow shown = fixture::TopLevel(true, nullptr, "shown");
+    base::UniqueWindow child = fixture::Child(shown.Get());
     ClickEnumMostTop();
     const std::vector<remote::Node> roots = Tree();
     const remote::Node* shownNode = remote::FindNode(roots, Data(shown.Get()));
@@ -122,7 +122,7 @@ TEST_F(MainForm, EnumMostTopAgainReplacesTheWholeTreeOnWine)
     SelectNode(*shownNode);
     ASSERT_GT(Tree().size(), fixture::VisibleUnownedTopWindows().size()); // a subtree was built
 
-    toolkit::UniqueWindow later = fixture::TopLevel(true, nullptr, "later");
+    base::UniqueWindow later = fixture::TopLevel(true, nullptr, "later");
     ClickEnumMostTop();
     ExpectUnbuiltRoots(Tree(), fixture::VisibleUnownedTopWindows());
     // The lists still show the window selected before.
@@ -140,9 +140,9 @@ TEST_F(MainForm, EnumMostTopWithNothingToListShowsZeroOnWine)
 
 TEST_F(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOnOnWine)
 {
-    toolkit::UniqueWindow first = fixture::TopLevel(true, nullptr, "first");
-    toolkit::UniqueWindow second = fixture::TopLevel(true, nullptr, "second");
-    toolkit::UniqueWindow third = fixture::TopLevel(true, nullptr, "third");
+    base::UniqueWindow first = fixture::TopLevel(true, nullptr, "first");
+    base::UniqueWindow second = fixture::TopLevel(true, nullptr, "second");
+    base::UniqueWindow third = fixture::TopLevel(true, nullptr, "third");
     {
         fixture::TreeInsertHook refusing(controls.tree, fixture::AcceptOnly(2));
         desktop::BoxWatcher watcher(GetCurrentProcessId());
@@ -169,7 +169,7 @@ TEST_F(MainForm, DestroyGivesBackTheAtomAndTheHotKeyOnWine)
     ASSERT_NE(id, 0);
     EXPECT_EQ(GlobalFindAtomA("MySecretHotkeyF11"), id);
     SendMessageW(controls.atCursor, BM_CLICK, 0, 0); // registers F11
-    toolkit::UniqueWindow other = fixture::TopLevel(false);
+    base::UniqueWindow other = fixture::TopLevel(false);
     ASSERT_FALSE(RegisterHotKey(other.Get(), 1, 0, VK_F11));
 
     app.DestroyForms();
@@ -197,8 +197,8 @@ TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDot)
 
 TEST_F(MainForm, HotKeyMessagesPickWhatIsUnderTheCursorOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow c = fixture::Child(w.Get(), "C");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow c = fixture::Child(w.Get(), "C");
     const POINT center = desktop::CenterOf(c.Get());
     SetCursorPos(center.x, center.y);
     ASSERT_TRUE(desktop::WaitUntil([&] {
@@ -231,7 +231,7 @@ TEST_F(MainForm, HotKeyMessagesPickWhatIsUnderTheCursorOnWine)
     EXPECT_FALSE(app.Minimized());
     EXPECT_EQ(Form1->ActiveControl(), controls.tree);
     EXPECT_EQ(remote::WindowText(controls.countLabel), L"Label3");
-    toolkit::UniqueWindow other = fixture::TopLevel(false);
+    base::UniqueWindow other = fixture::TopLevel(false);
     EXPECT_TRUE(RegisterHotKey(other.Get(), 1, 0, VK_F11));
     UnregisterHotKey(other.Get(), 1);
 }

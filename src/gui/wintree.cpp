@@ -1,7 +1,7 @@
 // The program entry: initialize the application, create the main window,
 // run the message loop.
 
-#include "Main.h"
+#include "gui/Main.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace toolkit {
+namespace base {
 
 class Error : public std::runtime_error {
 public:
@@ -32,4 +32,4 @@ std::wstring SystemErrorText(DWORD code);
 // Raises Error for `operation` with GetLastError()'s code.
 [[noreturn]] void RaiseLastError(std::string_view operation);
 
-} // namespace toolkit
+} // namespace base

@@ -1,6 +1,6 @@
-#include "Outline.h"
+#include "core/Outline.h"
 
-#include "WindowTree.h"
+#include "core/WindowTree.h"
 
 #include <cstdio>
 

@@ -36,19 +36,19 @@ protected:
 
 std::wstring HandleRow(HWND wnd)
 {
-    return toolkit::ToWide(fixture::HandleRow(wnd));
+    return base::ToWide(fixture::HandleRow(wnd));
 }
 
 } // namespace
 
 TEST_F(TreeBrowsing, BuildsDepthFirstChildrenBeforeOwnedOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow a = fixture::Child(w.Get(), "A");
-    toolkit::UniqueWindow b = fixture::Child(w.Get(), "B", 0); // hidden
-    toolkit::UniqueWindow a1 = fixture::Child(a.Get(), "A1");
-    toolkit::UniqueWindow o = fixture::TopLevel(true, w.Get(), "O");
-    toolkit::UniqueWindow hiddenOwned = fixture::TopLevel(false, w.Get(), "H");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow a = fixture::Child(w.Get(), "A");
+    base::UniqueWindow b = fixture::Child(w.Get(), "B", 0); // hidden
+    base::UniqueWindow a1 = fixture::Child(a.Get(), "A1");
+    base::UniqueWindow o = fixture::TopLevel(true, w.Get(), "O");
+    base::UniqueWindow hiddenOwned = fixture::TopLevel(false, w.Get(), "H");
     SetWindowPos(a.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Owned by W but made by another thread: not in W's subtree.
     fixture::WindowThread otherThread;
@@ -137,8 +137,8 @@ TEST_F(TreeBrowsing, ExpandAllOpensTheWholeSubtreeOnlyOnWine)
 
 TEST_F(TreeBrowsing, EmptyRootStaysUnbuiltUntilItHasWindowsOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow other = fixture::TopLevel(true, nullptr, "other");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow other = fixture::TopLevel(true, nullptr, "other");
     const toolkit::TreeNode root = OnlyRoot(w.Get());
     const toolkit::TreeNode otherRoot = Form1->TreeView1->AddRoot("other", Data(other.Get()));
 
@@ -147,7 +147,7 @@ TEST_F(TreeBrowsing, EmptyRootStaysUnbuiltUntilItHasWindowsOnWine)
     EXPECT_FALSE(Tree()[0].hasChildren);
     EXPECT_EQ(WindowRow(0), L"W");
 
-    toolkit::UniqueWindow later = fixture::Child(w.Get(), "later");
+    base::UniqueWindow later = fixture::Child(w.Get(), "later");
     Select(otherRoot);
     EXPECT_EQ(WindowRow(0), L"other");
     Select(root);
@@ -156,18 +156,18 @@ TEST_F(TreeBrowsing, EmptyRootStaysUnbuiltUntilItHasWindowsOnWine)
 
 TEST_F(TreeBrowsing, BuiltTreeIsNeverRebuiltOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow a = fixture::Child(w.Get(), "A");
-    toolkit::UniqueWindow a1 = fixture::Child(a.Get(), "A1");
-    toolkit::UniqueWindow other = fixture::TopLevel(true, nullptr, "other");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow a = fixture::Child(w.Get(), "A");
+    base::UniqueWindow a1 = fixture::Child(a.Get(), "A1");
+    base::UniqueWindow other = fixture::TopLevel(true, nullptr, "other");
     const toolkit::TreeNode root = OnlyRoot(w.Get());
     const toolkit::TreeNode otherRoot = Form1->TreeView1->AddRoot("other", Data(other.Get()));
     Select(root);
     const std::vector<std::uintptr_t> built = DataInOrder();
 
     // Windows made since, under the root and under a deeper node, do not appear.
-    toolkit::UniqueWindow newChild = fixture::Child(w.Get(), "new");
-    toolkit::UniqueWindow newGrandchild = fixture::Child(a1.Get(), "new");
+    base::UniqueWindow newChild = fixture::Child(w.Get(), "new");
+    base::UniqueWindow newGrandchild = fixture::Child(a1.Get(), "new");
     SendMessageW(controls.tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root.Item()));
     Select(otherRoot);
     Select(root);
@@ -180,8 +180,8 @@ TEST_F(TreeBrowsing, BuiltTreeIsNeverRebuiltOnWine)
 
 TEST_F(TreeBrowsing, ListsFollowEverySelectionClassListFirstOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow a = fixture::Child(w.Get(), "A");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow a = fixture::Child(w.Get(), "A");
     Select(OnlyRoot(w.Get()));
 
     // When the window list is emptied, the class list is already refilled.
@@ -209,8 +209,8 @@ TEST_F(TreeBrowsing, ListsFollowEverySelectionClassListFirstOnWine)
 
 TEST_F(TreeBrowsing, DestroyedWindowShowsItsHandleAndZerosOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow a = fixture::Child(w.Get(), "A");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow a = fixture::Child(w.Get(), "A");
     Select(OnlyRoot(w.Get()));
     const HWND gone = a.Get();
     a.Reset();
@@ -224,7 +224,7 @@ TEST_F(TreeBrowsing, DestroyedWindowShowsItsHandleAndZerosOnWine)
 
 TEST_F(TreeBrowsing, ChangeWithoutNodeQueriesNothingOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     Select(OnlyRoot(w.Get()));
     const auto before = remote::ReadRows(controls.windowList);
     Form1->TreeView1Change(nullptr, toolkit::TreeNode());
@@ -236,10 +236,10 @@ TEST_F(TreeBrowsing, ChangeWithoutNodeQueriesNothingOnWine)
 
 TEST_F(TreeBrowsing, RefusedNodeStopsTheBuildAndShowsTheErrorOnWine)
 {
-    toolkit::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    toolkit::UniqueWindow a = fixture::Child(w.Get(), "A");
-    toolkit::UniqueWindow a1 = fixture::Child(a.Get(), "A1");
-    toolkit::UniqueWindow b = fixture::Child(w.Get(), "B");
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow a = fixture::Child(w.Get(), "A");
+    base::UniqueWindow a1 = fixture::Child(a.Get(), "A1");
+    base::UniqueWindow b = fixture::Child(w.Get(), "B");
     const toolkit::TreeNode root = OnlyRoot(w.Get());
     {
         fixture::TreeInsertHook refusing(controls.tree, fixture::AcceptOnly(1)); // A added, A1 refused

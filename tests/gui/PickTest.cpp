@@ -245,7 +245,7 @@ TEST_F(Pick, F11OverARootItselfSelectsNodeZeroOnWine)
 // it was, the lists show the root; the program comes back and F11 is freed.
 TEST_F(Pick, F11OverAWindowOutsideItsRootsTreeSelectsNothingOnWine)
 {
-    toolkit::UniqueWindow owner = fixture::TopLevel(true, nullptr, "owner");
+    base::UniqueWindow owner = fixture::TopLevel(true, nullptr, "owner");
     fixture::WindowThread other;
     const HWND outside = other.TopLevel(owner.Get(), "outside");
     SetWindowPos(outside, HWND_TOP, 40, 560, 200, 150, SWP_NOACTIVATE);

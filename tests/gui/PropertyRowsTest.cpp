@@ -1,6 +1,7 @@
 // Property rows written into a real report list view, from real windows.
 
-#include "WindowTree.h"
+#include "core/WindowTree.h"
+#include "gui/PropertyList.h"
 #include "support/FixtureWindows.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ Rows Shown(const toolkit::ListView& list)
 {
     Rows rows;
     for (int row = 0; row < list.RowCount(); ++row)
-        rows.emplace_back(toolkit::FromWide(CellText(list, row, 0)),
-                          toolkit::FromWide(CellText(list, row, 1)));
+        rows.emplace_back(base::FromWide(CellText(list, row, 0)),
+                          base::FromWide(CellText(list, row, 1)));
     return rows;
 }
 
@@ -57,13 +58,13 @@ TEST(PropertyRowsOnWine, AddItemSplitsTheValueIntoLines)
         EXPECT_EQ(report.list->SubItems(0), c.subItems);
         EXPECT_EQ(CellText(*report.list, 0, 0), L"Name");
         const std::string first = c.subItems.empty() ? "" : c.subItems.front();
-        EXPECT_EQ(toolkit::FromWide(CellText(*report.list, 0, 1)), first);
+        EXPECT_EQ(base::FromWide(CellText(*report.list, 0, 1)), first);
     }
 }
 
 TEST(PropertyRowsOnWine, ClassRowsOfAKnownWindow)
 {
-    toolkit::UniqueWindow wnd = fixture::TopLevel(false);
+    base::UniqueWindow wnd = fixture::TopLevel(false);
     fixture::ReportList report;
     ShowClassInfo(*report.list, wnd.Get());
 
@@ -92,11 +93,11 @@ TEST(PropertyRowsOnWine, WindowRowsOfAKnownChild)
         const char* shown;
     } ids[] = {{1234, "$000004D2 (1234)"}, {-2, "$FFFFFFFE (-2)"}, {-1, "$FFFFFFFF (-1)"}};
 
-    toolkit::UniqueWindow parent = fixture::TopLevel(false);
+    base::UniqueWindow parent = fixture::TopLevel(false);
     for (const auto& id : ids) {
         SCOPED_TRACE(id.shown);
         const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER;
-        toolkit::UniqueWindow child = fixture::Make(style, parent.Get(), "ab\r\ncd", nullptr,
+        base::UniqueWindow child = fixture::Make(style, parent.Get(), "ab\r\ncd", nullptr,
                                                     reinterpret_cast<HMENU>(id.id));
         fixture::ReportList report;
         ShowWindowInfo(*report.list, child.Get());
@@ -150,7 +151,7 @@ TEST(PropertyRowsOnWine, DestroyedWindowShowsItsHandleAndZeros)
 
 TEST(PropertyRowsOnWine, RowsAreOnlyAppended)
 {
-    toolkit::UniqueWindow wnd = fixture::TopLevel(false);
+    base::UniqueWindow wnd = fixture::TopLevel(false);
     fixture::ReportList report;
     ShowClassInfo(*report.list, wnd.Get());
     ShowClassInfo(*report.list, wnd.Get());
@@ -166,7 +167,7 @@ TEST(PropertyRowsOnWine, LongClassNameIsCutTo99Bytes)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = longName.c_str();
     ASSERT_NE(RegisterClassA(&wc), 0);
-    toolkit::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", longName.c_str());
+    base::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", longName.c_str());
 
     EXPECT_EQ(GetWndClassName(wnd.Get()), longName.substr(0, 99));
     EXPECT_EQ(GetWndClassName(nullptr), "");
@@ -175,9 +176,9 @@ TEST(PropertyRowsOnWine, LongClassNameIsCutTo99Bytes)
 TEST(PropertyRowsOnWine, WindowTextIsReadWhole)
 {
     const std::string text = "ab\r\ncd";
-    toolkit::UniqueWindow wnd = fixture::TopLevel(false, nullptr, text.c_str());
+    base::UniqueWindow wnd = fixture::TopLevel(false, nullptr, text.c_str());
     EXPECT_EQ(GetWndText(wnd.Get()), text);
-    toolkit::UniqueWindow empty = fixture::TopLevel(false);
+    base::UniqueWindow empty = fixture::TopLevel(false);
     EXPECT_EQ(GetWndText(empty.Get()), "");
 }
 
@@ -229,7 +230,7 @@ TEST(PropertyRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
     wc.lpszClassName = "WintreeTextAnswer";
     RegisterClassA(&wc);
     for (const TextAnswer& answer : answers) {
-        toolkit::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", wc.lpszClassName);
+        base::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", wc.lpszClassName);
         SetWindowLongPtrA(wnd.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
         EXPECT_EQ(GetWndText(wnd.Get()), answer.expected) << answer.what;
         SetWindowLongPtrA(wnd.Get(), GWLP_USERDATA, 0);

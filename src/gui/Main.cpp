@@ -1,10 +1,11 @@
-#include "Main.h"
+#include "gui/Main.h"
 
-#include "CopyText.h"
-#include "SubTreeWalk.h"
-#include "Texts.h"
-#include "WindowFacts.h"
-#include "WindowTree.h"
+#include "core/SubTreeWalk.h"
+#include "core/Texts.h"
+#include "core/WindowFacts.h"
+#include "core/WindowTree.h"
+#include "gui/CopyText.h"
+#include "gui/PropertyList.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Mouse.h"
 
@@ -12,7 +13,7 @@
 #include <vector>
 
 using namespace WindowTree;
-using toolkit::OwnText;
+using base::OwnText;
 using toolkit::TreeNode;
 
 TForm1* Form1 = nullptr;

@@ -1,8 +1,6 @@
-#include "WindowTree.h"
+#include "core/WindowTree.h"
 
-#include "Texts.h"
-#include "toolkit/ListView.h"
-#include "toolkit/Text.h"
+#include "core/Texts.h"
 
 #include <cstdio>
 #include <vector>
@@ -58,30 +56,6 @@ int ListThreadWindows(TWindowList& list, DWORD thread)
 }
 
 } // namespace
-
-void AddColumn(toolkit::ListView& listView, const toolkit::Text& caption, int width)
-{
-    listView.AddColumn(caption, width);
-}
-
-void AddItem(toolkit::ListView& listView, std::string_view name, std::string_view value)
-{
-    const int row = listView.AddRow(name);
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < value.size()) {
-        size_t end = value.find_first_of("\r\n", at);
-        if (end == std::string_view::npos)
-            end = value.size();
-        lines.emplace_back(value.substr(at, end - at));
-        at = end;
-        if (at < value.size() && value[at] == '\r')
-            ++at;
-        if (at < value.size() && value[at] == '\n')
-            ++at;
-    }
-    listView.SetSubItems(row, std::move(lines));
-}
 
 std::string GetWndClassName(HWND wnd)
 {
@@ -142,16 +116,6 @@ void WindowRows(HWND wnd, const RowSink& row)
     const LONG idHex = GetWindowLongA(wnd, GWL_ID);
     const LONG idDecimal = GetWindowLongA(wnd, GWL_ID);
     row("ID", HexAndDecimal(static_cast<std::uint32_t>(idHex), idDecimal));
-}
-
-void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
-{
-    ClassRows(wnd, [&](std::string_view label, std::string_view value) { AddItem(listView, label, value); });
-}
-
-void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
-{
-    WindowRows(wnd, [&](std::string_view label, std::string_view value) { AddItem(listView, label, value); });
 }
 
 bool HasOwner(HWND wnd)

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace toolkit {
+namespace base {
 
 // The code page in which the program's own texts are stored.
 inline constexpr UINT kOwnCodePage = 932;
@@ -37,4 +37,4 @@ std::string FromWide(std::wstring_view text, UINT codePage = CP_ACP);
 // code page turned into U+FFFD.
 std::string ToUtf8(const Text& text);
 
-} // namespace toolkit
+} // namespace base

@@ -1,0 +1,43 @@
+#include "gui/PropertyList.h"
+
+#include "core/WindowTree.h"
+
+#include <vector>
+
+namespace WindowTree {
+
+void AddColumn(toolkit::ListView& listView, const base::Text& caption, int width)
+{
+    listView.AddColumn(caption, width);
+}
+
+void AddItem(toolkit::ListView& listView, std::string_view name, std::string_view value)
+{
+    const int row = listView.AddRow(name);
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < value.size()) {
+        size_t end = value.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = value.size();
+        lines.emplace_back(value.substr(at, end - at));
+        at = end;
+        if (at < value.size() && value[at] == '\r')
+            ++at;
+        if (at < value.size() && value[at] == '\n')
+            ++at;
+    }
+    listView.SetSubItems(row, std::move(lines));
+}
+
+void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
+{
+    ClassRows(wnd, [&](std::string_view label, std::string_view value) { AddItem(listView, label, value); });
+}
+
+void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
+{
+    WindowRows(wnd, [&](std::string_view label, std::string_view value) { AddItem(listView, label, value); });
+}
+
+} // namespace WindowTree
