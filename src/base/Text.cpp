@@ -52,15 +52,43 @@ std::wstring ToWideReplacing(std::string_view bytes, UINT codePage)
     return wide;
 }
 
+bool IsHighSurrogate(wchar_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wchar_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The text with each surrogate that is not half of a pair replaced by
+// U+FFFD, which UTF-8 can carry; windows may hold such halves.
+std::wstring PairedSurrogates(std::wstring_view text)
+{
+    std::wstring paired(text);
+    for (size_t at = 0; at < paired.size(); ++at) {
+        if (IsHighSurrogate(paired[at]) && at + 1 < paired.size() && IsLowSurrogate(paired[at + 1]))
+            ++at;
+        else if (IsHighSurrogate(paired[at]) || IsLowSurrogate(paired[at]))
+            paired[at] = L'\xFFFD';
+    }
+    return paired;
+}
+
 } // namespace
 
 std::wstring ToWide(const Text& text)
 {
+    if (text.isWide)
+        return std::wstring(text.wide);
     return Convert(text.bytes, text.codePage, 0);
 }
 
 std::string ToUtf8(const Text& text)
 {
+    if (text.isWide)
+        return FromWide(text.wide, CP_UTF8);
     if (text.bytes.empty() || text.bytes.size() > INT_MAX)
         return {};
     std::wstring wide = Convert(text.bytes, text.codePage, MB_ERR_INVALID_CHARS);
@@ -73,6 +101,11 @@ std::string FromWide(std::wstring_view text, UINT codePage)
 {
     if (text.empty() || text.size() > INT_MAX)
         return {};
+    std::wstring paired;
+    if (codePage == CP_UTF8) {
+        paired = PairedSurrogates(text);
+        text = paired;
+    }
     const int size = static_cast<int>(text.size());
     const int length = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(length > 0 ? length : 0), '\0');

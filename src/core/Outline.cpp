@@ -2,67 +2,71 @@
 
 #include "core/WindowTree.h"
 
-#include <cstdio>
+#include <cwchar>
 
 namespace Outline {
 
 namespace {
 
-bool IsControl(unsigned char byte)
+bool IsControl(wchar_t c)
 {
-    return byte < 0x20 || byte == 0x7F;
+    return c < 0x20 || c == 0x7F;
+}
+
+bool IsHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+
+void AppendHex(std::wstring& escaped, wchar_t c)
+{
+    wchar_t hex[5];
+    std::swprintf(hex, 5, L"\\x%02X", static_cast<unsigned>(c));
+    escaped += hex;
 }
 
 } // namespace
 
-std::string Escape(std::string_view bytes, UINT codePage)
+std::wstring Escape(std::wstring_view text)
 {
-    std::string escaped;
-    escaped.reserve(bytes.size());
-    for (size_t at = 0; at < bytes.size(); ++at) {
-        const char c = bytes[at];
-        const auto byte = static_cast<unsigned char>(c);
-        // A lead byte before a control character is not a character with
-        // it: the control character is escaped as any other.
-        if (byte >= 0x80 && at + 1 < bytes.size() && IsDBCSLeadByteEx(codePage, byte) &&
-            !IsControl(static_cast<unsigned char>(bytes[at + 1]))) {
-            escaped += c;
-            escaped += bytes[++at];
-            continue;
-        }
-        switch (byte) {
-        case '\r':
-            escaped += "\\r";
+    std::wstring escaped;
+    escaped.reserve(text.size());
+    bool afterHex = false; // the last thing written was a \xHH escape
+    for (const wchar_t c : text) {
+        switch (c) {
+        case L'\r':
+            escaped += L"\\r";
             break;
-        case '\n':
-            escaped += "\\n";
+        case L'\n':
+            escaped += L"\\n";
             break;
-        case '\t':
-            escaped += "\\t";
+        case L'\t':
+            escaped += L"\\t";
             break;
-        case '\\':
-            escaped += "\\\\";
+        case L'\\':
+            escaped += L"\\\\";
             break;
         default:
-            if (IsControl(byte)) {
-                char hex[5];
-                std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-                escaped += hex;
-            } else {
-                escaped += c;
+            if (IsControl(c) || (afterHex && IsHexDigit(c))) {
+                AppendHex(escaped, c);
+                afterHex = true;
+                continue;
             }
+            escaped += c;
             break;
         }
+        afterHex = false;
     }
     return escaped;
 }
 
-std::string NodeLine(int depth, std::string_view text, HWND wnd)
+std::wstring NodeLine(int depth, std::wstring_view text, HWND wnd)
 {
-    std::string line(static_cast<size_t>(depth > 0 ? depth : 0) * 2, ' ');
+    std::wstring line(static_cast<size_t>(depth > 0 ? depth : 0) * 2, L' ');
     line += Escape(text);
-    line += '\t';
-    line += WindowTree::HandleText(wnd);
+    line += L'\t';
+    const std::string handle = WindowTree::HandleText(wnd);
+    line.append(handle.begin(), handle.end());
     return line;
 }
 

@@ -10,15 +10,16 @@
 
 namespace Outline {
 
-// Control characters escaped as in C (CR \r, LF \n, TAB \t, a backslash \\,
-// other control characters \xHH), so that any text stays on one line and
-// reads back unambiguously. Other bytes pass unchanged, and so does the
-// second byte of a double-byte character of the code page (in code page 932
-// it can be a backslash: "\x95\x5C" is one character).
-std::string Escape(std::string_view bytes, UINT codePage = CP_ACP);
+// Control characters escaped as in C, so that any text stays on one line and
+// reads back the same: CR \r, LF \n, TAB \t, a backslash \\, the other
+// control characters (U+0000 to U+001F, U+007F) \xHH with two upper-case
+// digits. C takes every hex digit after \x into the escape, so a hex digit
+// (0-9, A-F, a-f) right after a \xHH escape is written as \xHH too: "\x01"
+// then "F" is \x01\x46, never \x01F. Every other character passes unchanged.
+std::wstring Escape(std::wstring_view text);
 
 // The line of a node `depth` levels below the first one written, without a
 // line end.
-std::string NodeLine(int depth, std::string_view text, HWND wnd);
+std::wstring NodeLine(int depth, std::wstring_view text, HWND wnd);
 
 } // namespace Outline

@@ -20,12 +20,12 @@ struct Level {
 
 } // namespace
 
-std::string WalkNode::Text() const
+std::wstring WalkNode::Text() const
 {
-    std::string text = owned ? "*" : "";
+    std::wstring text = owned ? L"*" : L"";
     text += className;
     if (hidden)
-        text += '$';
+        text += L'$';
     return text;
 }
 
@@ -60,6 +60,10 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit)
         node.owned = level.ownedPass;
         node.hidden = !IsWindowVisible(node.window);
         node.className = GetWndClassName(node.window);
+        // Every window has a class name: none, and the window is gone (its
+        // windows went with it).
+        if (node.className.empty())
+            continue;
         visit(node);
         enter(node.window);
     }

@@ -17,17 +17,20 @@ struct WalkNode {
     HWND window = nullptr;
     bool owned = false;  // found as an owned window, not as a child window
     bool hidden = false; // not visible when it was found
-    std::string className;
+    std::wstring className;
 
     // The node's text in the tree: "*" for an owned window, the class name,
     // "$" for a hidden window.
-    std::string Text() const;
+    std::wstring Text() const;
 };
 
 // Hands every window below `root` to `visit`, depth first, before anything
-// below it is asked for. Visibility is asked before the class name. An error
-// raised by `visit` ends the walk. At most MaxWindows child windows and
-// MaxWindows owned windows are taken for each window.
+// below it is asked for. Visibility is asked before the class name. A window
+// that no longer exists when the walk comes to it (it has no class name) is
+// left out, and so is everything below it: the walk is a snapshot taken
+// while windows may change, and writes no window that is gone as if it were
+// there. An error raised by `visit` ends the walk. At most MaxWindows child
+// windows and MaxWindows owned windows are taken for each window.
 void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit);
 
 } // namespace WindowTree

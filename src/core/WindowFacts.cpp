@@ -73,9 +73,13 @@ std::wstring Tip(HWND wnd)
     if (!IsWindow(wnd))
         return handle + L"\r\n" + base::ToWide(base::OwnText(texts::TipWindowGone));
 
-    std::wstring text = base::ToWide(base::Text(Outline::Escape(WindowTree::GetWndText(wnd))));
+    // One tip is one action: its one text read waits once at most.
+    WindowTree::ActionScope action;
+    std::wstring text = Outline::Escape(WindowTree::GetWndText(wnd));
     if (text.size() > kTipTextChars) {
-        text.resize(kTipTextChars);
+        // Not between the two halves of a character.
+        const bool pairCut = text[kTipTextChars - 1] >= 0xD800 && text[kTipTextChars - 1] <= 0xDBFF;
+        text.resize(pairCut ? kTipTextChars - 1 : kTipTextChars);
         text += base::ToWide(base::OwnText(texts::TipEllipsis));
     }
     RECT r{};

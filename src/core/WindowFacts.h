@@ -20,7 +20,8 @@ bool ShownPlace(HWND wnd, RECT& place);
 std::wstring ProcessImageName(DWORD processId);
 
 // A node's tip, one fact a line (CR LF between lines):
-//   "text"  (control characters escaped, cut at 100 characters with an ellipsis)
+//   "text"  (what the window shows, control characters escaped, cut at 100
+//           characters with an ellipsis)
 //   HANDLE $xxxxxxxx
 //   (left,top)-(right,bottom) width×height
 //   process <id> <image file name>

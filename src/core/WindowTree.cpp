@@ -1,7 +1,10 @@
 #include "core/WindowTree.h"
 
+#include "base/Text.h"
 #include "core/Texts.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -55,23 +58,148 @@ int ListThreadWindows(TWindowList& list, DWORD thread)
     return Count(list);
 }
 
-} // namespace
-
-std::string GetWndClassName(HWND wnd)
+std::wstring Wide(const std::string& ascii)
 {
-    std::vector<char> buffer(100);
-    const int copied = GetClassNameA(wnd, buffer.data(), 100);
-    return std::string(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+    return std::wstring(ascii.begin(), ascii.end());
 }
 
-std::string GetWndText(HWND wnd)
+// The longest class name the window manager allows, in characters.
+constexpr int kLongestClassName = 256;
+// A window's claim to a longer text than this is not believed: no buffer
+// larger than 128 MB is taken for one text.
+constexpr DWORD_PTR kLongestText = DWORD_PTR{1} << 26;
+
+std::atomic<long> unanswered{0};
+thread_local ActionScope* current = nullptr;
+
+// A window of this process: asked directly, as the window manager's own
+// GetWindowText asks it.
+std::wstring OwnWindowText(HWND wnd)
 {
-    const int length = GetWindowTextLengthA(wnd);
+    const int length = GetWindowTextLengthW(wnd);
     if (length < 0)
         return {};
-    std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    const int copied = GetWindowTextA(wnd, buffer.data(), length + 1);
-    return std::string(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    const int copied = GetWindowTextW(wnd, buffer.data(), length + 1);
+    return std::wstring(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+}
+
+// The window manager's copy of a window's text; asks the window nothing, so
+// it cannot wait. The copy has no length of its own to ask for: the buffer
+// grows until the copy fits.
+std::wstring TitleText(HWND wnd)
+{
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        const int copied = InternalGetWindowText(wnd, buffer.data(), static_cast<int>(buffer.size()));
+        if (copied <= 0)
+            return {};
+        if (static_cast<size_t>(copied) + 1 < buffer.size() || buffer.size() >= kLongestText)
+            return std::wstring(buffer.data(), static_cast<size_t>(copied));
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+// Sends a message that waits at most TextAnswerWaitMs, and not at all for
+// a hung window; false when the window did not answer.
+bool Ask(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& answer)
+{
+    return SendMessageTimeoutW(wnd, message, wParam, lParam, SMTO_ABORTIFHUNG, TextAnswerWaitMs, &answer) != 0;
+}
+
+// The window's own answer; false when it did not give one.
+bool AskedText(HWND wnd, std::wstring& text)
+{
+    DWORD_PTR length = 0;
+    if (!Ask(wnd, WM_GETTEXTLENGTH, 0, 0, length))
+        return false;
+    length = std::min(length, kLongestText);
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+    DWORD_PTR copied = 0;
+    if (!Ask(wnd, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(buffer.data()), copied))
+        return false;
+    text.assign(buffer.data(), static_cast<size_t>(std::min(copied, length)));
+    return true;
+}
+
+WndText ReadInAction(HWND wnd, ActionScope& action)
+{
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(wnd, &process);
+    if (thread == 0)
+        return {{}, TextFrom::Title}; // no longer a window
+    if (process == GetCurrentProcessId())
+        return {OwnWindowText(wnd), TextFrom::Window};
+    if (!action.HasFailedToAnswer(thread)) {
+        std::wstring text;
+        if (AskedText(wnd, text))
+            return {std::move(text), TextFrom::Window};
+        // A window that has gone meanwhile says nothing of its thread.
+        if (IsWindow(wnd)) {
+            ++unanswered;
+            action.FailedToAnswer(thread);
+        }
+    }
+    return {TitleText(wnd), TextFrom::Title};
+}
+
+} // namespace
+
+ActionScope::ActionScope() : outer_(current)
+{
+    if (!outer_)
+        current = this;
+}
+
+ActionScope::~ActionScope()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+ActionScope* ActionScope::Current()
+{
+    return current;
+}
+
+bool ActionScope::HasFailedToAnswer(DWORD thread) const
+{
+    if (outer_)
+        return outer_->HasFailedToAnswer(thread);
+    return silent_.count(thread) != 0;
+}
+
+void ActionScope::FailedToAnswer(DWORD thread)
+{
+    if (outer_)
+        outer_->FailedToAnswer(thread);
+    else
+        silent_.insert(thread);
+}
+
+long UnansweredTextRequests()
+{
+    return unanswered.load();
+}
+
+std::wstring GetWndClassName(HWND wnd)
+{
+    std::vector<wchar_t> buffer(kLongestClassName + 1);
+    const int copied = GetClassNameW(wnd, buffer.data(), static_cast<int>(buffer.size()));
+    return std::wstring(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+}
+
+WndText ReadWndText(HWND wnd)
+{
+    if (ActionScope* action = ActionScope::Current())
+        return ReadInAction(wnd, *action);
+    ActionScope alone;
+    return ReadInAction(wnd, alone);
+}
+
+std::wstring GetWndText(HWND wnd)
+{
+    return ReadWndText(wnd).text;
 }
 
 std::string HandleText(HWND wnd)
@@ -80,10 +208,10 @@ std::string HandleText(HWND wnd)
     return HexAndDecimal(handle, static_cast<std::intptr_t>(handle));
 }
 
-std::string RootText(HWND wnd)
+std::wstring RootText(HWND wnd)
 {
-    std::string text = GetWndClassName(wnd);
-    text += texts::RootSeparator;
+    std::wstring text = GetWndClassName(wnd);
+    text += base::ToWide(base::OwnText(texts::RootSeparator));
     text += GetWndText(wnd);
     return text;
 }
@@ -91,31 +219,34 @@ std::string RootText(HWND wnd)
 void ClassRows(HWND wnd, const RowSink& row)
 {
     row("ClassName", GetWndClassName(wnd));
-    row("Style", Hex(GetClassLongA(wnd, GCL_STYLE)));
-    row("WndProc", Hex(GetClassLongPtrA(wnd, GCLP_WNDPROC)));
-    row("hModule", Hex(GetClassLongPtrA(wnd, GCLP_HMODULE)));
-    row("ClsExtra", Hex(GetClassLongA(wnd, GCL_CBCLSEXTRA)) + " bytes");
-    row("WndExtra", Hex(GetClassLongA(wnd, GCL_CBWNDEXTRA)) + " bytes");
-    row("hIcon", Hex(GetClassLongPtrA(wnd, GCLP_HICON)));
-    row("hBrush", Hex(GetClassLongPtrA(wnd, GCLP_HBRBACKGROUND)));
-    row("hCursor", Hex(GetClassLongPtrA(wnd, GCLP_HCURSOR)));
+    row("Style", Wide(Hex(GetClassLongA(wnd, GCL_STYLE))));
+    row("WndProc", Wide(Hex(GetClassLongPtrA(wnd, GCLP_WNDPROC))));
+    row("hModule", Wide(Hex(GetClassLongPtrA(wnd, GCLP_HMODULE))));
+    row("ClsExtra", Wide(Hex(GetClassLongA(wnd, GCL_CBCLSEXTRA)) + " bytes"));
+    row("WndExtra", Wide(Hex(GetClassLongA(wnd, GCL_CBWNDEXTRA)) + " bytes"));
+    row("hIcon", Wide(Hex(GetClassLongPtrA(wnd, GCLP_HICON))));
+    row("hBrush", Wide(Hex(GetClassLongPtrA(wnd, GCLP_HBRBACKGROUND))));
+    row("hCursor", Wide(Hex(GetClassLongPtrA(wnd, GCLP_HCURSOR))));
 }
 
-void WindowRows(HWND wnd, const RowSink& row)
+void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom)
 {
-    row("TEXT", GetWndText(wnd));
-    row("HANDLE", HandleText(wnd));
-    row("EXSTYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE))));
-    row("STYLE", Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE))));
-    row("WNDPROC", Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC))));
-    row("HINSTANCE", Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE))));
+    WndText text = ReadWndText(wnd);
+    if (textFrom)
+        *textFrom = text.from;
+    row("TEXT", text.text);
+    row("HANDLE", Wide(HandleText(wnd)));
+    row("EXSTYLE", Wide(Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE)))));
+    row("STYLE", Wide(Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE)))));
+    row("WNDPROC", Wide(Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC)))));
+    row("HINSTANCE", Wide(Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE)))));
     // Two reads each, one for each form: the window may change in between.
     const LONG_PTR parentHex = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
     const LONG_PTR parentDecimal = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
-    row("HWNDPARENT", HexAndDecimal(static_cast<ULONG_PTR>(parentHex), parentDecimal));
+    row("HWNDPARENT", Wide(HexAndDecimal(static_cast<ULONG_PTR>(parentHex), parentDecimal)));
     const LONG idHex = GetWindowLongA(wnd, GWL_ID);
     const LONG idDecimal = GetWindowLongA(wnd, GWL_ID);
-    row("ID", HexAndDecimal(static_cast<std::uint32_t>(idHex), idDecimal));
+    row("ID", Wide(HexAndDecimal(static_cast<std::uint32_t>(idHex), idDecimal)));
 }
 
 bool HasOwner(HWND wnd)

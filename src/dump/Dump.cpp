@@ -26,14 +26,17 @@ std::string SystemText(DWORD code)
     return base::FromWide(base::SystemErrorText(code), CP_UTF8);
 }
 
-// A root and its whole subtree, as selecting the root builds it.
+// A root and its whole subtree, as selecting the root builds it. A root that
+// is gone by now is left out, as the walk leaves out the windows that are.
 void WriteTree(TreeWriter& writer, HWND root)
 {
     Node node;
     node.window = root;
-    node.text = WindowTree::RootText(root);
-    node.className = WindowTree::GetWndClassName(root);
     node.hidden = !IsWindowVisible(root);
+    node.className = WindowTree::GetWndClassName(root);
+    if (node.className.empty())
+        return;
+    node.text = WindowTree::RootText(root);
     writer.Add(node);
     WindowTree::WalkSubTree(root, [&](const WindowTree::WalkNode& found) {
         writer.Add({found.depth, found.window, found.Text(), found.className, found.owned, found.hidden});
@@ -73,6 +76,9 @@ Outcome Run(const std::vector<std::wstring>& args)
         break;
     }
 
+    // The whole dump is one action: a program that does not answer for its
+    // windows' texts costs it one wait at most.
+    WindowTree::ActionScope action;
     const std::unique_ptr<TreeWriter> writer = options.json ? MakeJsonWriter(target) : MakeTextWriter(target);
     if (root) {
         WriteTree(*writer, root);

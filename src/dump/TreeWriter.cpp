@@ -13,10 +13,9 @@ namespace Dump {
 
 namespace {
 
-// Texts of other windows are in the ANSI code page; the labels are ASCII.
-std::string Utf8(std::string_view ansi)
+std::string Utf8(std::wstring_view text)
 {
-    return base::ToUtf8(base::Text(ansi));
+    return base::ToUtf8(base::Text(text));
 }
 
 std::string HandleNumber(HWND wnd)
@@ -43,15 +42,18 @@ public:
     std::string Finish() override
     {
         if (target_) {
-            out_ += '\n';
-            const auto row = [&](std::string_view label, std::string_view value) {
-                out_ += label;
-                out_ += '\t';
-                out_ += Utf8(Outline::Escape(value));
-                out_ += '\n';
+            std::string rows;
+            const auto row = [&](std::string_view label, std::wstring_view value) {
+                rows += label;
+                rows += '\t';
+                rows += Utf8(Outline::Escape(value));
+                rows += '\n';
             };
             WindowTree::ClassRows(target_, row);
             WindowTree::WindowRows(target_, row);
+            // Rows read from a window that went meanwhile are no rows of it.
+            if (IsWindow(target_))
+                out_ += '\n' + rows;
         }
         return std::move(out_);
     }
@@ -76,6 +78,34 @@ public:
 
     void Add(const Node& node) override
     {
+        // Below a node left out, everything is left out with it.
+        if (leftOutDepth_ >= 0) {
+            if (node.depth > leftOutDepth_)
+                return;
+            leftOutDepth_ = -1;
+        }
+        // The rows first: the window's whole text is its "TEXT" row, read once.
+        std::wstring windowText;
+        WindowTree::TextFrom textFrom = WindowTree::TextFrom::Window;
+        const std::string classInfo = Rows([&](const WindowTree::RowSink& row) {
+            WindowTree::ClassRows(node.window, row);
+        });
+        const std::string windowInfo = Rows([&](const WindowTree::RowSink& row) {
+            WindowTree::WindowRows(
+                node.window,
+                [&](std::string_view label, std::wstring_view value) {
+                    if (label == "TEXT")
+                        windowText = value;
+                    row(label, value);
+                },
+                &textFrom);
+        });
+        // A window that went while its rows were read has rows of zeros:
+        // it is written as gone, that is, not at all.
+        if (!IsWindow(node.window)) {
+            leftOutDepth_ = node.depth;
+            return;
+        }
         while (static_cast<int>(filled_.size()) > node.depth + 1)
             Close();
         if (filled_.back())
@@ -83,22 +113,12 @@ public:
         filled_.back() = true;
         out_ += '\n';
         Indent();
-        // The rows first: the window's whole text is its "TEXT" row, read once.
-        std::string windowText;
-        const std::string classInfo = Rows([&](const WindowTree::RowSink& row) {
-            WindowTree::ClassRows(node.window, row);
-        });
-        const std::string windowInfo = Rows([&](const WindowTree::RowSink& row) {
-            WindowTree::WindowRows(node.window, [&](std::string_view label, std::string_view value) {
-                if (label == "TEXT")
-                    windowText = value;
-                row(label, value);
-            });
-        });
         out_ += "{\"handle\": " + HandleNumber(node.window);
         out_ += ", \"text\": " + String(node.text);
         out_ += ", \"className\": " + String(node.className);
         out_ += ", \"windowText\": " + String(windowText);
+        out_ += textFrom == WindowTree::TextFrom::Window ? ", \"textFrom\": \"window\""
+                                                          : ", \"textFrom\": \"title\"";
         out_ += node.hidden ? ", \"hidden\": true" : ", \"hidden\": false";
         out_ += node.owned ? ", \"owned\": true" : ", \"owned\": false";
         out_ += ", \"classInfo\": " + classInfo;
@@ -116,10 +136,15 @@ public:
     }
 
 private:
-    // A JSON string of an ANSI text: the library escapes it.
-    static std::string String(std::string_view ansi)
+    // A JSON string: the library escapes it.
+    static std::string String(std::wstring_view text)
     {
-        return nlohmann::json(Utf8(ansi)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return nlohmann::json(Utf8(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+    static std::string String(std::string_view ascii)
+    {
+        return nlohmann::json(std::string(ascii)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
     // The rows that `query` hands on, as [label, value] pairs.
@@ -127,7 +152,7 @@ private:
     static std::string Rows(Query query)
     {
         std::string rows = "[";
-        query([&](std::string_view label, std::string_view value) {
+        query([&](std::string_view label, std::wstring_view value) {
             if (rows.size() > 1)
                 rows += ", ";
             rows += '[' + String(label) + ", " + String(value) + ']';
@@ -153,6 +178,8 @@ private:
     // For the roots and each open node: whether something stands in its list.
     std::vector<bool> filled_;
     std::string out_;
+    int leftOutDepth_ = -1; // the depth of the node left out last, while below it
+
 };
 
 } // namespace

@@ -13,8 +13,8 @@ namespace Dump {
 struct Node {
     int depth = 0; // 0 for a root
     HWND window = nullptr;
-    std::string text; // as the tree shows it (ANSI)
-    std::string className;
+    std::wstring text; // as the tree shows it
+    std::wstring className;
     bool owned = false;
     bool hidden = false;
 };

@@ -1,6 +1,5 @@
 #include "gui/CopyText.h"
 
-#include "base/Text.h"
 #include "core/Outline.h"
 
 #include <vector>
@@ -25,8 +24,7 @@ std::wstring JoinLines(const std::vector<std::wstring>& lines)
 std::wstring ListRows(const toolkit::ListView& list)
 {
     std::vector<std::wstring> lines;
-    // Captions and headers are read as shown, already wide; values are the
-    // ANSI texts of other windows.
+    // Captions and headers are read as shown; values as the rows hold them.
     std::wstring header;
     for (int column = 0; column < list.ColumnCount(); ++column) {
         if (column > 0)
@@ -40,14 +38,14 @@ std::wstring ListRows(const toolkit::ListView& list)
             rows.push_back(row);
     }
     for (const int row : rows) {
-        std::string value;
-        const std::vector<std::string>& subItems = list.SubItems(row);
+        std::wstring value;
+        const std::vector<std::wstring>& subItems = list.SubItems(row);
         for (size_t i = 0; i < subItems.size(); ++i) {
             if (i > 0)
-                value += "\r\n";
+                value += L"\r\n";
             value += subItems[i];
         }
-        lines.push_back(list.Caption(row) + L'\t' + base::ToWide(base::Text(value)));
+        lines.push_back(list.Caption(row) + L'\t' + value);
     }
     return JoinLines(lines);
 }
@@ -56,11 +54,7 @@ std::wstring Subtree(const toolkit::TreeView& tree, toolkit::TreeNode node)
 {
     std::vector<std::wstring> lines;
     tree.ForEachInSubtree(node, [&](toolkit::TreeNode at, int depth) {
-        // Node texts are other windows' ANSI texts (class names and window
-        // texts); as shown, they go back to those bytes unchanged.
-        const std::string shown = base::FromWide(tree.NodeText(at));
-        const std::string line = Outline::NodeLine(depth, shown, reinterpret_cast<HWND>(tree.Data(at)));
-        lines.push_back(base::ToWide(base::Text(line)));
+        lines.push_back(Outline::NodeLine(depth, tree.NodeText(at), reinterpret_cast<HWND>(tree.Data(at))));
     });
     return JoinLines(lines);
 }

@@ -91,6 +91,7 @@ void TForm1::FormDestroy(toolkit::Object*)
 // "EnumMostTop"
 void TForm1::Button2Click(toolkit::Object*)
 {
+    ActionScope action;
     toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
     TreeView1->Clear();
     TWindowList list;
@@ -105,6 +106,8 @@ void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
     // A change that names no node (the tree is being emptied): nothing to show.
     if (!Node)
         return;
+    // One selection, building or not, is one action (within a pick, part of it).
+    ActionScope action;
     if (TreeView1->Level(Node) == 0 && TreeView1->ChildCount(Node) == 0) {
         toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
         BuildSubTree(Node);
@@ -142,6 +145,7 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
 {
     if (Msg.wParam != static_cast<WPARAM>(FHotKeyId))
         return;
+    ActionScope action;
     toolkit::Application& application = toolkit::Application::Instance();
     const POINT cursor = toolkit::Mouse::CursorPos();
     const HWND target = WindowFromPoint(cursor);

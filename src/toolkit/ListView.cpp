@@ -63,22 +63,22 @@ int ListView::AddRow(const base::Text& caption)
         SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (row < 0)
         throw base::Error("The list view refused a row.");
-    subItems_.insert(subItems_.begin() + row, std::vector<std::string>{});
+    subItems_.insert(subItems_.begin() + row, std::vector<std::wstring>{});
     return row;
 }
 
-void ListView::SetSubItems(int row, std::vector<std::string> subItems)
+void ListView::SetSubItems(int row, std::vector<std::wstring> subItems)
 {
     if (row < 0 || row >= static_cast<int>(subItems_.size()))
         throw std::out_of_range("list view row");
     for (int column = 1; column < ColumnCount(); ++column) {
         const auto index = static_cast<size_t>(column - 1);
-        SetCell(row, column, index < subItems.size() ? base::ToWide(subItems[index]) : std::wstring());
+        SetCell(row, column, index < subItems.size() ? subItems[index] : std::wstring());
     }
     subItems_[static_cast<size_t>(row)] = std::move(subItems);
 }
 
-const std::vector<std::string>& ListView::SubItems(int row) const
+const std::vector<std::wstring>& ListView::SubItems(int row) const
 {
     return subItems_.at(static_cast<size_t>(row));
 }

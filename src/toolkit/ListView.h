@@ -27,10 +27,10 @@ public:
 
     // Appends a row after the existing ones and returns its index.
     int AddRow(const base::Text& caption);
-    // Replaces the row's sub-items (ANSI texts); each shows in the column
-    // after the caption's, where there is one.
-    void SetSubItems(int row, std::vector<std::string> subItems);
-    const std::vector<std::string>& SubItems(int row) const;
+    // Replaces the row's sub-items; each shows in the column after the
+    // caption's, where there is one.
+    void SetSubItems(int row, std::vector<std::wstring> subItems);
+    const std::vector<std::wstring>& SubItems(int row) const;
 
     int RowCount() const;
     void Clear();
@@ -50,7 +50,7 @@ private:
 
     std::vector<int> designWidths_; // one a column, in the design's pixels
     Scale scale_;
-    std::vector<std::vector<std::string>> subItems_;
+    std::vector<std::vector<std::wstring>> subItems_;
 };
 
 } // namespace toolkit

@@ -93,7 +93,7 @@ std::vector<Figures> SideBySide(int runs, const std::vector<Contender>& contende
 // A node of a built tree, as the bare walk finds it.
 struct WalkedNode {
     int parent; // index in the walk; -1 for the root
-    std::string text;
+    std::wstring text;
     HWND window;
 };
 
@@ -106,25 +106,25 @@ void BareBuild(HWND root, Passes passes, std::vector<WalkedNode>* walked = nullp
     OwnedWindowIndex index;
     const std::function<void(HWND, int)> walk = [&](HWND wnd, int self) {
         TWindowList list;
-        const auto pass = [&](int n, const char* prefix) {
+        const auto pass = [&](int n, const wchar_t* prefix) {
             for (int i = 1; i <= n; ++i) {
                 const HWND found = WindowAt(list, i);
                 const bool visible = IsWindowVisible(found);
-                const std::string name = GetWndClassName(found);
+                const std::wstring name = GetWndClassName(found);
                 int at = -1;
                 if (walked) {
                     at = static_cast<int>(walked->size());
-                    walked->push_back({self, prefix + name + (visible ? "" : "$"), found});
+                    walked->push_back({self, prefix + name + (visible ? L"" : L"$"), found});
                 }
                 walk(found, at);
             }
         };
-        pass(EnumChildWnds(list, wnd), "");
+        pass(EnumChildWnds(list, wnd), L"");
         if (passes == Passes::Both)
-            pass(index.EnumOwnedWnds(list, wnd), "*");
+            pass(index.EnumOwnedWnds(list, wnd), L"*");
     };
     if (walked)
-        walked->push_back({-1, "big", root});
+        walked->push_back({-1, L"big", root});
     walk(root, walked ? 0 : -1);
 }
 

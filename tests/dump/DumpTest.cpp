@@ -15,7 +15,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -491,4 +493,77 @@ TEST(DumpReliability, AHungProgramIsWrittenWithoutWaitingOnWine)
     EXPECT_EQ(top["children"][0]["children"][0]["handle"], static_cast<long long>(Data(grandchild)));
     EXPECT_EQ(top["children"][0]["children"][0]["windowInfo"][0][1], "grandchild");
     hung.Kill();
+}
+
+namespace {
+
+// A window that, asked for its text, destroys the windows listed in its
+// user data (itself among them, maybe), as windows that go while the dump
+// walks do. It runs on the thread that made it.
+LRESULT CALLBACK VanishingProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_GETTEXTLENGTH || msg == WM_GETTEXT) {
+        if (auto* targets = reinterpret_cast<std::vector<HWND>*>(GetWindowLongPtrW(wnd, GWLP_USERDATA))) {
+            const std::vector<HWND> now = std::exchange(*targets, {});
+            for (HWND target : now)
+                DestroyWindow(target);
+            if (!IsWindow(wnd))
+                return 0;
+        }
+    }
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// Windows that go while the dump walks are left out with what was below
+// them: no node without a class name, no node with rows of zeros.
+TEST(DumpReliability, WindowsThatGoWhileTheDumpWalksAreLeftOutOnWine)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = VanishingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"WintreeVanishing";
+    RegisterClassW(&wc);
+    const auto make = [&](HWND parent, DWORD style) {
+        return CreateWindowExW(0, wc.lpszClassName, L"V", style, 0, 0, 50, 50, parent, nullptr, wc.hInstance, nullptr);
+    };
+    // W: children A (asked first), B and C (with C1); owned O (stays) and
+    // V (goes when asked for its text, after the walk has found it).
+    fixture::WindowThread other;
+    HWND w = nullptr, a = nullptr, b = nullptr, c = nullptr, o = nullptr, v = nullptr;
+    std::vector<HWND> goWithA, goWithV;
+    other.Run([&] {
+        w = fixture::TopLevel(true, nullptr, "W").Release();
+        a = make(w, WS_CHILD | WS_VISIBLE);
+        b = fixture::Child(w, "B").Release();
+        c = fixture::Child(w, "C").Release();
+        fixture::Child(c, "C1").Release();
+        o = fixture::TopLevel(true, w, "O").Release();
+        v = make(w, WS_OVERLAPPED | WS_VISIBLE);
+        goWithA = {b, c};
+        goWithV = {v};
+        SetWindowLongPtrW(a, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&goWithA));
+        SetWindowLongPtrW(v, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&goWithV));
+    });
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    const Dump::Outcome dump = RunDump({L"--json", L"--window", Hex(w)});
+    ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+    EXPECT_FALSE(IsWindow(b) || IsWindow(c) || IsWindow(v)); // they did go during the dump
+    const json document = json::parse(dump.out);
+    const json& root = document["roots"][0];
+    std::vector<long long> written;
+    const std::function<void(const json&)> each = [&](const json& nodes) {
+        for (const json& node : nodes) {
+            written.push_back(node["handle"]);
+            EXPECT_NE(node["className"], "");
+            EXPECT_NE(node["classInfo"][2][1], "$00000000") << node["handle"]; // no window procedure: gone
+            EXPECT_EQ(node["windowText"], node["windowInfo"][0][1]);
+            each(node["children"]);
+        }
+    };
+    each(root["children"]);
+    EXPECT_EQ(written, (std::vector<long long>{static_cast<long long>(Data(a)), static_cast<long long>(Data(o))}));
+    other.Run([&] { DestroyWindow(w); });
 }

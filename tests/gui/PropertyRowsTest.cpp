@@ -29,8 +29,8 @@ Rows Shown(const toolkit::ListView& list)
 
 struct LineCase {
     const char* what;
-    std::string value;
-    std::vector<std::string> subItems;
+    std::wstring value;
+    std::vector<std::wstring> subItems;
 };
 
 } // namespace
@@ -38,17 +38,17 @@ struct LineCase {
 TEST(PropertyRowsOnWine, AddItemSplitsTheValueIntoLines)
 {
     const LineCase cases[] = {
-        {"one line", "abc", {"abc"}},
-        {"CR LF ends one line", "ab\r\ncd", {"ab", "cd"}},
-        {"a lone CR ends one line", "ab\rcd", {"ab", "cd"}},
-        {"a lone LF ends one line", "ab\ncd", {"ab", "cd"}},
-        {"LF CR ends two lines", "ab\n\rcd", {"ab", "", "cd"}},
-        {"two line ends in a row give an empty line", "ab\r\n\r\ncd", {"ab", "", "cd"}},
-        {"a leading line end gives an empty first line", "\r\nab", {"", "ab"}},
-        {"a trailing line end adds nothing", "ab\r\n", {"ab"}},
-        {"a lone trailing CR adds nothing", "ab\r", {"ab"}},
-        {"an empty value has no sub-item", "", {}},
-        {"only a line end", "\n", {""}},
+        {"one line", L"abc", {L"abc"}},
+        {"CR LF ends one line", L"ab\r\ncd", {L"ab", L"cd"}},
+        {"a lone CR ends one line", L"ab\rcd", {L"ab", L"cd"}},
+        {"a lone LF ends one line", L"ab\ncd", {L"ab", L"cd"}},
+        {"LF CR ends two lines", L"ab\n\rcd", {L"ab", L"", L"cd"}},
+        {"two line ends in a row give an empty line", L"ab\r\n\r\ncd", {L"ab", L"", L"cd"}},
+        {"a leading line end gives an empty first line", L"\r\nab", {L"", L"ab"}},
+        {"a trailing line end adds nothing", L"ab\r\n", {L"ab"}},
+        {"a lone trailing CR adds nothing", L"ab\r", {L"ab"}},
+        {"an empty value has no sub-item", L"", {}},
+        {"only a line end", L"\n", {L""}},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,8 +57,8 @@ TEST(PropertyRowsOnWine, AddItemSplitsTheValueIntoLines)
         ASSERT_EQ(report.list->RowCount(), 1);
         EXPECT_EQ(report.list->SubItems(0), c.subItems);
         EXPECT_EQ(CellText(*report.list, 0, 0), L"Name");
-        const std::string first = c.subItems.empty() ? "" : c.subItems.front();
-        EXPECT_EQ(base::FromWide(CellText(*report.list, 0, 1)), first);
+        const std::wstring first = c.subItems.empty() ? L"" : c.subItems.front();
+        EXPECT_EQ(CellText(*report.list, 0, 1), first);
     }
 }
 
@@ -115,7 +115,7 @@ TEST(PropertyRowsOnWine, WindowRowsOfAKnownChild)
             {"ID", id.shown},
         };
         EXPECT_EQ(Shown(*report.list), expected);
-        EXPECT_EQ(report.list->SubItems(0), (std::vector<std::string>{"ab", "cd"}));
+        EXPECT_EQ(report.list->SubItems(0), (std::vector<std::wstring>{L"ab", L"cd"}));
     }
 }
 
@@ -159,27 +159,34 @@ TEST(PropertyRowsOnWine, RowsAreOnlyAppended)
     EXPECT_EQ(CellText(*report.list, 9, 0), L"ClassName");
 }
 
-TEST(PropertyRowsOnWine, LongClassNameIsCutTo99Bytes)
+// Class names come whole: beyond the 99 bytes that an 8-bit query took, up
+// to the longest that the window manager allows (an atom of 255 characters).
+TEST(PropertyRowsOnWine, LongClassNamesComeWhole)
 {
-    const std::string longName = "WintreeLongClass" + std::string(104, 'x');
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = longName.c_str();
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    base::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", longName.c_str());
+    for (const size_t length : {size_t{120}, size_t{200}, size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string longName = "WintreeLongClass" + std::string(length - 16, 'x');
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = longName.c_str();
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        base::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", longName.c_str());
 
-    EXPECT_EQ(GetWndClassName(wnd.Get()), longName.substr(0, 99));
-    EXPECT_EQ(GetWndClassName(nullptr), "");
+        EXPECT_EQ(GetWndClassName(wnd.Get()), std::wstring(longName.begin(), longName.end()));
+        fixture::ReportList report;
+        ShowClassInfo(*report.list, wnd.Get());
+        EXPECT_EQ(CellText(*report.list, 0, 1).size(), length);
+    }
+    EXPECT_EQ(GetWndClassName(nullptr), L"");
 }
 
 TEST(PropertyRowsOnWine, WindowTextIsReadWhole)
 {
-    const std::string text = "ab\r\ncd";
-    base::UniqueWindow wnd = fixture::TopLevel(false, nullptr, text.c_str());
-    EXPECT_EQ(GetWndText(wnd.Get()), text);
+    base::UniqueWindow wnd = fixture::TopLevel(false, nullptr, "ab\r\ncd");
+    EXPECT_EQ(GetWndText(wnd.Get()), L"ab\r\ncd");
     base::UniqueWindow empty = fixture::TopLevel(false);
-    EXPECT_EQ(GetWndText(empty.Get()), "");
+    EXPECT_EQ(GetWndText(empty.Get()), L"");
 }
 
 namespace {
@@ -187,52 +194,54 @@ namespace {
 // What a window of the test's own answers when asked for its text.
 struct TextAnswer {
     const char* what;
-    std::string text;     // the bytes it copies, as many as the buffer takes
-    LRESULT length;       // its WM_GETTEXTLENGTH answer
-    LRESULT reported;     // the count its WM_GETTEXT returns; -1: the bytes copied
-    std::string expected; // what GetWndText keeps
+    std::wstring text;     // the characters it copies, as many as the buffer takes
+    LRESULT length;        // its WM_GETTEXTLENGTH answer
+    LRESULT reported;      // the count its WM_GETTEXT returns; -1: the characters copied
+    std::wstring expected; // what GetWndText keeps
 };
 
 LRESULT CALLBACK AnsweringProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    const auto* answer = reinterpret_cast<const TextAnswer*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    const auto* answer = reinterpret_cast<const TextAnswer*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (answer && msg == WM_GETTEXTLENGTH)
         return answer->length;
     if (answer && msg == WM_GETTEXT && wParam > 0) {
         const size_t n = std::min(static_cast<size_t>(wParam) - 1, answer->text.size());
-        char* buffer = reinterpret_cast<char*>(lParam);
+        wchar_t* buffer = reinterpret_cast<wchar_t*>(lParam);
         answer->text.copy(buffer, n);
-        buffer[n] = '\0';
+        buffer[n] = L'\0';
         return answer->reported >= 0 ? answer->reported : static_cast<LRESULT>(n);
     }
-    return DefWindowProcA(wnd, msg, wParam, lParam);
+    return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
 } // namespace
 
-// The text is as many bytes as the window says it copied: not cut at a NUL,
-// not taken from the length answer. (A window of the same process is asked
-// with messages, so its own procedure answers.)
+// The text is as many characters as the window says it copied: not cut at
+// a NUL, not taken from the length answer. (A window of the same process is
+// asked with messages, so its own procedure answers; it is a window of the
+// wide API, so that no conversion stands between its answer and the text.)
 TEST(PropertyRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
 {
     using namespace std::string_literals;
     const TextAnswer answers[] = {
-        {"a NUL inside is kept", "ab\0cd"s, 5, -1, "ab\0cd"s},
-        {"a NUL inside, the length answer larger", "a\0b"s, 8, -1, "a\0b"s},
-        {"the length answer smaller: the buffer holds that many", "abcdef", 2, -1, "ab"},
-        {"the length answer larger than what is copied", "abc", 10, -1, "abc"},
-        {"the count returned rules, not the first NUL or the length", "abcd", 4, 2, "ab"},
-        {"nothing copied", "", 5, -1, ""},
+        {"a NUL inside is kept", L"ab\0cd"s, 5, -1, L"ab\0cd"s},
+        {"a NUL inside, the length answer larger", L"a\0b"s, 8, -1, L"a\0b"s},
+        {"the length answer smaller: the buffer holds that many", L"abcdef", 2, -1, L"ab"},
+        {"the length answer larger than what is copied", L"abc", 10, -1, L"abc"},
+        {"the count returned rules, not the first NUL or the length", L"abcd", 4, 2, L"ab"},
+        {"nothing copied", L"", 5, -1, L""},
     };
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = AnsweringProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "WintreeTextAnswer";
-    RegisterClassA(&wc);
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"WintreeTextAnswer";
+    RegisterClassW(&wc);
     for (const TextAnswer& answer : answers) {
-        base::UniqueWindow wnd = fixture::Make(WS_OVERLAPPED, nullptr, "", wc.lpszClassName);
-        SetWindowLongPtrA(wnd.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
+        base::UniqueWindow wnd(CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                                               nullptr, wc.hInstance, nullptr));
+        SetWindowLongPtrW(wnd.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
         EXPECT_EQ(GetWndText(wnd.Get()), answer.expected) << answer.what;
-        SetWindowLongPtrA(wnd.Get(), GWLP_USERDATA, 0);
+        SetWindowLongPtrW(wnd.Get(), GWLP_USERDATA, 0);
     }
 }

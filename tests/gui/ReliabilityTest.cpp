@@ -34,7 +34,7 @@ TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
     ASSERT_TRUE(desktop::WaitUntil(
         [&] { return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0; }));
 
-    EXPECT_EQ(WindowTree::GetWndText(root), "HungFixture");
+    EXPECT_EQ(WindowTree::GetWndText(root), L"HungFixture");
 
     ClickEnumMostTop();
     const std::vector<remote::Node> roots = Tree();
@@ -60,9 +60,9 @@ TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
     hung.Kill();
 }
 
-// Windows of another thread that vanish while their tree is built keep the
-// nodes made for them: a window gone before it was asked shows as "$" or
-// "*$", and nothing is built below it.
+// Windows of another thread that vanish while their tree is built: a window
+// gone before the walk came to it is left out with everything below it; a
+// window that goes after its node was made keeps its node.
 TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
 {
     fixture::WindowThread other;
@@ -87,7 +87,7 @@ TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
         fixture::TreeInsertHook vanish(controls.tree, [&](int n) {
             if (n == 0)
                 other.Run([&] { DestroyWindow(b); DestroyWindow(c); });
-            if (n == 3) {
+            if (n == 1) {
                 other.Run([&] {
                     DestroyWindow(o1);
                     DestroyWindow(o2);
@@ -98,20 +98,16 @@ TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
         Form1->TreeView1->Select(root);
     }
     const std::vector<remote::Node> tree = Tree();
-    ASSERT_EQ(tree.size(), 6u); // W, A, B, C, two owned; nothing under C
+    ASSERT_EQ(tree.size(), 3u); // W, A, the first owned window; no B, C, C1, nor the other owned one
     EXPECT_EQ(remote::DataOf(tree)[1], Data(a));
     EXPECT_EQ(tree[1].text, L"WintreeFixture");
-    EXPECT_EQ(remote::DataOf(tree)[2], Data(b));
-    EXPECT_EQ(tree[2].text, L"$");
-    EXPECT_EQ(remote::DataOf(tree)[3], Data(c));
-    EXPECT_EQ(tree[3].text, L"$");
-    EXPECT_EQ(tree[3].level, 1);
-    EXPECT_EQ(tree[4].text, L"*WintreeFixture"); // asked before it went
-    EXPECT_EQ(tree[5].text, L"*$");
+    EXPECT_TRUE(remote::DataOf(tree)[2] == Data(o1) || remote::DataOf(tree)[2] == Data(o2));
+    EXPECT_EQ(tree[2].text, L"*WintreeFixture"); // asked before it went
+    EXPECT_EQ(tree[2].level, 1);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"W");
 
     // A vanished window's node shows its handle and zeros.
-    SelectNode(tree[3]);
+    SelectNode(tree[2]);
     EXPECT_EQ(remote::ReadRows(controls.classList).at(0).at(1), L"");
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(7).at(1), L"$00000000 (0)");
 }
@@ -210,15 +206,15 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
     const std::string huge = std::string(1 << 20, 'x') + "\r\nend";
     base::UniqueWindow big = fixture::TopLevel(true);
     SetWindowTextA(big.Get(), huge.c_str());
-    const std::string read = WindowTree::GetWndText(big.Get());
+    const std::wstring read = WindowTree::GetWndText(big.Get());
     EXPECT_EQ(read.size(), huge.size());
-    EXPECT_TRUE(read == huge); // not printed: 1 MB
+    EXPECT_TRUE(read == std::wstring(huge.begin(), huge.end())); // not printed: 1 MB
     Form1->TreeView1->Clear();
     Form1->TreeView1->Select(Form1->TreeView1->AddRoot("big", Data(big.Get())));
-    const std::vector<std::string> lines = Form1->ListView2->SubItems(0);
+    const std::vector<std::wstring> lines = Form1->ListView2->SubItems(0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), size_t{1} << 20);
-    EXPECT_EQ(lines[1], "end");
+    EXPECT_EQ(lines[1], L"end");
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1).substr(0, 3), L"xxx");
 
     WNDCLASSA wc{};
@@ -227,8 +223,8 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
     wc.lpszClassName = "WintreeNulText";
     RegisterClassA(&wc);
     base::UniqueWindow nul = fixture::Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, "", "WintreeNulText");
-    const std::string text = WindowTree::GetWndText(nul.Get());
-    EXPECT_EQ(text.substr(0, 2), "ab"); // as many bytes as the window says it copied
+    const std::wstring text = WindowTree::GetWndText(nul.Get());
+    EXPECT_EQ(text.substr(0, 2), L"ab"); // as many bytes as the window says it copied
     ClickEnumMostTop();
     const std::vector<remote::Node> tree = Tree();
     const remote::Node* node = remote::FindNode(tree, Data(nul.Get()));

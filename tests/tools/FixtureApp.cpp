@@ -4,8 +4,9 @@
 //     child "child" (visible), and in it "grandchild" (visible)
 //     child "hidden" (hidden)
 //   owned: "owned" (visible), "owned hidden" (hidden)
-// "hang": the same, its root captioned "HungFixture"; its one thread stops
-//   handling messages once the windows exist, as a hung program's does.
+// "hang": the same, its root captioned "HungFixture", and three more visible
+//   top-level windows "HungFixture 2" to "HungFixture 4"; its one thread
+//   stops handling messages once the windows exist, as a hung program's does.
 // "big": "BigFixture" with 30 children, each with 30 children, each with 5
 //   children, and 50 owned windows.
 // "many": 450 visible top-level windows, the first captioned "ManyFixture".
@@ -19,7 +20,13 @@
 //     child "big", larger than the screen and partly left of and above it
 //     child "hidden" (hidden)
 //   owned: "owned" (visible).
+// "unicode": a top-level window of a class whose name holds characters outside
+//   code pages 932 and 1252 (see UnicodeFixture.h), its text likewise, and
+//   in it an Edit made with the text "created" into which the program then
+//   puts "typed" and more (EM_REPLACESEL), as a user's typing does.
 // It runs until its first window is closed.
+
+#include "UnicodeFixture.h"
 
 #include <windows.h>
 
@@ -54,6 +61,29 @@ void MakePickWindows(bool hang)
     Make(L"hidden", WS_CHILD | WS_BORDER, 10, 220, 100, 30, root);
     Make(L"owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 820, 600, 200, 100, root);
     Make(L"owned hidden", WS_OVERLAPPED | WS_CAPTION, 820, 750, 200, 100, root);
+    if (hang) {
+        for (int i = 2; i <= 4; ++i)
+            Make((L"HungFixture " + std::to_wstring(i)).c_str(), WS_POPUP | WS_CAPTION | WS_VISIBLE, 700 + 30 * i,
+                 500, 100, 60, nullptr);
+    }
+}
+
+void MakeUnicodeWindows()
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = unicode_fixture::kClassName;
+    RegisterClassW(&wc);
+    HWND root = CreateWindowExW(0, unicode_fixture::kClassName, unicode_fixture::kText,
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    first = root;
+    HWND edit = CreateWindowExW(0, L"Edit", unicode_fixture::kEditCreated, WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                10, 10, 300, 30, root, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(unicode_fixture::kEditShown));
 }
 
 void MakeBigTree()
@@ -115,6 +145,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
              Make(L"CodePageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr));
     else if (mode == "copy")
         MakeCopyWindows();
+    else if (mode == "unicode")
+        MakeUnicodeWindows();
     else
         MakePickWindows(hang);
 
