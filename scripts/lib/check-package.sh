@@ -1,46 +1,75 @@
 #!/usr/bin/env bash
-# Checks the release zips from what build/ holds: two runs of scripts/package
-# give the same bytes, each zip holds exactly the expected files, and those
-# are the built programs and the checkout's README and LICENSE.
+# Checks the release zips:
+# - reproducible: the commit is built twice, in two separate folders (only
+#   the two programs, both presets), and the zips made from the two builds
+#   are the same bytes;
+# - complete: the zips made from what build/ holds hold exactly the two
+#   programs, README.md, LICENSE and what the README links, and those are the
+#   built programs and the checkout's files; every relative link of the
+#   README inside a zip resolves inside that zip.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$ROOT"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$ROOT/scripts/package" --no-build --out "$work/first" >/dev/null
-sleep 2 # a zip time taken from the clock would now differ
-"$ROOT/scripts/package" --no-build --out "$work/second" >/dev/null
 
 failed=""
 fail() { echo "check-package: $*" >&2; failed=1; }
 
-for file in "$work/first"/*; do
-    cmp -s "$file" "$work/second/$(basename "$file")" || fail "$(basename "$file") differs between two runs"
+# Two builds of the commit, each in a folder of its own.
+commit="$(git rev-parse HEAD)"
+export SOURCE_DATE_EPOCH="$(git log -1 --format=%ct "$commit")"
+for copy in one two; do
+    mkdir -p "$work/$copy"
+    git archive "$commit" | tar -x -C "$work/$copy"
+    for preset in win64 win32; do
+        (cd "$work/$copy" &&
+            cmake --preset "$preset" -DWINTREE_BUILD_TESTS=OFF >/dev/null &&
+            cmake --build --preset "$preset" --target wintree wintree-dump >/dev/null) ||
+            { echo "check-package: the build in $work/$copy failed" >&2; exit 1; }
+    done
+    "$work/$copy/scripts/package" --no-build --out "$work/$copy-dist" >/dev/null
 done
+for file in "$work/one-dist"/*; do
+    cmp -s "$file" "$work/two-dist/$(basename "$file")" ||
+        fail "$(basename "$file") differs between two builds of $commit in two folders"
+done
+[ "$(ls "$work/one-dist")" = "$(ls "$work/two-dist")" ] || fail "the two builds made different files"
+
+# The zips of what build/ holds.
+"$ROOT/scripts/package" --no-build --out "$work/first" >/dev/null
 (cd "$work/first" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the zips"
 
 version="$(sed -n 's/^#define WINTREE_VERSION_TEXT "\(.*\)"$/\1/p' build/win64/generated/base/Version.h)"
 project_version="$(sed -n 's/^project(wintree VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)"
 [ "$version" = "$project_version" ] || fail "generated version $version is not the project version $project_version"
 
+mapfile -t linked < <("$ROOT/scripts/lib/readme-links.py" README.md)
 for preset in win64 win32; do
     name="wintree-$version-$preset"
     zip="$work/first/$name.zip"
     [ -f "$zip" ] || { fail "$name.zip missing"; continue; }
     expected=("$name/wintree.exe" "$name/wintree-dump.exe" "$name/README.md" "$name/LICENSE")
+    for link in "${linked[@]}"; do
+        case "$link" in README.md|LICENSE) ;; *) expected+=("$name/$link") ;; esac
+    done
     listed="$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")"
     [ "$listed" = "$(printf '%s\n' "${expected[@]}")" ] || fail "$name.zip holds:"$'\n'"$listed"
     python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$work/unzipped"
     for entry in "${expected[@]}"; do
-        base="${entry#*/}"
-        case "$base" in
-            *.exe) source_file="build/$preset/$base" ;;
-            *) source_file="$base" ;;
+        place="${entry#*/}"
+        case "$place" in
+            *.exe) source_file="build/$preset/$place" ;;
+            *) source_file="$place" ;;
         esac
         cmp -s "$work/unzipped/$entry" "$source_file" || fail "$entry is not $source_file"
     done
+    # The README as unzipped: each of its relative links is a file beside it.
+    while IFS= read -r link; do
+        [ -z "$link" ] || [ -f "$work/unzipped/$name/$link" ] || fail "$name.zip: README.md links $link, not in the zip"
+    done < <("$ROOT/scripts/lib/readme-links.py" "$work/unzipped/$name/README.md")
 done
 
 [ -z "$failed" ] || exit 1
-echo "check-package: zips reproducible, contents as expected ($(cd "$work/first" && ls | tr '\n' ' '))"
+echo "check-package: two builds in two folders give the same zips; contents as expected ($(cd "$work/first" && ls | tr '\n' ' '))"

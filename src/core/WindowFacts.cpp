@@ -5,6 +5,7 @@
 #include "core/Texts.h"
 #include "core/WindowTree.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace WindowFacts {
@@ -95,6 +96,21 @@ std::wstring Tip(HWND wnd)
            Number(r.right) + L"," + Number(r.bottom) + L") " + Number(r.right - r.left) +
            base::ToWide(base::OwnText(texts::TipTimes)) + Number(r.bottom - r.top) + L"\r\n" + process +
            L"\r\nthread " + Number(threadId);
+}
+
+HWND WindowHandle(HWND typed)
+{
+    if (!IsWindow(typed))
+        return nullptr;
+    // A handle that the window manager hands out is the one it gives; the
+    // window's siblings are all handed out, and the window is the one among
+    // them that holds the same slot (the low 16 bits, which every accepted
+    // form keeps).
+    const auto slot = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(typed));
+    for (HWND sibling = GetWindow(typed, GW_HWNDFIRST); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT))
+        if (static_cast<WORD>(reinterpret_cast<std::uintptr_t>(sibling)) == slot && IsWindow(sibling))
+            return sibling;
+    return typed;
 }
 
 } // namespace WindowFacts

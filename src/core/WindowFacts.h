@@ -15,6 +15,12 @@ namespace WindowFacts {
 // hidden, of no size or wholly off the screen: there is nothing to point at.
 bool ShownPlace(HWND wnd, RECT& place);
 
+// The handle that the window manager gives the window that `typed` names.
+// The window manager ignores some bits of a handle, so several numbers name
+// one window (for $00010062 also $62, $FFFF0062, $100010062); the tree and
+// the rows speak of the one it gives. Null when `typed` names no window.
+HWND WindowHandle(HWND typed);
+
 // The file name (without its folder) of the program that runs a process;
 // empty when the process cannot be asked. Never waits on that program.
 std::wstring ProcessImageName(DWORD processId);

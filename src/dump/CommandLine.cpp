@@ -3,12 +3,13 @@
 #include "base/Text.h"
 
 #include <limits>
+#include <utility>
 
 namespace Dump {
 
 const char* const Usage =
     "usage: wintree-dump [--window HWND | --at X,Y] [--json] [--output FILE]\n"
-    "       wintree-dump --help | --version\n"
+    "       wintree-dump --help | -h | /? | --version\n"
     "\n"
     "Writes the tree of windows and their properties as the wintree window shows them.\n"
     "Without --window or --at: every visible top-level window without an owner, each\n"
@@ -23,7 +24,12 @@ const char* const Usage =
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
+    "A value may also follow an equals sign: --output=FILE. A value that begins\n"
+    "with \"--\" is taken for the next option.\n"
+    "\n"
     "Exit status: 0 done, 1 it could not be done, 2 a bad command line.\n";
+
+const char* const UsageHint = "Try 'wintree-dump --help'.\n";
 
 namespace {
 
@@ -103,61 +109,114 @@ std::optional<POINT> ParsePoint(std::wstring_view text)
     return POINT{static_cast<LONG>(*x), static_cast<LONG>(*y)};
 }
 
+namespace {
+
+// One option of the command line: its name, whether a value follows it (as
+// the next argument or after "="), and what it sets. A new option is one
+// more row of Rules below.
+struct Rule {
+    std::wstring_view name;
+    bool takesValue;
+    std::optional<UsageError> (*apply)(Options& options, const std::wstring& value);
+};
+
+std::optional<UsageError> OneScope(const Options& options, std::wstring_view name)
+{
+    if (options.scope != Options::Scope::Desktop)
+        return UsageError{"--window and --at cannot be used together (" + Utf8(name) + ")"};
+    return std::nullopt;
+}
+
+const Rule Rules[] = {
+    {L"--window", true,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         if (auto both = OneScope(options, L"--window"))
+             return both;
+         const auto handle = ParseHandle(value);
+         if (!handle)
+             return UsageError{"--window " + Utf8(value) + ": not a window handle"};
+         options.scope = Options::Scope::Window;
+         options.window = reinterpret_cast<HWND>(*handle);
+         return std::nullopt;
+     }},
+    {L"--at", true,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         if (auto both = OneScope(options, L"--at"))
+             return both;
+         const auto point = ParsePoint(value);
+         if (!point)
+             return UsageError{"--at " + Utf8(value) + ": not a screen point X,Y"};
+         options.scope = Options::Scope::At;
+         options.at = *point;
+         return std::nullopt;
+     }},
+    {L"--json", false,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.json = true;
+         return std::nullopt;
+     }},
+    {L"--output", true,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         if (value.empty())
+             return UsageError{"--output needs a file name"};
+         options.output = value;
+         return std::nullopt;
+     }},
+    {L"--help", false,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.help = true;
+         return std::nullopt;
+     }},
+    {L"--version", false,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.version = true;
+         return std::nullopt;
+     }},
+};
+
+// The short forms that Windows users type for help.
+const std::pair<std::wstring_view, std::wstring_view> Aliases[] = {{L"-h", L"--help"}, {L"/?", L"--help"}};
+
+} // namespace
+
 std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstring>& args)
 {
     Options options;
-    std::vector<std::wstring> seen;
-    const auto once = [&](const std::wstring& name) -> std::optional<UsageError> {
-        for (const std::wstring& earlier : seen)
-            if (earlier == name)
-                return UsageError{Utf8(name) + " is given more than once"};
-        seen.push_back(name);
-        return std::nullopt;
-    };
+    std::vector<std::wstring_view> seen;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::wstring& arg = args[i];
-        const bool takesValue = arg == L"--window" || arg == L"--at" || arg == L"--output";
-        const bool flag = arg == L"--json" || arg == L"--help" || arg == L"--version";
-        if (!takesValue && !flag) {
-            if (arg.size() > 1 && arg[0] == L'-')
-                return UsageError{"unknown option " + Utf8(arg)};
-            return UsageError{"unexpected argument " + Utf8(arg)};
+        std::wstring_view name = args[i];
+        for (const auto& [alias, full] : Aliases)
+            if (name == alias)
+                name = full;
+        // "--name=value": the value is the rest of the argument, even empty.
+        std::optional<std::wstring> value;
+        if (const size_t equals = name.find(L'='); name.starts_with(L"--") && equals != std::wstring_view::npos) {
+            value = std::wstring(name.substr(equals + 1));
+            name = name.substr(0, equals);
         }
-        if (auto repeated = once(arg))
-            return *repeated;
-        if (flag) {
-            if (arg == L"--json")
-                options.json = true;
-            else if (arg == L"--help")
-                options.help = true;
-            else
-                options.version = true;
-            continue;
+        const Rule* rule = nullptr;
+        for (const Rule& candidate : Rules)
+            if (candidate.name == name)
+                rule = &candidate;
+        if (!rule) {
+            if (name.size() > 1 && (name[0] == L'-' || name[0] == L'/'))
+                return UsageError{"unknown option " + Utf8(name)};
+            return UsageError{"unexpected argument " + Utf8(name)};
         }
-        if (i + 1 >= args.size())
-            return UsageError{Utf8(arg) + " needs a value"};
-        const std::wstring& value = args[++i];
-        if (arg == L"--output") {
-            if (value.empty())
-                return UsageError{"--output needs a file name"};
-            options.output = value;
-            continue;
+        for (const std::wstring_view earlier : seen)
+            if (earlier == rule->name)
+                return UsageError{Utf8(rule->name) + " is given more than once"};
+        seen.push_back(rule->name);
+        if (!rule->takesValue && value)
+            return UsageError{Utf8(rule->name) + " takes no value"};
+        // A value that begins with "--" is the next option: the value is missing.
+        if (rule->takesValue && !value) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with(L"--"))
+                return UsageError{Utf8(rule->name) + " needs a value"};
+            value = args[++i];
         }
-        if (options.scope != Options::Scope::Desktop)
-            return UsageError{"--window and --at cannot be used together (" + Utf8(arg) + ")"};
-        if (arg == L"--window") {
-            const auto handle = ParseHandle(value);
-            if (!handle)
-                return UsageError{"--window " + Utf8(value) + ": not a window handle"};
-            options.scope = Options::Scope::Window;
-            options.window = reinterpret_cast<HWND>(*handle);
-        } else {
-            const auto point = ParsePoint(value);
-            if (!point)
-                return UsageError{"--at " + Utf8(value) + ": not a screen point X,Y"};
-            options.scope = Options::Scope::At;
-            options.at = *point;
-        }
+        if (auto error = rule->apply(options, value ? *value : std::wstring()))
+            return *error;
     }
     return options;
 }

@@ -37,7 +37,9 @@ std::optional<std::uintptr_t> ParseHandle(std::wstring_view text);
 // "X,Y": two decimal screen coordinates.
 std::optional<POINT> ParsePoint(std::wstring_view text);
 
-// What --help prints and what follows a usage error.
+// What --help prints.
 extern const char* const Usage;
+// What follows the line of a usage error.
+extern const char* const UsageHint;
 
 } // namespace Dump

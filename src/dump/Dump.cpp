@@ -5,6 +5,7 @@
 #include "base/Version.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
+#include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
 #include "dump/OutputFile.h"
@@ -49,7 +50,7 @@ Outcome Run(const std::vector<std::wstring>& args)
 {
     const auto parsed = ParseCommandLine(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed))
-        return {2, {}, "wintree-dump: " + usage->message + "\n" + Usage};
+        return {2, {}, "wintree-dump: " + usage->message + "\n" + UsageHint};
     const Options& options = std::get<Options>(parsed);
     if (options.help)
         return {0, Usage, {}};
@@ -60,10 +61,11 @@ Outcome Run(const std::vector<std::wstring>& args)
     HWND root = nullptr;
     switch (options.scope) {
     case Options::Scope::Window:
-        if (!IsWindow(options.window))
+        // Named by the handle the window manager gives it, whatever form was typed.
+        target = WindowFacts::WindowHandle(options.window);
+        if (!target)
             return Failed(WindowTree::HandleText(options.window) + " is not a window (" +
                           SystemText(ERROR_INVALID_WINDOW_HANDLE) + ")");
-        target = options.window;
         root = WindowTree::GetRootWindow(target);
         break;
     case Options::Scope::At:
@@ -95,8 +97,9 @@ Outcome Run(const std::vector<std::wstring>& args)
     try {
         WriteWholeFile(*options.output, document);
     } catch (const base::Error& error) {
-        return Failed("cannot write " + base::FromWide(*options.output, CP_UTF8) + ": " +
-                      SystemText(error.Code()));
+        const std::string reason =
+            error.Code() == ERROR_FILE_READ_ONLY ? "the file is read-only" : SystemText(error.Code());
+        return Failed("cannot write " + base::FromWide(*options.output, CP_UTF8) + ": " + reason);
     }
     return {};
 }

@@ -24,6 +24,12 @@ void Fail(const std::wstring& partial, HANDLE file)
 
 void WriteWholeFile(const std::wstring& path, std::string_view bytes)
 {
+    // A read-only file is one its owner wants kept: the rename below would
+    // replace it (and drop the flag) where the file system allows it.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw base::Error("", ERROR_FILE_READ_ONLY);
     // Beside the file, so that the rename stays within one volume.
     const std::wstring partial = path + L".partial-" + std::to_wstring(GetCurrentProcessId());
     HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -8,7 +8,8 @@ namespace Dump {
 
 // Writes `bytes` to a new file beside `path` and renames it over `path`.
 // When anything fails the new file is removed and `path` is left as it was;
-// the error is raised as base::Error with the system's code.
+// the error is raised as base::Error with the system's code. A read-only
+// `path` is refused with ERROR_FILE_READ_ONLY before anything is written.
 void WriteWholeFile(const std::wstring& path, std::string_view bytes);
 
 } // namespace Dump

@@ -29,9 +29,22 @@ bool Write(DWORD stream, const std::string& utf8)
     }
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
+        // In pieces: older consoles refuse a single write of about 64 KB or
+        // more. A piece ends before a low surrogate, so that no character is
+        // split between two writes.
         const std::wstring wide = base::ToWide(base::Text(utf8, CP_UTF8));
-        DWORD written = 0;
-        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+        constexpr size_t piece = 8192;
+        for (size_t at = 0; at < wide.size();) {
+            size_t count = std::min(wide.size() - at, piece);
+            if (at + count < wide.size() && IS_LOW_SURROGATE(wide[at + count]))
+                --count;
+            DWORD written = 0;
+            if (!WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(count), &written, nullptr) ||
+                written == 0)
+                return false;
+            at += written;
+        }
+        return true;
     }
     for (size_t at = 0; at < utf8.size();) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(utf8.size() - at, 1u << 24));

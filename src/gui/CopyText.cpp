@@ -45,9 +45,23 @@ std::wstring ListRows(const toolkit::ListView& list)
                 value += L"\r\n";
             value += subItems[i];
         }
-        lines.push_back(list.Caption(row) + L'\t' + value);
+        lines.push_back(list.Caption(row) + L'\t' + Cell(value));
     }
     return JoinLines(lines);
+}
+
+std::wstring Cell(std::wstring_view value)
+{
+    if (value.find_first_of(L"\t\r\n\"") == std::wstring_view::npos)
+        return std::wstring(value);
+    std::wstring quoted = L"\"";
+    for (const wchar_t c : value) {
+        if (c == L'"')
+            quoted += L'"';
+        quoted += c;
+    }
+    quoted += L'"';
+    return quoted;
 }
 
 std::wstring Subtree(const toolkit::TreeView& tree, toolkit::TreeNode node)

@@ -6,13 +6,20 @@
 #include "toolkit/TreeView.h"
 
 #include <string>
+#include <string_view>
 
 namespace CopyText {
 
 // The column captions, then one "label<TAB>value" line for each selected
 // row (every row when none is selected). Each value is whole: the lines that
-// the list shows over several sub-items are joined again with CR LF.
+// the list shows over several sub-items are joined again with CR LF, and the
+// value is written as Cell writes it.
 std::wstring ListRows(const toolkit::ListView& list);
+
+// A value as spreadsheets read it in tab-separated text: as it is, unless it
+// holds a TAB, a line end or a double quote; then in double quotes, with its
+// own double quotes doubled, so that a paste keeps it whole in one cell.
+std::wstring Cell(std::wstring_view value);
 
 // The node and every node below it, in the order shown: one line each as
 // Outline::NodeLine writes it, the depth counted from `node`.

@@ -205,7 +205,15 @@ void Application::HandleException(std::exception_ptr error) noexcept
 {
     try {
         const std::wstring message = MessageOf(error);
+        // A box without an owner leaves the activation wherever the system
+        // puts it: the control that had the focus gets it back, so that the
+        // keys work again without a click.
+        const HWND focus = GetFocus();
         MessageBoxW(nullptr, message.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        if (focus && IsWindow(focus) && IsWindowEnabled(GetAncestor(focus, GA_ROOT))) {
+            SetForegroundWindow(GetAncestor(focus, GA_ROOT));
+            SetFocus(focus);
+        }
     } catch (...) {
         // Nothing more can be told.
     }

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "toolkit/Application.h"
+#include "toolkit/Dpi.h"
 
 namespace toolkit {
 
@@ -47,9 +48,10 @@ void HighlightFrame::Show(HWND owner, const RECT& place)
     SetLayeredWindowAttributes(wnd, 0, 255, LWA_ALPHA);
     // Only the frame: the inside is cut away, so the window under it shows
     // through. A place too small for an inside is filled whole.
+    const int line = MulDiv(kWidth, WindowDpi(wnd), DesignDpi);
     HRGN frame = CreateRectRgn(0, 0, width, height);
-    if (width > 2 * kWidth && height > 2 * kWidth) {
-        HRGN inside = CreateRectRgn(kWidth, kWidth, width - kWidth, height - kWidth);
+    if (width > 2 * line && height > 2 * line) {
+        HRGN inside = CreateRectRgn(line, line, width - line, height - line);
         CombineRgn(frame, frame, inside, RGN_DIFF);
         DeleteObject(inside);
     }

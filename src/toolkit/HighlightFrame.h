@@ -14,6 +14,8 @@ namespace toolkit {
 
 class HighlightFrame {
 public:
+    // The frame's width at the design DPI; it grows with the DPI of the
+    // screen the frame is on.
     static constexpr int kWidth = 3;
     // A strong orange red: it shows on light and dark backgrounds alike.
     static constexpr COLORREF kColor = RGB(255, 40, 0);

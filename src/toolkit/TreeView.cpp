@@ -2,10 +2,18 @@
 
 #include "base/Error.h"
 #include "toolkit/Application.h"
+#include "toolkit/Dpi.h"
 
 #include <cstring>
 
 namespace toolkit {
+
+namespace {
+
+// A tip's widest line, in pixels at the design DPI.
+constexpr int kTipWidth = 800;
+
+} // namespace
 
 TreeView::TreeView(HWND parent, const Bounds& bounds)
 {
@@ -147,7 +155,9 @@ TreeNode TreeView::NodeAtPoint(POINT screen) const
     hit.pt = screen;
     ScreenToClient(Handle(), &hit.pt);
     SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    if (!(hit.flags & TVHT_ONITEM) || !held_.count(hit.hItem))
+    // Anywhere on the node's row counts, beside the label as well as on it.
+    constexpr UINT onRow = TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON | TVHT_ONITEMRIGHT;
+    if (!(hit.flags & onRow) || !hit.hItem || !held_.count(hit.hItem))
         return {};
     return TreeNode(hit.hItem);
 }
@@ -223,8 +233,6 @@ HWND TreeView::TipControl()
     if (!tip)
         return nullptr; // no tips: the tree works on without them
     tip_.Reset(tip);
-    // Tips of several lines: the control breaks lines only with a width set.
-    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 800);
     // The tree is the tool; its parent gets the requests for the text.
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -266,6 +274,9 @@ void TreeView::TipText(const NMHDR& header)
         Application::Instance().Guard([&] { tipText_ = onHint_(node); });
     // The request is answered in the tip control's own structure. It always
     // asks in Unicode: it is a Unicode control reporting to a Unicode window.
+    // Tips of several lines: the control breaks lines only with a width set.
+    // Set for each tip, as the tree may have moved to a screen of another DPI.
+    SendMessageW(header.hwndFrom, TTM_SETMAXTIPWIDTH, 0, MulDiv(kTipWidth, WindowDpi(Handle()), DesignDpi));
     auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
     info.hinst = nullptr;
     info.lpszText = tipText_.data();

@@ -78,7 +78,8 @@ public:
     // Selecting raises OnChange before it returns.
     void Select(TreeNode node);
     TreeNode Selected() const;
-    // The node whose text or icon is at a point of the screen, if any.
+    // The node whose row is at a point of the screen, if any: on its text or
+    // icon, or beside them on the same row.
     TreeNode NodeAtPoint(POINT screen) const;
     // Opens the node and every node below it that has children.
     void ExpandAll(TreeNode node);

@@ -2,6 +2,7 @@
 // and as JSON; its command line and its failures.
 
 #include "base/Text.h"
+#include "base/Version.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
 #include "dump/Dump.h"
@@ -13,10 +14,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <utility>
 
 namespace {
@@ -80,6 +84,19 @@ TextDump ReadText(const std::string& out)
         dump.tree.push_back(parsed);
     }
     return dump;
+}
+
+// A value as a list shows it: whole, or, where the value has a line end (as
+// `lineEnds` write it), up to the first one.
+void ExpectShownAs(const std::wstring& value, const std::wstring& shown, std::initializer_list<const wchar_t*> lineEnds)
+{
+    size_t end = std::wstring::npos;
+    for (const wchar_t* lineEnd : lineEnds)
+        end = std::min(end, value.find(lineEnd));
+    if (end == std::wstring::npos)
+        EXPECT_EQ(value, shown);
+    else
+        EXPECT_EQ(value.substr(0, end), shown) << "before the first line end";
 }
 
 Dump::Outcome RunDump(std::vector<std::wstring> args)
@@ -158,7 +175,7 @@ TEST_F(DumpTest, TextIsWhatTheWindowShowsAfterAPickOnWine)
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(text.rows[i].first);
         EXPECT_EQ(Wide(text.rows[i].first), shown[i].first);
-        EXPECT_EQ(Wide(text.rows[i].second).substr(0, shown[i].second.size()), shown[i].second);
+        ExpectShownAs(Wide(text.rows[i].second), shown[i].second, {L"\\r", L"\\n"});
     }
     EXPECT_EQ(text.rows[9], (std::pair<std::string, std::string>{"TEXT", "first\\r\\nsecond"}));
 }
@@ -237,7 +254,7 @@ TEST_F(DumpTest, JsonHoldsTheTreeAndEveryRowOfEachNodeOnWine)
         ASSERT_EQ(rows.size(), shown.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(Wide(rows[i][0]), shown[i].first);
-            EXPECT_EQ(Wide(rows[i][1]).substr(0, shown[i].second.size()), shown[i].second);
+            ExpectShownAs(Wide(rows[i][1]), shown[i].second, {L"\r", L"\n"});
         }
     }
     EXPECT_EQ(child["windowInfo"][0][1], "first\r\nsecond");
@@ -329,6 +346,23 @@ TEST(DumpCommandLine, BadCommandLinesAreUsageErrorsNamingTheArgumentOnWine)
         {{L"--at", L"x,2"}, "x,2"},
         {{L"--output", L""}, "--output"},
         {{L"--help", L"--bogus"}, "--bogus"},
+        // A value that begins with "--" is the next option: the value is missing.
+        {{L"--output", L"--json"}, "--output needs a value"},
+        {{L"--window", L"--json"}, "--window needs a value"},
+        {{L"--at", L"--window", L"0x10"}, "--at needs a value"},
+        // "--name=value"
+        {{L"--json=yes"}, "--json takes no value"},
+        {{L"--help=1"}, "--help takes no value"},
+        {{L"--window="}, "--window : not a window handle"},
+        {{L"--window=zz"}, "--window zz: not a window handle"},
+        {{L"--at=1"}, "--at 1: not a screen point"},
+        {{L"--output="}, "--output needs a file name"},
+        {{L"--output=a", L"--output=b"}, "--output is given more than once"},
+        {{L"--window=0x10", L"--window", L"0x20"}, "--window is given more than once"},
+        {{L"--bogus=1"}, "unknown option --bogus"},
+        {{L"-x"}, "unknown option -x"},
+        {{L"/x"}, "unknown option /x"},
+        {{L"-h", L"/?"}, "--help is given more than once"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -337,7 +371,242 @@ TEST(DumpCommandLine, BadCommandLinesAreUsageErrorsNamingTheArgumentOnWine)
         EXPECT_TRUE(outcome.out.empty());
         const std::string first = outcome.errors.substr(0, outcome.errors.find('\n'));
         EXPECT_NE(first.find(c.named), std::string::npos) << first;
-        EXPECT_EQ(outcome.errors.substr(first.size() + 1), Dump::Usage);
+        EXPECT_TRUE(first.starts_with("wintree-dump: ")) << first;
+        EXPECT_EQ(outcome.errors.substr(first.size() + 1), "Try 'wintree-dump --help'.\n");
+    }
+}
+
+TEST_F(DumpTest, EveryValueMayFollowAnEqualsSignAndHelpHasItsShortFormsOnWine)
+{
+    const std::wstring handle = Hex(a1.Get());
+    const POINT center = desktop::CenterOf(a1.Get());
+    const std::wstring point = std::to_wstring(center.x) + L"," + std::to_wstring(center.y);
+    const struct {
+        std::vector<std::wstring> args;
+        std::vector<std::wstring> same;
+    } cases[] = {
+        {{L"--window=" + handle}, {L"--window", handle}},
+        {{L"--json", L"--window=" + handle}, {L"--json", L"--window", handle}},
+        {{L"--at=" + point}, {L"--at", point}},
+        {{L"--window=-" + std::to_wstring(0x10000 - (Data(a1.Get()) & 0xFFFF))}, {L"--window", handle}},
+        {{L"-h"}, {L"--help"}},
+        {{L"/?"}, {L"--help"}},
+        {{L"--window", L"-1"}, {L"--window=-1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(base::FromWide(c.args[0]));
+        const Dump::Outcome outcome = RunDump(c.args);
+        const Dump::Outcome same = RunDump(c.same);
+        EXPECT_EQ(outcome.exitCode, same.exitCode);
+        EXPECT_EQ(outcome.out, same.out);
+        EXPECT_EQ(outcome.errors, same.errors);
+        EXPECT_FALSE(outcome.out.empty() && outcome.errors.empty());
+    }
+    EXPECT_EQ(RunDump({L"-h"}).out, Dump::Usage);
+
+    // "--output=FILE", and a file name that begins with one "-".
+    const std::wstring folder = desktop::TestFolder() + L"dump-equals\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (const std::wstring& name : {std::wstring(L"tree.txt"), std::wstring(L"-tree.txt")}) {
+        const std::wstring file = folder + name;
+        const Dump::Outcome written = RunDump({L"--output=" + file, L"--window=" + handle});
+        ASSERT_EQ(written.exitCode, 0) << written.errors;
+        std::ifstream in(file.c_str(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), RunDump({L"--window", handle}).out);
+        in.close();
+        DeleteFileW(file.c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST_F(DumpTest, AWindowIsNamedByTheHandleTheWindowManagerGivesItOnWine)
+{
+    // The window manager ignores the upper bits of a handle where they are
+    // 0 or all ones, and the upper 32 bits of a 64-bit one: each of these
+    // numbers names A1.
+    const std::uintptr_t handle = Data(a1.Get());
+    const std::uintptr_t slot = handle & 0xFFFF;
+    ASSERT_NE(handle >> 16, 0u) << "the test needs a handle with a generation";
+    const auto hex = [](unsigned long long value) {
+        wchar_t text[32];
+        std::swprintf(text, 32, L"0x%llX", value);
+        return std::wstring(text);
+    };
+    std::vector<std::pair<const char*, std::wstring>> cases = {
+        {"as given, hexadecimal", hex(handle)},
+        {"as given, decimal", std::to_wstring(handle)},
+        {"the low 16 bits", hex(slot)},
+        {"the low 16 bits, decimal", std::to_wstring(slot)},
+        {"all ones above them", hex(0xFFFF0000u | slot)},
+        {"all ones above them, as a negative number", L"-" + std::to_wstring(0x10000 - slot)},
+    };
+    if constexpr (sizeof(std::uintptr_t) == 8)
+        cases.push_back({"a bit above the low 32 bits", hex(static_cast<unsigned long long>(handle) | (1ull << 32))});
+    for (const auto& [what, typed] : cases) {
+        SCOPED_TRACE(what);
+        const Dump::Outcome dump = RunDump({L"--window", typed});
+        ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+        const TextDump text = ReadText(dump.out);
+        std::vector<std::string> marked;
+        for (const Line& line : text.tree)
+            if (line.target)
+                marked.push_back(line.handle);
+        EXPECT_EQ(marked, std::vector<std::string>{HandleRow(a1.Get())});
+        ASSERT_EQ(text.rows.size(), 17u);
+        EXPECT_EQ(text.rows[10], (std::pair<std::string, std::string>{"HANDLE", HandleRow(a1.Get())}));
+
+        const json document = json::parse(RunDump({L"--json", L"--window", typed}).out);
+        EXPECT_EQ(document["target"], static_cast<long long>(handle));
+    }
+}
+
+TEST_F(DumpTest, AReadOnlyFileOrOneHeldOpenByAnotherProgramIsKeptWholeOnWine)
+{
+    const std::wstring folder = desktop::TestFolder() + L"dump-kept\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring file = folder + L"tree.txt";
+    const std::string earlier = "earlier bytes\r\n";
+    const auto read = [](const std::wstring& path) {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto entries = [&] {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE search = FindFirstFileW((folder + L"*").c_str(), &data);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                if (data.cFileName != std::wstring(L".") && data.cFileName != std::wstring(L".."))
+                    names.push_back(data.cFileName);
+            while (FindNextFileW(search, &data));
+            FindClose(search);
+        }
+        return names;
+    };
+
+    const struct {
+        const char* what;
+        bool readOnly;
+        bool heldOpen; // shared for reading and writing, not for deletion
+        std::string reason;
+    } cases[] = {
+        {"read-only", true, false, ": the file is read-only"},
+        {"held open by another program", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(file.c_str());
+        {
+            std::ofstream out(file.c_str(), std::ios::binary);
+            out << earlier;
+        }
+        if (c.readOnly) {
+            ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.heldOpen) {
+            held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+
+        const Dump::Outcome outcome = RunDump({L"--window", Hex(a1.Get()), L"--output", file});
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(outcome.out.empty());
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+        const std::string named = "wintree-dump: cannot write " + base::FromWide(file, CP_UTF8) + c.reason;
+        EXPECT_TRUE(outcome.errors.starts_with(named)) << outcome.errors;
+        EXPECT_EQ(read(file), earlier);
+        EXPECT_EQ(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY,
+                  c.readOnly ? DWORD{FILE_ATTRIBUTE_READONLY} : DWORD{0});
+        EXPECT_EQ(entries(), std::vector<std::wstring>{L"tree.txt"}) << "no temporary file is left";
+    }
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Run by ctest under a file size limit (see tests/CMakeLists.txt): each
+// write beyond it fails, so the new bytes fail part-way through.
+TEST_F(DumpTest, AWriteThatFailsPartWayKeepsTheEarlierFileWholeUnderAFileSizeLimitOnWine)
+{
+    char limitText[32] = {};
+    if (!GetEnvironmentVariableA("WINTREE_FILE_SIZE_LIMIT", limitText, sizeof limitText))
+        GTEST_SKIP() << "needs the file size limit that ctest sets";
+    const size_t limit = std::stoul(limitText);
+    const std::wstring folder = desktop::TestFolder() + L"dump-limit\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring file = folder + L"tree.txt";
+    const std::string earlier(limit / 2, 'e');
+    {
+        std::ofstream out(file.c_str(), std::ios::binary | std::ios::trunc);
+        out << earlier;
+    }
+    ASSERT_EQ(std::ifstream(file.c_str(), std::ios::binary | std::ios::ate).tellg(),
+              static_cast<std::streamoff>(earlier.size()));
+
+    // A document well beyond the limit, whatever the size of the shell's blocks.
+    base::UniqueWindow big = fixture::Child(w.Get());
+    SetWindowTextA(big.Get(), std::string(4 * limit, 'x').c_str());
+    const Dump::Outcome outcome = RunDump({L"--window", Hex(big.Get()), L"--output", file});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.errors.starts_with("wintree-dump: cannot write " + base::FromWide(file, CP_UTF8) + ": "))
+        << outcome.errors;
+    std::ifstream in(file.c_str(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == earlier) << "the earlier file is whole";
+    in.close();
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((folder + L"*.partial-*").c_str(), &data);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "no temporary file is left";
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Both programs carry a manifest with the same DPI awareness, so that a
+// screen point means the same pixel to both, and a version resource, each
+// made from the one project version.
+TEST(ProgramResources, BothProgramsCarryTheManifestAndTheVersionOnWine)
+{
+    const std::string version = WINTREE_VERSION_TEXT;
+    for (const wchar_t* program : {L"wintree.exe", L"wintree-dump.exe"}) {
+        SCOPED_TRACE(base::FromWide(program));
+        const std::wstring path = desktop::TestFolder() + program;
+
+        HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_TRUE(image);
+        HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+        ASSERT_TRUE(found);
+        const auto* bytes = static_cast<const char*>(LockResource(LoadResource(image, found)));
+        const std::string manifest(bytes, SizeofResource(image, found));
+        FreeLibrary(image);
+        for (const std::string& wanted :
+             {"version=\"" + version + ".0\"",
+              std::string("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"),
+              std::string("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                          "PerMonitorV2, PerMonitor</dpiAwareness>")})
+            EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
+
+        DWORD ignored = 0;
+        std::vector<char> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+        ASSERT_FALSE(info.empty());
+        ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT size = 0;
+        ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &size));
+        EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(WINTREE_VERSION_MINOR, WINTREE_VERSION_MAJOR)));
+        EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, WINTREE_VERSION_PATCH)));
+        wchar_t* text = nullptr;
+        ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\041104B0\\FileVersion",
+                                   reinterpret_cast<void**>(&text), &size));
+        EXPECT_EQ(base::FromWide(text, CP_UTF8), version);
+        ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\041104B0\\OriginalFilename",
+                                   reinterpret_cast<void**>(&text), &size));
+        EXPECT_EQ(std::wstring(text), program);
     }
 }
 

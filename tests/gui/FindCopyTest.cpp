@@ -3,6 +3,7 @@
 // highlight frame and the tips are read from this process, as another
 // program would see them.
 
+#include "gui/CopyText.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
@@ -207,7 +208,8 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
     // whose second byte is a backslash in code page 932.
     const std::wstring rootLine = L"PickFixture ...... CopyFixture\\t\u30BD\u8868\t" + HandleText(root);
     ASSERT_EQ(NodeOf(root).text, L"PickFixture ...... CopyFixture\t\u30BD\u8868");
-    const std::wstring linesValue = L"line one\r\nline two";
+    // A value of two lines is quoted, as spreadsheets read tab-separated text.
+    const std::wstring linesValue = L"\"line one\r\nline two\"";
     const std::vector<size_t> allRows{0, 1, 2, 3, 4, 5, 6, 7};
 
     const struct {
@@ -264,6 +266,76 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
         if (c.focus == controls.windowList)
             Keys("Tab"); // back to the tree
     }
+}
+
+TEST_F(FindCopy, TheContextMenuBesideANodesLabelWorksOnThatNodeOnWine)
+{
+    const remote::Node node = NodeOf(grandchild);
+    const RECT label = remote::NodeRect(controls.tree, node.item);
+    const int y = (label.top + label.bottom) / 2;
+    const struct {
+        const char* what;
+        int x;
+        int entry; // of the menu's three entries: 0 "Highlight", 1 "Copy"
+    } cases[] = {
+        {"right of the label, Copy", label.right + 30, 1},
+        {"left of the label, in the indent, Copy", label.left - 12, 1},
+        {"right of the label, Highlight", label.right + 30, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(root);
+        EmptyTheClipboard();
+        desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(c.x) + " " + std::to_string(y) +
+                         " click 3");
+        std::vector<HWND> menus;
+        ASSERT_TRUE(desktop::WaitUntil([&] {
+            return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty();
+        }));
+        RECT menu{};
+        GetWindowRect(menus[0], &menu);
+        const int entryHeight = (menu.bottom - menu.top) / 3;
+        desktop::Click((menu.left + menu.right) / 2, menu.top + entryHeight * c.entry + entryHeight / 2);
+        if (c.entry == 1) {
+            EXPECT_EQ(WaitForClipboardText(), L"PickFixture\t" + HandleText(grandchild));
+        } else {
+            std::vector<HWND> frames;
+            ASSERT_TRUE(desktop::WaitUntil([&] {
+                return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty();
+            }));
+            RECT place{};
+            GetWindowRect(frames[0], &place);
+            RECT expected{};
+            GetWindowRect(grandchild, &expected);
+            EXPECT_TRUE(EqualRect(&place, &expected));
+            EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(frames[0]); }, 5000));
+        }
+        // The selection is where it was.
+        const remote::Node* selected = remote::SelectedNode(Tree());
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(selected->data, Data(root));
+    }
+}
+
+TEST(CopyText, ValuesThatWouldBreakARowAreQuotedAsSpreadsheetsReadThem)
+{
+    const struct {
+        const char* what;
+        std::wstring value;
+        std::wstring cell;
+    } cases[] = {
+        {"plain", L"Form1", L"Form1"},
+        {"empty", L"", L""},
+        {"a TAB", L"a\tb", L"\"a\tb\""},
+        {"CR LF", L"line one\r\nline two", L"\"line one\r\nline two\""},
+        {"a CR alone", L"a\rb", L"\"a\rb\""},
+        {"an LF alone", L"a\nb", L"\"a\nb\""},
+        {"quotes, doubled", L"say \"hi\"", L"\"say \"\"hi\"\"\""},
+        {"a quote alone", L"\"", L"\"\"\"\""},
+        {"Japanese and a backslash", L"\u8868\\\u793A", L"\u8868\\\u793A"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CopyText::Cell(c.value), c.cell) << c.what;
 }
 
 TEST_F(FindCopy, HighlightFramesTheWindowWithoutTakingTheFocusOnWine)
@@ -418,8 +490,15 @@ TEST_F(FindCopy, ACopyWhileAnotherProgramHoldsTheClipboardShowsTheErrorBoxOnWine
     EXPECT_EQ(box.text.rfind(L"OpenClipboard: ", 0), 0u) << testing::PrintToString(box.text);
     EXPECT_TRUE(box.hasIcon);
     // The program goes on: the next copy is on the clipboard.
-    // Back to the form by a click on the tree below its nodes.
     EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(box.wnd); }));
+    // The tree has the focus back: keys work without a click.
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+        return FocusOf(controls.form) == controls.tree && GetForegroundWindow() == controls.form;
+    }));
+    EmptyTheClipboard();
+    Keys("ctrl+c");
+    EXPECT_EQ(WaitForClipboardText(), ExpectedSubtree(lines));
+    // Back to the form by a click on the tree below its nodes.
     RECT tree{};
     GetWindowRect(controls.tree, &tree);
     desktop::Click(tree.left + 40, tree.bottom - 20);
