@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -300,6 +302,52 @@ Usage UsageNow()
     return usage;
 }
 
+// The visible windows of this thread of a class.
+struct ClassSearch {
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK AddIfOfClass(HWND wnd, LPARAM param)
+{
+    auto& search = *reinterpret_cast<ClassSearch*>(param);
+    wchar_t className[64] = {};
+    GetClassNameW(wnd, className, 64);
+    if (IsWindowVisible(wnd) && std::wcscmp(className, search.className) == 0)
+        search.found.push_back(wnd);
+    return TRUE;
+}
+
+std::vector<HWND> ShownThreadWindows(const wchar_t* className)
+{
+    ClassSearch search{className, {}};
+    EnumThreadWindows(GetCurrentThreadId(), AddIfOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Asks the tip controls that the form owns (the tree's; the lists' own are
+// owned by the lists) to show at once.
+BOOL CALLBACK PopUpFormTips(HWND wnd, LPARAM form)
+{
+    wchar_t className[64] = {};
+    GetClassNameW(wnd, className, 64);
+    if (std::wcscmp(className, L"tooltips_class32") == 0 && GetWindow(wnd, GW_OWNER) == reinterpret_cast<HWND>(form))
+        SendMessageW(wnd, TTM_POPUP, 0, 0);
+    return TRUE;
+}
+
+int g_menusSeen = 0;
+
+// Run inside the context menu's own loop: ends the menu once it shows.
+void CALLBACK CloseShownMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (ShownThreadWindows(L"#32768").empty())
+        return;
+    ++g_menusSeen;
+    KillTimer(nullptr, id);
+    EndMenu();
+}
+
 } // namespace
 
 // 200 rounds of "EnumMostTop", selecting a root and a pick leave the
@@ -333,6 +381,101 @@ TEST_F(Reliability, RepeatedUseLeaksNothingOnWine)
     EXPECT_EQ(after.windows, before.windows);
     EXPECT_GT(before.gdi, 0u); // counted, not a 0 of a count that is not kept
     EXPECT_GT(before.handles, 0u);
+    EXPECT_LE(after.handles, before.handles);
+    EXPECT_LE(after.user, before.user);
+    EXPECT_LE(after.gdi, before.gdi);
+    EXPECT_LT(after.privateBytes, before.privateBytes + 512 * 1024);
+}
+
+// Rounds of everything else the window does with a node: highlight (shown,
+// blinked out), a tip shown and gone, both copies, the context menu opened
+// and closed, and a move to a screen of another DPI and back, leave the
+// process's handles, GDI objects and windows where they were.
+TEST_F(Reliability, HighlightTipsCopiesMenusAndDpiChangesLeakNothingOnWine)
+{
+    base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
+    base::UniqueWindow c = fixture::Child(w.Get(), "C");
+    // A tip shows only for a form on the screen, with the mouse over the tree.
+    ShowWindow(Form1->Handle(), SW_SHOWNORMAL);
+    SetWindowPos(w.Get(), nullptr, 900, 600, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    ClickEnumMostTop();
+    const std::vector<remote::Node> roots = Tree();
+    const remote::Node* root = remote::FindNode(roots, Data(w.Get()));
+    ASSERT_TRUE(root);
+    SelectNode(*root);
+    toolkit::TreeView& tree = *Form1->TreeView1;
+    const toolkit::TreeNode node = tree.Selected();
+    ASSERT_TRUE(node);
+    RECT form{};
+    GetWindowRect(Form1->Handle(), &form);
+
+    int framesSeen = 0;
+    int tipsSeen = 0;
+    g_menusSeen = 0;
+    const auto round = [&] {
+        // Highlight: the frame shows, then blinks itself out.
+        Form1->TreeView1Highlight(nullptr, node);
+        for (HWND frame : ShownThreadWindows(L"ToolkitHighlightFrame")) {
+            ++framesSeen;
+            for (int step = 0; step < 6 && IsWindow(frame); ++step)
+                SendMessageW(frame, WM_TIMER, 1, 0);
+        }
+        // A tip over the node, shown at once and taken down.
+        RECT label{};
+        const HTREEITEM item = node.Item();
+        std::memcpy(&label, &item, sizeof item);
+        SendMessageW(tree.Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+        MSG move{};
+        move.hwnd = tree.Handle();
+        move.message = WM_MOUSEMOVE;
+        move.lParam = MAKELPARAM((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+        move.time = GetTickCount();
+        POINT atNode{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+        ClientToScreen(tree.Handle(), &atNode);
+        SetCursorPos(atNode.x, atNode.y);
+        Form1->SeeMouse(move);
+        EnumThreadWindows(GetCurrentThreadId(), PopUpFormTips, reinterpret_cast<LPARAM>(Form1->Handle()));
+        std::vector<HWND> tips;
+        desktop::WaitUntil([&] {
+            fixture::PumpMessages();
+            return !(tips = ShownThreadWindows(L"tooltips_class32")).empty();
+        }, 3000);
+        for (HWND shown : tips) {
+            ++tipsSeen;
+            SendMessageW(shown, TTM_POP, 0, 0);
+        }
+        // Both copies.
+        Form1->TreeView1Copy(nullptr, node);
+        Form1->ListViewCopy(Form1->ListView2);
+        // The tree's context menu, from the keyboard, closed from inside its loop.
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, CloseShownMenu);
+        SendMessageW(Form1->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.Handle()), MAKELPARAM(-1, -1));
+        KillTimer(nullptr, timer);
+        // To a screen of 144 DPI and back.
+        const RECT larger{form.left, form.top, form.left + MulDiv(form.right - form.left, 144, 96),
+                          form.top + MulDiv(form.bottom - form.top, 144, 96)};
+        SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&larger));
+        SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&form));
+        fixture::PumpMessages();
+    };
+    // A tip takes its initial delay to show: fewer rounds than above, each
+    // leak would still show as one object per round.
+    for (int i = 0; i < 3; ++i)
+        round();
+    const Usage before = UsageNow();
+    for (int i = 0; i < 12; ++i)
+        round();
+    const Usage after = UsageNow();
+    std::printf("handles %lu -> %lu, GDI %lu -> %lu, private bytes %zu -> %zu, windows %d -> %d\n", before.handles,
+                after.handles, before.gdi, after.gdi, static_cast<size_t>(before.privateBytes),
+                static_cast<size_t>(after.privateBytes), before.windows, after.windows);
+    // Each part did happen, every round.
+    EXPECT_EQ(framesSeen, 15);
+    EXPECT_EQ(tipsSeen, 15);
+    EXPECT_EQ(g_menusSeen, 15);
+    EXPECT_EQ(Form1->Dpi(), 96);
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_GT(before.gdi, 0u);
     EXPECT_LE(after.handles, before.handles);
     EXPECT_LE(after.user, before.user);
     EXPECT_LE(after.gdi, before.gdi);
