@@ -465,6 +465,10 @@ void DumpPart()
     Row("6. its bare queries (the walk, each window's 17 rows' values, the text asked of the window)", figures[1]);
     Row("6. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
     std::printf("\n- nodes written: %zu; the dump's exit code %lu\n", walked.size(), last.exitCode);
+    std::vector<HWND> windows;
+    for (const WalkedNode& node : walked)
+        windows.push_back(node.window);
+    TextCosts(windows, "the big root's windows");
     std::printf("- ratio: dump / bare = %.2f by the medians, %.2f by the minimums (target 1.3)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
     std::printf("- peak memory of the dump: %.1f MB committed, against %.1f MB for --version: "
