@@ -9,7 +9,9 @@
 //      program that shows one empty window, and against the same window as
 //      the program's made with bare Win32 calls;
 //   6. wintree-dump --window BIG --json to a file, start-up included, against
-//      the bare queries of what it writes, and its peak memory.
+//      the bare queries of what it writes, and its peak memory;
+//   and, with 3 and 6, what asking a window for its text costs against
+//   reading the window manager's copy.
 // Arguments name the parts to run ("build", "enum", "startup", "dump"); none
 // runs all.
 // It prints a Markdown section for docs/benchmarks.md.
@@ -150,14 +152,65 @@ void TreeAlone(toolkit::TreeView& tree, const std::vector<WalkedNode>& walked)
     tree.OnChange = onChange;
 }
 
+// A window's text as the window answers it, asked bare: its thread (to
+// know whether it is another process's), then WM_GETTEXTLENGTH and
+// WM_GETTEXT, each a round trip to the window's own program.
+void BareAskedText(HWND wnd)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(wnd, &process);
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, TextAnswerWaitMs, &length))
+        return;
+    std::vector<wchar_t> text(length + 1);
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(wnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        TextAnswerWaitMs, &copied);
+}
+
+// The window manager's copy of a window's text, read bare.
+void BareTitleText(HWND wnd)
+{
+    wchar_t text[256];
+    InternalGetWindowText(wnd, text, 256);
+}
+
+void BareClassName(HWND wnd)
+{
+    wchar_t name[257];
+    GetClassNameW(wnd, name, 257);
+}
+
 void BareEnumMostTop()
 {
     TWindowList list;
     const int n = EnumTopWindows(list);
     for (int i = 1; i <= n; ++i) {
-        GetWndClassName(WindowAt(list, i));
-        GetWndText(WindowAt(list, i));
+        BareClassName(WindowAt(list, i));
+        BareAskedText(WindowAt(list, i));
     }
+}
+
+// Asking each window for its text against reading the window manager's
+// copy, in microseconds per window.
+void TextCosts(const std::vector<HWND>& windows, const char* which)
+{
+    const auto perWindow = [&](void (*query)(HWND)) {
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            runs.push_back(TimeOf([&] {
+                for (HWND wnd : windows)
+                    query(wnd);
+            }));
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2] * 1000.0 / static_cast<double>(windows.size());
+    };
+    const double asked = perWindow(BareAskedText);
+    const double title = perWindow(BareTitleText);
+    std::printf("- a window's text, %s (microseconds per window, median of 5): asking the window "
+                "(WM_GETTEXTLENGTH, WM_GETTEXT) %.0f, reading the window manager's copy %.0f (%.1f x)\n",
+                which, asked, title, title > 0 ? asked / title : 0.0);
 }
 
 // From process start until its first window is shown and it waits for input.
@@ -183,16 +236,16 @@ double StartUp(const wchar_t* exe)
 }
 
 // The window-manager calls that wintree-dump --json makes for one window
-// besides the walk: its text, then its 9 class rows and 8 window rows.
+// besides the walk: its 9 class rows and 8 window rows, the text asked of
+// the window once (the "TEXT" row, which the JSON also gives as windowText).
 void BareRows(HWND wnd)
 {
-    GetWndText(wnd);
-    GetWndClassName(wnd);
+    BareClassName(wnd);
     for (int index : {GCL_STYLE, GCL_CBCLSEXTRA, GCL_CBWNDEXTRA})
         GetClassLongA(wnd, index);
     for (int index : {GCLP_WNDPROC, GCLP_HMODULE, GCLP_HICON, GCLP_HBRBACKGROUND, GCLP_HCURSOR})
         GetClassLongPtrA(wnd, index);
-    GetWndText(wnd);
+    BareAskedText(wnd);
     for (int index : {GWL_EXSTYLE, GWL_STYLE, GWL_ID, GWL_ID})
         GetWindowLongA(wnd, index);
     for (int index : {GWLP_WNDPROC, GWLP_HINSTANCE, GWLP_HWNDPARENT, GWLP_HWNDPARENT})
@@ -347,13 +400,19 @@ void EnumPart(toolkit::TreeView& tree)
     });
     const int roots = tree.Count();
     tree.Clear();
+    TWindowList list;
+    const int n = EnumTopWindows(list);
+    std::vector<HWND> tops;
+    for (int i = 1; i <= n; ++i)
+        tops.push_back(WindowAt(list, i));
 
     Header(kEnumRuns, ", taking turns");
     Row("3. \"EnumMostTop\"", figures[0]);
-    Row("3. its bare queries", figures[1]);
+    Row("3. its bare queries (the listing, class names, the texts asked of the windows)", figures[1]);
     std::printf("\n- roots listed: %d\n", roots);
     std::printf("- ratio: \"EnumMostTop\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+    TextCosts(tops, "the top-level windows");
 }
 
 // With no fixture running: every top-level window makes each new program's
@@ -403,9 +462,13 @@ void DumpPart()
 
     Header(kDumpRuns, ", taking turns");
     Row("6. wintree-dump --window BIG --json to a file (start-up included)", figures[0]);
-    Row("6. its bare queries (the walk, each window's text and its 17 rows' values)", figures[1]);
+    Row("6. its bare queries (the walk, each window's 17 rows' values, the text asked of the window)", figures[1]);
     Row("6. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
     std::printf("\n- nodes written: %zu; the dump's exit code %lu\n", walked.size(), last.exitCode);
+    std::vector<HWND> windows;
+    for (const WalkedNode& node : walked)
+        windows.push_back(node.window);
+    TextCosts(windows, "the big root's windows");
     std::printf("- ratio: dump / bare = %.2f by the medians, %.2f by the minimums (target 1.3)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
     std::printf("- peak memory of the dump: %.1f MB committed, against %.1f MB for --version: "

@@ -220,6 +220,15 @@ TEST(WindowTextsOnWine, ReadAsTheWindowsHoldThemUnderCodePages932And1252)
         EXPECT_EQ((*editJson)["windowText"], Utf8(kEditShown));
         EXPECT_EQ((*editJson)["windowInfo"][0][1], Utf8(kEditShown));
         EXPECT_EQ((*editJson)["textFrom"], "window");
+        // A text of 1 MiB comes whole from another program, too.
+        const json* hugeJson = nullptr;
+        for (const json& node : (*rootJson)["children"])
+            if (node["windowText"].get<std::string>().size() > 1000)
+                hugeJson = &node;
+        ASSERT_TRUE(hugeJson);
+        EXPECT_EQ((*hugeJson)["windowText"].get<std::string>().size(), unicode_fixture::kHugeLength + 3);
+        EXPECT_TRUE((*hugeJson)["windowText"].get<std::string>().ends_with("xend"));
+        EXPECT_EQ((*hugeJson)["textFrom"], "window");
 
         PostMessageW(controls.form, WM_CLOSE, 0, 0);
         EXPECT_EQ(program.WaitForExit(10000), 0u);

@@ -23,7 +23,8 @@
 // "unicode": a top-level window of a class whose name holds characters outside
 //   code pages 932 and 1252 (see UnicodeFixture.h), its text likewise, and
 //   in it an Edit made with the text "created" into which the program then
-//   puts "typed" and more (EM_REPLACESEL), as a user's typing does.
+//   puts "typed" and more (EM_REPLACESEL), as a user's typing does; and a
+//   child of the same class whose text is 1 MiB of "x" and "end".
 // It runs until its first window is closed.
 
 #include "UnicodeFixture.h"
@@ -84,6 +85,10 @@ void MakeUnicodeWindows()
                                 10, 10, 300, 30, root, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(unicode_fixture::kEditShown));
+    const std::wstring huge = std::wstring(unicode_fixture::kHugeLength, L'x') + L"end";
+    HWND big = CreateWindowExW(0, unicode_fixture::kClassName, L"", WS_CHILD | WS_VISIBLE, 10, 50, 100, 30, root,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowTextW(big, huge.c_str());
 }
 
 void MakeBigTree()

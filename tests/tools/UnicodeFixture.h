@@ -3,6 +3,8 @@
 // that read them back: characters outside code page 932 and code page 1252
 // (Hangul, "é€", an emoji made of a surrogate pair) and a lone surrogate.
 
+#include <cstddef>
+
 namespace unicode_fixture {
 
 // "Wintree한국어é€😀", a lone high surrogate, "!"
@@ -13,5 +15,8 @@ inline constexpr wchar_t kText[] = L"\uD55C\uAD6D\uC5B4\u2713\u00E9\u20AC\U0001F
 // put its text in.
 inline constexpr wchar_t kEditCreated[] = L"created";
 inline constexpr wchar_t kEditShown[] = L"typed \uD55C\uAD6D\uC5B4 \u00E9\u20AC";
+
+// The huge text's "x"s, before its "end".
+inline constexpr size_t kHugeLength = size_t{1} << 20;
 
 } // namespace unicode_fixture
