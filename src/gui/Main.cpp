@@ -75,6 +75,8 @@ void TForm1::FormCreate(toolkit::Object*)
     ListView1->SetFullRowSelect();
     ListView2->SetReportView();
     ListView2->SetFullRowSelect();
+    // The window whose rows the lists show stays marked while a list has the focus.
+    TreeView1->SetShowSelectionAlways();
     AddColumn(*ListView1, OwnText(texts::ItemHeader), 90);
     AddColumn(*ListView1, OwnText(texts::ContentHeader), 140);
     AddColumn(*ListView2, OwnText(texts::ItemHeader), 90);
@@ -93,6 +95,9 @@ void TForm1::Button2Click(toolkit::Object*)
 {
     toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
     TreeView1->Clear();
+    // No rows of a window that is no longer selected.
+    ListView1->Clear();
+    ListView2->Clear();
     TWindowList list;
     const int n = EnumTopWindows(list);
     Label3->SetCaption(std::to_string(n));

@@ -15,6 +15,12 @@ TreeView::TreeView(HWND parent, const Bounds& bounds)
                 WS_EX_CLIENTEDGE, bounds);
 }
 
+void TreeView::SetShowSelectionAlways()
+{
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, style | TVS_SHOWSELALWAYS);
+}
+
 void TreeView::SetIndent(int pixels)
 {
     designIndent_ = pixels;

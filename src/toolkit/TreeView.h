@@ -47,6 +47,8 @@ public:
     // the focus, sunken border.
     TreeView(HWND parent, const Bounds& bounds);
 
+    // Shows the selected node while another control has the focus too.
+    void SetShowSelectionAlways();
     // Pixels per level in the design; drawn in the control's scale.
     void SetIndent(int pixels);
     void Rescale(const Scale& scale) override;

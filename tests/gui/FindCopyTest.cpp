@@ -353,6 +353,9 @@ TEST_F(FindCopy, F5ListsTheRootsOnWine)
     EXPECT_TRUE(remote::FindNode(tree, Data(root)));
     EXPECT_TRUE(remote::FindNode(tree, Data(GetWindow(controls.form, GW_OWNER))));
     EXPECT_FALSE(remote::FindNode(tree, Data(ownedWindow)));
+    // The picked window's rows went with its node.
+    EXPECT_TRUE(remote::ReadRows(controls.classList).empty());
+    EXPECT_TRUE(remote::ReadRows(controls.windowList).empty());
 }
 
 TEST_F(FindCopy, NodeTipsTellTextPlaceProcessAndThreadOnWine)
