@@ -3,8 +3,10 @@
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
 #include "core/WindowFacts.h"
+#include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
+#include "gui/FindForm.h"
 #include "gui/PropertyList.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Mouse.h"
@@ -33,6 +35,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
     using Command = toolkit::LayoutCommand<TForm1>;
     using toolkit::CtrlKey;
     using toolkit::Key;
+    using toolkit::ShiftKey;
     constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
     // Keys without a scope work while their control has the focus.
     static const std::vector<Command> ListCommands{{texts::CopyCommand, CtrlKey('C'), &TForm1::ListViewCopy}};
@@ -60,6 +63,9 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                         Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
                         Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
                         Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},
+                        Command{texts::FindCommand, CtrlKey('F'), &TForm1::TreeView1Find, InForm},
+                        Command{{}, Key(VK_F3), &TForm1::FindNextCommand, InForm},
+                        Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
                     },
                     &TForm1::TreeView1Hint},
             Control{&TForm1::Button2, {460, 356, 83, 25}, texts::EnumMostTop, 4, 0, &TForm1::Button2Click},
@@ -110,17 +116,22 @@ void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
     // A change that names no node (the tree is being emptied): nothing to show.
     if (!Node)
         return;
+    BuildRoot(Node);
+    const HWND W = HandleOf(TreeView1->Data(Node));
+    ListView1->Clear();
+    ShowClassInfo(*ListView1, W);
+    ListView2->Clear();
+    ShowWindowInfo(*ListView2, W);
+}
+
+void TForm1::BuildRoot(TreeNode Node)
+{
     if (TreeView1->Level(Node) == 0 && TreeView1->ChildCount(Node) == 0) {
         toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
         BuildSubTree(Node);
         if (TreeView1->ChildCount(Node) > 0)
             TreeView1->ExpandAll(Node);
     }
-    const HWND W = HandleOf(TreeView1->Data(Node));
-    ListView1->Clear();
-    ShowClassInfo(*ListView1, W);
-    ListView2->Clear();
-    ShowWindowInfo(*ListView2, W);
 }
 
 void TForm1::BuildSubTree(TreeNode Node)
@@ -203,4 +214,136 @@ void TForm1::ListViewCopy(toolkit::Object* Sender)
 {
     if (const auto* list = dynamic_cast<toolkit::ListView*>(Sender))
         toolkit::CopyToClipboard(Handle(), CopyText::ListRows(*list));
+}
+
+// Ctrl+F and the tree's "Find...": the find window, made the first time
+// beside the top right corner of this one.
+void TForm1::TreeView1Find(toolkit::Object*)
+{
+    if (!FFind) {
+        toolkit::Application::Instance().CreateForm(FFind, Handle());
+        FFind->OnFind = [this](const std::wstring& text, bool backward) { FindOnDesktop(text, backward); };
+        RECT form{};
+        RECT find{};
+        GetWindowRect(Handle(), &form);
+        GetWindowRect(FFind->Handle(), &find);
+        const int offset = MulDiv(32, Dpi(), toolkit::DesignDpi);
+        SetWindowPos(FFind->Handle(), nullptr, form.right - (find.right - find.left) - offset, form.top + offset, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    FFind->Open();
+}
+
+// F3 and Shift+F3: the next or previous match of the text in the find
+// window; the find window itself while there is no text to find.
+void TForm1::FindNextCommand(toolkit::Object* Sender)
+{
+    if (!FFind || FFind->Query().empty())
+        TreeView1Find(Sender);
+    else
+        FindOnDesktop(FFind->Query(), false);
+}
+
+void TForm1::FindPreviousCommand(toolkit::Object* Sender)
+{
+    if (!FFind || FFind->Query().empty())
+        TreeView1Find(Sender);
+    else
+        FindOnDesktop(FFind->Query(), true);
+}
+
+void TForm1::FindOnDesktop(const std::wstring& text, bool backward)
+{
+    WindowQuery query(text);
+    if (query.Empty() || !FFind) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    // The find window and the frame are this program's means of finding:
+    // never found themselves.
+    std::vector<HWND> excluded{FFind->Handle()};
+    if (FHighlight.Handle())
+        excluded.push_back(FHighlight.Handle());
+    const TreeNode selectedNode = TreeView1->Selected();
+    const HWND selected = selectedNode ? HandleOf(TreeView1->Data(selectedNode)) : nullptr;
+
+    // Every match in the tree's order, and where the selected window stands in it.
+    struct Found {
+        int at;
+        HWND window;
+        HWND root;
+    };
+    std::vector<Found> matches;
+    int selectedAt = -1;
+    int at = 0;
+    HWND root = nullptr;
+    const int searched = SearchDesktop(query, excluded, [&](const WalkNode& node, bool match) {
+        if (node.depth == 0)
+            root = node.window;
+        if (selected && node.window == selected && selectedAt < 0)
+            selectedAt = at;
+        if (match)
+            matches.push_back({at, node.window, root});
+        ++at;
+    });
+    const std::string searchedText = std::to_string(searched) + std::string(texts::FindSearched);
+    if (matches.empty()) {
+        FFind->ShowOutcome(std::string(texts::FindNoMatch) + " " + searchedText);
+        return;
+    }
+    // After the selected node (before it, backward), wrapping at the ends.
+    size_t chosen = 0;
+    if (!backward) {
+        while (chosen < matches.size() && matches[chosen].at <= selectedAt)
+            ++chosen;
+        if (chosen == matches.size())
+            chosen = 0;
+    } else {
+        chosen = matches.size() - 1;
+        const int before = selectedAt < 0 ? at : selectedAt;
+        while (chosen > 0 && matches[chosen].at >= before)
+            --chosen;
+        if (matches[chosen].at >= before)
+            chosen = matches.size() - 1;
+    }
+    if (!ShowFoundWindow(matches[chosen].window, matches[chosen].root)) {
+        FFind->ShowOutcome(std::string(texts::FindGone) + " " + searchedText);
+        return;
+    }
+    FFind->ShowOutcome(std::string(texts::FindMatch) + std::to_string(chosen + 1) + std::string(texts::FindOf) +
+                       std::to_string(matches.size()) + ". " + searchedText);
+}
+
+bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
+{
+    const auto rootNode = [&] {
+        const int count = TreeView1->Count();
+        for (int index = 0; index < count; ++index) {
+            const TreeNode node = TreeView1->NodeAt(index);
+            if (TreeView1->Level(node) == 0 && HandleOf(TreeView1->Data(node)) == root)
+                return node;
+        }
+        return TreeNode();
+    };
+    TreeNode top = rootNode();
+    if (!top) {
+        Button2Click(nullptr);
+        top = rootNode();
+    }
+    if (!top)
+        return false;
+    BuildRoot(top);
+    TreeNode found;
+    TreeView1->ForEachInSubtree(top, [&](TreeNode node, int) {
+        if (!found && HandleOf(TreeView1->Data(node)) == wnd)
+            found = node;
+    });
+    if (!found)
+        return false;
+    // As a click selects it: the lists filled, the node in view, the tree
+    // the control that has the focus whenever this window is active.
+    TreeView1->Select(found);
+    TreeView1->EnsureVisible(found);
+    FocusControl(*TreeView1);
+    return true;
 }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+class TFindForm;
+
 class TForm1 : public toolkit::Form {
 public:
     toolkit::ListView* ListView1 = nullptr;
@@ -28,6 +30,9 @@ public:
     void TreeView1Copy(toolkit::Object* Sender, toolkit::TreeNode Node);
     std::wstring TreeView1Hint(toolkit::Object* Sender, toolkit::TreeNode Node);
     void ListViewCopy(toolkit::Object* Sender);
+    void TreeView1Find(toolkit::Object* Sender);
+    void FindNextCommand(toolkit::Object* Sender);
+    void FindPreviousCommand(toolkit::Object* Sender);
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
@@ -37,7 +42,15 @@ private:
     ATOM FHotKeyId = 0;
     // Owned by the form's window, its window goes with the form's at the latest.
     toolkit::HighlightFrame FHighlight;
+    // Made when first asked for; a form of the application, owned by this one.
+    TFindForm* FFind = nullptr;
     void BuildSubTree(toolkit::TreeNode Node);
+    // Builds and opens a root's subtree the first time, as selecting it does.
+    void BuildRoot(toolkit::TreeNode Node);
+    void FindOnDesktop(const std::wstring& text, bool backward);
+    // Selects the window's node under its root, filling the tree first when
+    // it does not hold the root; false when the window is not found there.
+    bool ShowFoundWindow(HWND wnd, HWND root);
     void WMHotKey(toolkit::Message& Msg);
 };
 

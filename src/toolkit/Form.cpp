@@ -37,7 +37,7 @@ Form::~Form()
 }
 
 void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
-                            const Bounds& bounds, DWORD style, int background)
+                            const Bounds& bounds, DWORD style, int background, HWND owner)
 {
     Application& app = Application::Instance();
     WNDCLASSEXW wc{};
@@ -55,9 +55,9 @@ void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
             base::RaiseLastError("RegisterClassEx");
     }
     // Owned by the application's window, which stands for the program on the
-    // taskbar; the form itself has no taskbar entry.
+    // taskbar, or by another form; the form itself has no taskbar entry.
     HWND wnd = CreateWindowExW(0, className, base::ToWide(base::OwnText(caption)).c_str(), style | WS_CLIPCHILDREN,
-                               bounds.left, bounds.top, bounds.width, bounds.height, app.Handle(),
+                               bounds.left, bounds.top, bounds.width, bounds.height, owner ? owner : app.Handle(),
                                nullptr, GetModuleHandleW(nullptr), this);
     if (!wnd)
         base::RaiseLastError("CreateWindowEx");

@@ -20,6 +20,7 @@
 #include "toolkit/Button.h"
 #include "toolkit/Control.h"
 #include "toolkit/Dpi.h"
+#include "toolkit/Edit.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListView.h"
 #include "toolkit/Object.h"
@@ -55,6 +56,7 @@ struct Shortcut {
 };
 inline constexpr Shortcut Key(UINT key) { return {key}; }
 inline constexpr Shortcut CtrlKey(UINT key) { return {key, true}; }
+inline constexpr Shortcut ShiftKey(UINT key) { return {key, false, true}; }
 // As a menu shows it: "Ctrl+H", "F5".
 std::wstring ShortcutText(const Shortcut& shortcut);
 
@@ -84,7 +86,8 @@ struct LayoutCommand {
 
 template <class TForm>
 struct LayoutControl {
-    using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*>;
+    using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*,
+                               Edit* TForm::*>;
     using Handler = typename LayoutHandlers<TForm>::Handler;
     using NodeHandler = typename LayoutHandlers<TForm>::NodeHandler;
     using Event = typename LayoutHandlers<TForm>::Event;
@@ -154,8 +157,9 @@ public:
     void ApplyDpi(int dpi, const RECT* place = nullptr);
     int Dpi() const noexcept { return dpi_; }
 
+    // `owner`: the window that owns the form's; null for the application's.
     template <class TForm>
-    void Build(const FormLayout<TForm>& layout);
+    void Build(const FormLayout<TForm>& layout, HWND owner = nullptr);
 
 protected:
     Form() = default;
@@ -164,7 +168,7 @@ private:
     LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,
-                          DWORD style, int background);
+                          DWORD style, int background, HWND owner);
     void SetDesign(const Bounds& bounds, const std::vector<LayoutFont>& fonts, int designTextHeight);
     base::UniqueFont CreateLayoutFont(const LayoutFont& font, int dpi) const;
     std::vector<base::UniqueFont> CreateFonts(int dpi) const;
@@ -242,11 +246,11 @@ void Form::BindCommands(TForm& self, Kind* control, const std::vector<LayoutComm
 }
 
 template <class TForm>
-void Form::Build(const FormLayout<TForm>& layout)
+void Form::Build(const FormLayout<TForm>& layout, HWND owner)
 {
     static_assert(std::is_base_of_v<Form, TForm>);
     TForm& self = static_cast<TForm&>(*this);
-    CreateFormWindow(layout.className, layout.caption, layout.bounds, layout.style, layout.background);
+    CreateFormWindow(layout.className, layout.caption, layout.bounds, layout.style, layout.background, owner);
 
     // The fonts are made for the screen the window is on; the layout follows
     // the form font's height there.

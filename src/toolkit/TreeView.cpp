@@ -141,6 +141,11 @@ void TreeView::Select(TreeNode node)
     SendMessageW(Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node.Item()));
 }
 
+void TreeView::EnsureVisible(TreeNode node)
+{
+    SendMessageW(Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(node.Item()));
+}
+
 TreeNode TreeView::Selected() const
 {
     const HTREEITEM item = Next(nullptr, TVGN_CARET);

@@ -80,6 +80,8 @@ public:
     // Selecting raises OnChange before it returns.
     void Select(TreeNode node);
     TreeNode Selected() const;
+    // Scrolls the node into view, opening its ancestors.
+    void EnsureVisible(TreeNode node);
     // The node whose text or icon is at a point of the screen, if any.
     TreeNode NodeAtPoint(POINT screen) const;
     // Opens the node and every node below it that has children.
