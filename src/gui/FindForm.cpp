@@ -22,9 +22,9 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
         nullptr,
         nullptr,
         {
-            //       control                left  top width height  caption              tab font event
-            Control{&TFindForm::Label1, {8, 13, 60, 12}, texts::FindWhatLabel, -1, 0},
-            Control{&TFindForm::Edit1, {72, 8, 200, 22}, {}, 0, 0, {}, 0,
+            //       control                left  top width height  resize  caption  tab font event
+            Control{&TFindForm::Label1, {8, 13, 60, 12}, {}, texts::FindWhatLabel, -1, 0},
+            Control{&TFindForm::Edit1, {72, 8, 200, 22}, {}, {}, 0, 0, {}, 0,
                     {
                         //     key           handler                          key works
                         Command{{}, Key(VK_RETURN), &TFindForm::FindNextClick, InForm},
@@ -32,10 +32,10 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
                         Command{{}, ShiftKey(VK_F3), &TFindForm::FindPreviousClick, InForm},
                         Command{{}, Key(VK_ESCAPE), &TFindForm::CloseClick, InForm},
                     }},
-            Control{&TFindForm::Button1, {282, 7, 84, 25}, texts::FindNextButton, 1, 0, &TFindForm::FindNextClick},
-            Control{&TFindForm::Button2, {282, 38, 84, 25}, texts::FindPreviousButton, 2, 0,
+            Control{&TFindForm::Button1, {282, 7, 84, 25}, {}, texts::FindNextButton, 1, 0, &TFindForm::FindNextClick},
+            Control{&TFindForm::Button2, {282, 38, 84, 25}, {}, texts::FindPreviousButton, 2, 0,
                     &TFindForm::FindPreviousClick},
-            Control{&TFindForm::Label2, {8, 44, 264, 12}, texts::FindStatusEmpty, -1, 0},
+            Control{&TFindForm::Label2, {8, 44, 264, 12}, {}, texts::FindStatusEmpty, -1, 0},
         },
         {},
     };

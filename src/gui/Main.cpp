@@ -50,14 +50,20 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
         &TForm1::FormCreate,
         &TForm1::FormDestroy,
         {
-            //       control             left  top width height  caption                 tab font event
-            Control{&TForm1::Label1, {356, 8, 55, 12}, texts::ClassInfoLabel, -1, 0},
-            Control{&TForm1::Label2, {356, 188, 72, 12}, texts::WindowInfoLabel, -1, 0},
-            Control{&TForm1::Label3, {556, 360, 33, 12}, texts::Label3Caption, -1, 0},
-            Control{&TForm1::ListView1, {348, 24, 250, 149}, {}, 0, 1, {}, 0, ListCommands},
-            Control{&TForm1::Button1, {360, 356, 75, 25}, texts::AtCursor, 1, 0, &TForm1::Button1Click},
-            Control{&TForm1::ListView2, {348, 204, 250, 137}, {}, 2, 1, {}, 0, ListCommands},
-            Control{&TForm1::TreeView1, {4, 4, 337, 377}, {}, 3, 0, &TForm1::TreeView1Change, 19,
+            // The extra room of a larger window goes half to the tree, half to the
+            // lists, whose heights share it; labels and buttons go with their
+            // list or the bottom right corner.
+            //       control             left  top width height  on a resize (% of the extra room
+            //                                                   for each edge: left top right bottom)
+            //                                                   caption  tab font event
+            Control{&TForm1::Label1, {356, 8, 55, 12}, {50, 0, 50, 0}, texts::ClassInfoLabel, -1, 0},
+            Control{&TForm1::Label2, {356, 188, 72, 12}, {50, 50, 50, 50}, texts::WindowInfoLabel, -1, 0},
+            Control{&TForm1::Label3, {556, 360, 33, 12}, {100, 100, 100, 100}, texts::Label3Caption, -1, 0},
+            Control{&TForm1::ListView1, {348, 24, 250, 149}, {50, 0, 100, 50}, {}, 0, 1, {}, 0, ListCommands},
+            Control{&TForm1::Button1, {360, 356, 75, 25}, {100, 100, 100, 100}, texts::AtCursor, 1, 0,
+                    &TForm1::Button1Click},
+            Control{&TForm1::ListView2, {348, 204, 250, 137}, {50, 50, 100, 100}, {}, 2, 1, {}, 0, ListCommands},
+            Control{&TForm1::TreeView1, {4, 4, 337, 377}, {0, 0, 50, 100}, {}, 3, 0, &TForm1::TreeView1Change, 19,
                     {
                         //      menu entry               key           handler                        key works
                         Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
@@ -68,7 +74,8 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                         Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
                     },
                     &TForm1::TreeView1Hint},
-            Control{&TForm1::Button2, {460, 356, 83, 25}, texts::EnumMostTop, 4, 0, &TForm1::Button2Click},
+            Control{&TForm1::Button2, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
+                    &TForm1::Button2Click},
         },
         {{WM_HOTKEY, &TForm1::WMHotKey}},
     };

@@ -12,6 +12,8 @@
 //            then the creation handler, before the first show;
 //   another DPI (WM_DPICHANGED, or ApplyDpi): new fonts, the whole layout
 //            scaled again from the design, then the old fonts freed;
+//   resized: the extra room beyond the design size (in the scale) shared
+//            out by each control's stretch; never smaller than the design;
 //   destroy: hide, the destruction handler (the window still exists), then
 //            the controls, then the window.
 
@@ -84,6 +86,18 @@ struct LayoutCommand {
     KeyScope scope = KeyScope::Control;
 };
 
+// What a control does when the form grows beyond its design size: how far
+// each of its edges follows the extra room, in percent of it (0: stays
+// with the left or top edge, 100: with the right or bottom edge). A control
+// whose left and right edges follow alike keeps its width, and so on.
+struct Stretch {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool Moves() const noexcept { return left == right && top == bottom; }
+};
+
 template <class TForm>
 struct LayoutControl {
     using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*,
@@ -95,6 +109,7 @@ struct LayoutControl {
 
     Field field;
     Bounds bounds;
+    Stretch stretch;          // on a resize
     std::string_view caption; // one of the program's own texts
     int tabOrder = -1;        // -1: not a tab stop
     int font = 0;             // index into FormLayout::fonts
@@ -173,10 +188,16 @@ private:
     base::UniqueFont CreateLayoutFont(const LayoutFont& font, int dpi) const;
     std::vector<base::UniqueFont> CreateFonts(int dpi) const;
     Scale ScaleOf(const std::vector<base::UniqueFont>& fonts, int dpi) const;
-    void SizeWindow(const Scale& scale, const RECT* place);
+    // The design size in the scale, with `extra` room (a window made larger).
+    void SizeWindow(const Scale& scale, const RECT* place, SIZE extra = {});
+    // How much larger than its design the window is now, in its scale.
+    SIZE ExtraRoom() const;
+    // Places every control for the scale and the window's present size.
+    void ArrangeControls();
     HFONT FontAt(int index) const noexcept;
     int TextHeight(HFONT font) const;
-    void Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder);
+    void Adopt(std::unique_ptr<Control> control, const Bounds& design, const Stretch& stretch, int font,
+               int tabOrder);
     void ArrangeTabOrder();
     void FocusActiveControl();
 
@@ -185,6 +206,7 @@ private:
     struct Placement {
         std::unique_ptr<Control> control;
         Bounds design;
+        Stretch stretch;
         int font;
     };
     // A command as bound from the layout. `run` gets the point where its
@@ -291,7 +313,7 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
                 }
                 BindCommands(self, raw, entry.commands);
                 // In its font and scale (a label fits itself to its text).
-                Adopt(std::move(control), entry.bounds, entry.font, entry.tabOrder);
+                Adopt(std::move(control), entry.bounds, entry.stretch, entry.font, entry.tabOrder);
             },
             entry.field);
     }

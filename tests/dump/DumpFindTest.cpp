@@ -112,7 +112,8 @@ TEST_F(DumpFind, NoMatchAndBadCombinationsOnWine)
         std::wstring arguments;
         std::string named;
     } cases[] = {
-        {"with --window", L"--find grandchild --window " + Hex(grandchild), "--find cannot be used with --window or --at"},
+        {"with --window", L"--find grandchild --window " + Hex(grandchild),
+         "--find cannot be used with --window or --at"},
         {"after --at", L"--at 1,1 --find grandchild", "--find cannot be used with --window or --at"},
         {"an empty text", L"--find \"\"", "--find needs a text"},
         {"no text", L"--find", "--find needs a value"},
