@@ -35,6 +35,7 @@ inline constexpr std::string_view HighlightCommand = "Highlight";
 inline constexpr std::string_view CopyCommand = "Copy";
 inline constexpr std::string_view RefreshCommand = "Refresh";
 inline constexpr std::string_view FindCommand = "Find...";
+inline constexpr std::string_view ShowDetailsCommand = "Show details in nodes";
 
 // The find window.
 inline constexpr std::string_view FindCaption = "Find";

@@ -1,5 +1,6 @@
 #include "gui/Main.h"
 
+#include "core/Outline.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
 #include "core/WindowFacts.h"
@@ -25,6 +26,19 @@ namespace {
 HWND HandleOf(std::uintptr_t data)
 {
     return reinterpret_cast<HWND>(data);
+}
+
+// What "Show details in nodes" adds to a node: the window's text, quoted and
+// escaped as the copy escapes it, its control ID when not zero, its handle.
+std::wstring Details(HWND wnd)
+{
+    const std::wstring text = base::ToWide(base::Text(Outline::Escape(GetWndText(wnd))));
+    std::wstring details = L"  \"" + text + L"\"";
+    const LONG_PTR id = GetWindowLongPtrW(wnd, GWLP_ID);
+    if (id != 0)
+        details += L" #" + std::to_wstring(static_cast<std::int32_t>(id));
+    const std::string handle = HandleText(wnd);
+    return details + L" " + base::ToWide(base::Text(std::string_view(handle).substr(0, handle.find(' '))));
 }
 
 } // namespace
@@ -72,6 +86,8 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                         Command{texts::FindCommand, CtrlKey('F'), &TForm1::TreeView1Find, InForm},
                         Command{{}, Key(VK_F3), &TForm1::FindNextCommand, InForm},
                         Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
+                        Command{texts::ShowDetailsCommand, {}, &TForm1::TreeView1ShowDetails, InForm,
+                                &TForm1::ShowsDetails},
                     },
                     &TForm1::TreeView1Hint},
             Control{&TForm1::Button2, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
@@ -115,7 +131,7 @@ void TForm1::Button2Click(toolkit::Object*)
     const int n = EnumTopWindows(list);
     Label3->SetCaption(std::to_string(n));
     for (int i = 1; i <= n; ++i)
-        TreeView1->AddRoot(RootText(WindowAt(list, i)), list[static_cast<size_t>(i)]);
+        Detailed(TreeView1->AddRoot(RootText(WindowAt(list, i)), list[static_cast<size_t>(i)]));
 }
 
 void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
@@ -149,8 +165,8 @@ void TForm1::BuildSubTree(TreeNode Node)
     std::vector<TreeNode> branch{Node};
     WalkSubTree(HandleOf(TreeView1->Data(Node)), [&](const WalkNode& found) {
         branch.resize(static_cast<size_t>(found.depth));
-        branch.push_back(
-            TreeView1->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window)));
+        branch.push_back(Detailed(
+            TreeView1->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window))));
     });
 }
 
@@ -174,7 +190,7 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
         return;
     }
     TreeView1->Clear();
-    const TreeNode node = TreeView1->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root));
+    const TreeNode node = Detailed(TreeView1->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root)));
     TreeView1Change(nullptr, node);
     const int count = TreeView1->Count();
     for (int index = 0; index < count; ++index) {
@@ -353,4 +369,24 @@ bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
     TreeView1->EnsureVisible(found);
     FocusControl(*TreeView1);
     return true;
+}
+
+// The tree's "Show details in nodes": every node at once, and the nodes made
+// from now on.
+void TForm1::TreeView1ShowDetails(toolkit::Object*)
+{
+    FShowDetails = !FShowDetails;
+    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
+    const int count = TreeView1->Count();
+    for (int index = 0; index < count; ++index) {
+        const TreeNode node = TreeView1->NodeAt(index);
+        TreeView1->SetNote(node, FShowDetails ? Details(HandleOf(TreeView1->Data(node))) : std::wstring());
+    }
+}
+
+TreeNode TForm1::Detailed(TreeNode Node)
+{
+    if (FShowDetails)
+        TreeView1->SetNote(Node, Details(HandleOf(TreeView1->Data(Node))));
+    return Node;
 }

@@ -33,6 +33,8 @@ public:
     void TreeView1Find(toolkit::Object* Sender);
     void FindNextCommand(toolkit::Object* Sender);
     void FindPreviousCommand(toolkit::Object* Sender);
+    void TreeView1ShowDetails(toolkit::Object* Sender);
+    bool ShowsDetails() const noexcept { return FShowDetails; }
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
@@ -44,6 +46,10 @@ private:
     toolkit::HighlightFrame FHighlight;
     // Made when first asked for; a form of the application, owned by this one.
     TFindForm* FFind = nullptr;
+    // "Show details in nodes": each node also tells its window's text, ID and handle.
+    bool FShowDetails = false;
+    // The node as added, with its details when they are shown.
+    toolkit::TreeNode Detailed(toolkit::TreeNode Node);
     void BuildSubTree(toolkit::TreeNode Node);
     // Builds and opens a root's subtree the first time, as selecting it does.
     void BuildRoot(toolkit::TreeNode Node);

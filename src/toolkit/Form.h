@@ -84,6 +84,7 @@ struct LayoutCommand {
     Shortcut shortcut;
     typename LayoutHandlers<TForm>::Event handler;
     KeyScope scope = KeyScope::Control;
+    bool (TForm::*checked)() const = nullptr; // an option: whether its entry shows a check mark
 };
 
 // What a control does when the form grows beyond its design size: how far
@@ -217,6 +218,7 @@ private:
         Shortcut shortcut;
         KeyScope scope;
         std::function<void(const POINT* at)> run;
+        std::function<bool()> checked; // null: not an option
     };
     template <class TForm, class Kind>
     void BindCommands(TForm& self, Kind* control, const std::vector<LayoutCommand<TForm>>& commands);
@@ -261,9 +263,12 @@ void Form::BindCommands(TForm& self, Kind* control, const std::vector<LayoutComm
                 };
             }
         }
+        std::function<bool()> checked;
+        if (command.checked)
+            checked = [&self, query = command.checked] { return (self.*query)(); };
         if (run)
             commands_.push_back({control->Handle(), std::move(menuText), command.shortcut, command.scope,
-                                 std::move(run)});
+                                 std::move(run), std::move(checked)});
     }
 }
 

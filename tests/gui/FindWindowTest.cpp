@@ -22,6 +22,39 @@ void Keys(const std::string& keys)
     desktop::RunUnix("/usr/bin/xdotool key " + keys);
 }
 
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// What the clipboard holds as CF_UNICODETEXT; empty while none.
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Ctrl+C in the tree: what it puts on the clipboard.
+std::wstring CopyOfSelected()
+{
+    EXPECT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    CloseClipboard();
+    Keys("ctrl+c");
+    std::wstring text;
+    desktop::WaitUntil([&] { return !(text = ClipboardText()).empty(); });
+    return text;
+}
+
 std::wstring Printed(const wchar_t* format, unsigned long long value)
 {
     wchar_t text[40];
@@ -163,7 +196,46 @@ TEST_F(DesktopSearch, NextPreviousWrapNoMatchAndEscapeOnWine)
     Keys("F3");
     EXPECT_TRUE(desktop::WaitUntil([&] { return Selected() == buttonData; }));
 
-    // The tree's context menu by the menu key: "Find..." is its last entry.
-    Keys("shift+F10 Up Return");
+    // The tree's context menu by the menu key: "Find..." is the last entry but one.
+    Keys("shift+F10 Up Up Return");
     EXPECT_TRUE(desktop::WaitUntil([&] { return IsWindowVisible(find) != FALSE; }));
+}
+
+TEST_F(DesktopSearch, NodesShowDetailsOnlyWhileAskedAndTheCopyStaysOnWine)
+{
+    Keys("ctrl+f");
+    find = WaitForFindWindow();
+    ASSERT_TRUE(find);
+    Put(L"#4321");
+    ASSERT_EQ(Search("Return"), Data(button.Get()));
+    Keys("Escape");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    const auto textOf = [&](HWND wnd) {
+        const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+        const remote::Node* node = remote::FindNode(tree, Data(wnd));
+        return node ? node->text : L"(no node)";
+    };
+    const std::wstring topText = textOf(top.Get());
+    const std::wstring buttonText = textOf(button.Get());
+    ASSERT_EQ(buttonText, L"Button");
+    const std::wstring copied = CopyOfSelected();
+    ASSERT_FALSE(copied.empty());
+
+    // On: the last entry of the tree's context menu.
+    Keys("shift+F10 Up Return");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(button.Get()) != buttonText; }));
+    const std::wstring handleOf = Wide(fixture::Hex(Data(button.Get())));
+    EXPECT_EQ(textOf(button.Get()), L"Button  \"FindTarget button\" #4321 " + handleOf);
+    EXPECT_EQ(textOf(top.Get()),
+              topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get()))));
+    EXPECT_EQ(CopyOfSelected(), copied);
+    // Nodes made while it is on have them too.
+    Keys("F5");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(button.Get()) == L"(no node)"; }));
+    EXPECT_EQ(textOf(top.Get()),
+              topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get()))));
+
+    // Off: the nodes read as before.
+    Keys("shift+F10 Up Return");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(top.Get()) == topText; }));
 }
