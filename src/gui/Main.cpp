@@ -10,6 +10,7 @@
 #include "gui/FindForm.h"
 #include "gui/PropertyList.h"
 #include "toolkit/Clipboard.h"
+#include "toolkit/Crosshair.h"
 #include "toolkit/Mouse.h"
 
 #include <string>
@@ -75,7 +76,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
             Control{&TForm1::Label3, {556, 360, 33, 12}, {100, 100, 100, 100}, texts::Label3Caption, -1, 0},
             Control{&TForm1::ListView1, {348, 24, 250, 149}, {50, 0, 100, 50}, {}, 0, 1, {}, 0, ListCommands},
             Control{&TForm1::Button1, {360, 356, 75, 25}, {100, 100, 100, 100}, texts::AtCursor, 1, 0,
-                    &TForm1::Button1Click},
+                    &TForm1::Button1Click, 0, {}, nullptr, &TForm1::Button1Drag},
             Control{&TForm1::ListView2, {348, 204, 250, 137}, {50, 50, 100, 100}, {}, 2, 1, {}, 0, ListCommands},
             Control{&TForm1::TreeView1, {4, 4, 337, 377}, {0, 0, 50, 100}, {}, 3, 0, &TForm1::TreeView1Change, 19,
                     {
@@ -189,6 +190,13 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
         application.ShowMessage(OwnText(texts::NotFound));
         return;
     }
+    ShowPicked(target, root);
+    application.Restore();
+    UnregisterHotKey(Handle(), FHotKeyId);
+}
+
+void TForm1::ShowPicked(HWND target, HWND root)
+{
     TreeView1->Clear();
     const TreeNode node = Detailed(TreeView1->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root)));
     TreeView1Change(nullptr, node);
@@ -201,8 +209,16 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
             break;
         }
     }
-    application.Restore();
-    UnregisterHotKey(Handle(), FHotKeyId);
+}
+
+// "At Cursor" pressed and dragged: the crosshair. Released over a window, it
+// picks that window as F11 does, with the program left on the screen.
+void TForm1::Button1Drag(toolkit::Object*)
+{
+    const HWND target = toolkit::PointAtWindow(Button1->Handle(), FHighlight, WindowFacts::Brief);
+    const HWND root = GetRootWindow(target);
+    if (root)
+        ShowPicked(target, root);
 }
 
 // Ctrl+H and the tree's "Highlight": where the node's window is on the screen.

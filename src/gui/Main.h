@@ -34,6 +34,7 @@ public:
     void FindNextCommand(toolkit::Object* Sender);
     void FindPreviousCommand(toolkit::Object* Sender);
     void TreeView1ShowDetails(toolkit::Object* Sender);
+    void Button1Drag(toolkit::Object* Sender);
     bool ShowsDetails() const noexcept { return FShowDetails; }
 
     static const toolkit::FormLayout<TForm1>& Layout();
@@ -58,6 +59,8 @@ private:
     // it does not hold the root; false when the window is not found there.
     bool ShowFoundWindow(HWND wnd, HWND root);
     void WMHotKey(toolkit::Message& Msg);
+    // The tree of the root alone, its subtree built, the target selected.
+    void ShowPicked(HWND target, HWND root);
 };
 
 extern TForm1* Form1;

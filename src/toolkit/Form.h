@@ -118,6 +118,7 @@ struct LayoutControl {
     int indent = 0;           // tree views: pixels per level (0: the control's own)
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
     HintHandler hint = nullptr;                    // tree views: the tip of a node
+    Handler drag = nullptr;                        // buttons: pressed and dragged away
 };
 
 template <class TForm>
@@ -303,6 +304,8 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
                 if constexpr (std::is_same_v<Kind, Button>) {
                     if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
                         raw->OnClick = [&self, raw, handler = *h] { (self.*handler)(raw); };
+                    if (entry.drag)
+                        raw->OnDrag = [&self, raw, handler = entry.drag] { (self.*handler)(raw); };
                 }
                 if constexpr (std::is_same_v<Kind, TreeView>) {
                     if (entry.indent > 0)
