@@ -116,6 +116,7 @@ void TForm1::FormCreate(toolkit::Object*)
 
 void TForm1::FormDestroy(toolkit::Object*)
 {
+    StoreSettings();
     GlobalDeleteAtom(FHotKeyId);
     UnregisterHotKey(Handle(), FHotKeyId);
 }
@@ -405,4 +406,48 @@ TreeNode TForm1::Detailed(TreeNode Node)
     if (FShowDetails)
         TreeView1->SetNote(Node, Details(HandleOf(TreeView1->Data(Node))));
     return Node;
+}
+
+void TForm1::RestoreSettings()
+{
+    FRemember = true;
+    FRemembered = Settings::Load();
+    GetWindowRect(Handle(), &FStartPlace);
+    RECT place{};
+    if (FRemembered.place && Settings::OnAScreen(*FRemembered.place))
+        place = *FRemembered.place;
+    else
+        GetWindowRect(Handle(), &place);
+    place = Settings::IntoWorkArea(place);
+    SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!FRemembered.place)
+        FStartPlace = place;
+    if (FRemembered.showDetails)
+        TreeView1ShowDetails(nullptr);
+}
+
+void TForm1::StoreSettings()
+{
+    if (!FRemember)
+        return;
+    Settings::Remembered now;
+    // Minimized or maximized, the place it comes back to.
+    RECT place{};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if ((IsIconic(Handle()) || IsZoomed(Handle())) && GetWindowPlacement(Handle(), &placement))
+        place = placement.rcNormalPosition;
+    else
+        GetWindowRect(Handle(), &place);
+    now.place = place;
+    now.showDetails = FShowDetails;
+    // Nothing changed since the start: nothing written. A first run that
+    // kept the designed place writes nothing either.
+    Settings::Remembered before = FRemembered;
+    if (!before.place)
+        before.place = FStartPlace;
+    if (now == before)
+        return;
+    Settings::Store(now);
 }

@@ -4,6 +4,7 @@
 // find a window on the screen and copy what the window shows.
 
 #include "toolkit/Form.h"
+#include "gui/Settings.h"
 #include "toolkit/HighlightFrame.h"
 
 #include <string>
@@ -41,6 +42,12 @@ public:
 
     ATOM HotKeyId() const noexcept { return FHotKeyId; }
 
+    // The program's start: the place and the option kept from the last run
+    // (a place off every screen is not used; with none, a window too big
+    // for the screen is moved onto it), and kept again at the end when
+    // they changed.
+    void RestoreSettings();
+
 private:
     ATOM FHotKeyId = 0;
     // Owned by the form's window, its window goes with the form's at the latest.
@@ -49,6 +56,11 @@ private:
     TFindForm* FFind = nullptr;
     // "Show details in nodes": each node also tells its window's text, ID and handle.
     bool FShowDetails = false;
+    // Set by RestoreSettings: what was read, to be written at the end if changed.
+    bool FRemember = false;
+    Settings::Remembered FRemembered;
+    RECT FStartPlace{}; // where the window started when nothing was kept
+    void StoreSettings();
     // The node as added, with its details when they are shown.
     toolkit::TreeNode Detailed(toolkit::TreeNode Node);
     void BuildSubTree(toolkit::TreeNode Node);
