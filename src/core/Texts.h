@@ -34,6 +34,22 @@ inline constexpr std::string_view RootSeparator = " ...... ";
 inline constexpr std::string_view HighlightCommand = "Highlight";
 inline constexpr std::string_view CopyCommand = "Copy";
 inline constexpr std::string_view RefreshCommand = "Refresh";
+inline constexpr std::string_view FindCommand = "Find...";
+inline constexpr std::string_view ShowDetailsCommand = "Show details in nodes";
+
+// The find window.
+inline constexpr std::string_view FindCaption = "Find";
+inline constexpr std::string_view FindWhatLabel = "Find what:";
+inline constexpr std::string_view FindNextButton = "Find Next";
+inline constexpr std::string_view FindPreviousButton = "Find Previous";
+inline constexpr std::string_view FindStatusEmpty = "";
+// "No match. 812 windows searched." and "Match 2 of 7. 812 windows searched."
+inline constexpr std::string_view FindNoMatch = "No match.";
+inline constexpr std::string_view FindMatch = "Match ";
+inline constexpr std::string_view FindOf = " of ";
+inline constexpr std::string_view FindSearched = " windows searched.";
+// A match that went away before it could be shown.
+inline constexpr std::string_view FindGone = "The window found is gone.";
 // In a node's tip: "×" between width and height, "…" after a cut text.
 inline constexpr std::string_view TipTimes = "\x81\x7E";
 inline constexpr std::string_view TipEllipsis = "\x81\x63";

@@ -114,3 +114,16 @@ HWND WindowHandle(HWND typed)
 }
 
 } // namespace WindowFacts
+
+namespace WindowFacts {
+
+std::wstring Brief(HWND wnd)
+{
+    const std::wstring tip = Tip(wnd);
+    size_t end = 0;
+    for (int line = 0; line < 3 && end != std::wstring::npos; ++line)
+        end = tip.find(L"\r\n", end == 0 ? 0 : end + 2);
+    return base::ToWide(base::Text(WindowTree::GetWndClassName(wnd))) + L"\r\n" + tip.substr(0, end);
+}
+
+} // namespace WindowFacts

@@ -35,4 +35,8 @@ std::wstring ProcessImageName(DWORD processId);
 // For a window that no longer exists, its handle and a line that says so.
 std::wstring Tip(HWND wnd);
 
+// What the tip beside the crosshair tells of the window under it: its class
+// name, then the first three lines of Tip (text, handle, rectangle).
+std::wstring Brief(HWND wnd);
+
 } // namespace WindowFacts

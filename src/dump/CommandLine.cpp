@@ -1,6 +1,7 @@
 #include "dump/CommandLine.h"
 
 #include "base/Text.h"
+#include "core/HandleNumber.h"
 
 #include <limits>
 #include <utility>
@@ -8,7 +9,7 @@
 namespace Dump {
 
 const char* const Usage =
-    "usage: wintree-dump [--window HWND | --at X,Y] [--json] [--output FILE]\n"
+    "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT] [--json] [--output FILE]\n"
     "       wintree-dump --help | -h | /? | --version\n"
     "\n"
     "Writes the tree of windows and their properties as the wintree window shows them.\n"
@@ -19,6 +20,10 @@ const char* const Usage =
     "                 9 class rows and 8 window rows; HWND in hexadecimal (0x2005A,\n"
     "                 $0002005A) or decimal\n"
     "  --at X,Y       the same for the window under the screen point X,Y\n"
+    "  --find TEXT    only the windows that TEXT finds, each under its ancestors from\n"
+    "                 its root: TEXT in the class name, the window text or the program's\n"
+    "                 file name (any case), the handle (as --window takes it), or #ID\n"
+    "                 for a control ID; exit status 1 when none matches\n"
     "  --json         JSON instead of text\n"
     "  --output FILE  write to FILE, whole or not at all, instead of standard output\n"
     "  --help         this text\n"
@@ -38,63 +43,7 @@ std::string Utf8(std::wstring_view text)
     return base::FromWide(text, CP_UTF8);
 }
 
-std::optional<unsigned long long> Digits(std::wstring_view text, unsigned base, unsigned long long limit)
-{
-    if (text.empty())
-        return std::nullopt;
-    unsigned long long value = 0;
-    for (const wchar_t c : text) {
-        unsigned digit = 0;
-        if (c >= L'0' && c <= L'9')
-            digit = static_cast<unsigned>(c - L'0');
-        else if (base == 16 && c >= L'a' && c <= L'f')
-            digit = static_cast<unsigned>(c - L'a' + 10);
-        else if (base == 16 && c >= L'A' && c <= L'F')
-            digit = static_cast<unsigned>(c - L'A' + 10);
-        else
-            return std::nullopt;
-        if (value > (limit - digit) / base)
-            return std::nullopt;
-        value = value * base + digit;
-    }
-    return value;
-}
-
-// A decimal number with an optional minus sign, within [-limit - 1, limit].
-std::optional<long long> Signed(std::wstring_view text, unsigned long long limit)
-{
-    const bool negative = !text.empty() && text.front() == L'-';
-    if (negative)
-        text.remove_prefix(1);
-    const auto magnitude = Digits(text, 10, negative ? limit + 1 : limit);
-    if (!magnitude)
-        return std::nullopt;
-    // -(limit + 1) is computed without overflowing.
-    return negative ? -static_cast<long long>(*magnitude - 1) - 1 : static_cast<long long>(*magnitude);
-}
-
 } // namespace
-
-std::optional<std::uintptr_t> ParseHandle(std::wstring_view text)
-{
-    constexpr auto largest = static_cast<unsigned long long>(std::numeric_limits<std::uintptr_t>::max());
-    std::wstring_view hex;
-    if (text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X'))
-        hex = text.substr(2);
-    else if (text.size() > 1 && text[0] == L'$')
-        hex = text.substr(1);
-    if (!hex.empty()) {
-        const auto value = Digits(hex, 16, largest);
-        if (!value)
-            return std::nullopt;
-        return static_cast<std::uintptr_t>(*value);
-    }
-    const auto value =
-        Signed(text, static_cast<unsigned long long>(std::numeric_limits<std::intptr_t>::max()));
-    if (!value)
-        return std::nullopt;
-    return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(*value));
-}
 
 std::optional<POINT> ParsePoint(std::wstring_view text)
 {
@@ -102,8 +51,8 @@ std::optional<POINT> ParsePoint(std::wstring_view text)
     if (comma == std::wstring_view::npos)
         return std::nullopt;
     constexpr auto limit = static_cast<unsigned long long>(std::numeric_limits<LONG>::max());
-    const auto x = Signed(text.substr(0, comma), limit);
-    const auto y = Signed(text.substr(comma + 1), limit);
+    const auto x = WindowTree::ParseDecimal(text.substr(0, comma), limit);
+    const auto y = WindowTree::ParseDecimal(text.substr(comma + 1), limit);
     if (!x || !y)
         return std::nullopt;
     return POINT{static_cast<LONG>(*x), static_cast<LONG>(*y)};
@@ -122,6 +71,8 @@ struct Rule {
 
 std::optional<UsageError> OneScope(const Options& options, std::wstring_view name)
 {
+    if (options.find)
+        return UsageError{"--find cannot be used with --window or --at"};
     if (options.scope != Options::Scope::Desktop)
         return UsageError{"--window and --at cannot be used together (" + Utf8(name) + ")"};
     return std::nullopt;
@@ -148,6 +99,15 @@ const Rule Rules[] = {
              return UsageError{"--at " + Utf8(value) + ": not a screen point X,Y"};
          options.scope = Options::Scope::At;
          options.at = *point;
+         return std::nullopt;
+     }},
+    {L"--find", true,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         if (value.empty())
+             return UsageError{"--find needs a text"};
+         if (options.scope != Options::Scope::Desktop)
+             return UsageError{"--find cannot be used with --window or --at"};
+         options.find = value;
          return std::nullopt;
      }},
     {L"--json", false,

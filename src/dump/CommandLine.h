@@ -2,6 +2,8 @@
 // The command line of wintree-dump, parsed from its arguments (as
 // CommandLineToArgvW splits them, the program's own name left out).
 
+#include "core/HandleNumber.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -17,6 +19,7 @@ struct Options {
     Scope scope = Scope::Desktop;
     HWND window = nullptr; // Scope::Window
     POINT at{};            // Scope::At
+    std::optional<std::wstring> find; // only the windows that match, under their ancestors
     bool json = false;
     std::optional<std::wstring> output;
     bool help = false;
@@ -30,10 +33,8 @@ struct UsageError {
 
 std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstring>& args);
 
-// A window handle: hexadecimal after "0x" or "$", else decimal (a minus sign
-// allowed, as the "HANDLE" row shows negative handles). Empty when the text
-// is no number or does not fit a handle.
-std::optional<std::uintptr_t> ParseHandle(std::wstring_view text);
+// A window handle in the forms the "HANDLE" row shows (shared with the find command).
+using WindowTree::ParseHandle;
 // "X,Y": two decimal screen coordinates.
 std::optional<POINT> ParsePoint(std::wstring_view text);
 

@@ -6,12 +6,15 @@
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
 #include "core/WindowFacts.h"
+#include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
 #include "dump/OutputFile.h"
 #include "dump/TreeWriter.h"
 
+#include <algorithm>
 #include <variant>
+#include <vector>
 
 namespace Dump {
 
@@ -42,6 +45,36 @@ void WriteTree(TreeWriter& writer, HWND root)
     WindowTree::WalkSubTree(root, [&](const WindowTree::WalkNode& found) {
         writer.Add({found.depth, found.window, found.Text(), found.className, found.owned, found.hidden});
     });
+}
+
+Node NodeOf(const WindowTree::WalkNode& found)
+{
+    if (found.depth == 0)
+        return {0, found.window, WindowTree::RootText(found.window), found.className, false, found.hidden};
+    return {found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
+}
+
+// The windows that match, each under its ancestors from its root (written
+// once each, before the first match below them). False when none matches.
+bool WriteMatches(TreeWriter& writer, const std::wstring& text)
+{
+    WindowTree::WindowQuery query(text);
+    std::vector<Node> path; // the nodes from the root down to the window in hand
+    size_t written = 0;     // how many of them are written
+    bool any = false;
+    WindowTree::SearchDesktop(query, {}, [&](const WindowTree::WalkNode& found, bool match) {
+        const auto depth = static_cast<size_t>(found.depth);
+        path.resize(depth);
+        written = std::min(written, depth);
+        path.push_back(NodeOf(found));
+        if (!match)
+            return;
+        any = true;
+        path.back().match = true;
+        for (; written < path.size(); ++written)
+            writer.Add(path[written]);
+    });
+    return any;
 }
 
 } // namespace
@@ -82,7 +115,10 @@ Outcome Run(const std::vector<std::wstring>& args)
     // windows' texts costs it one wait at most.
     WindowTree::ActionScope action;
     const std::unique_ptr<TreeWriter> writer = options.json ? MakeJsonWriter(target) : MakeTextWriter(target);
-    if (root) {
+    if (options.find) {
+        if (!WriteMatches(*writer, *options.find))
+            return Failed("no window matches " + base::FromWide(*options.find, CP_UTF8));
+    } else if (root) {
         WriteTree(*writer, root);
     } else {
         WindowTree::TWindowList list;

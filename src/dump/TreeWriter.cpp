@@ -36,6 +36,8 @@ public:
             out_ += "\t<- target";
             targetMarked_ = true;
         }
+        if (node.match)
+            out_ += "\t<- match";
         out_ += '\n';
     }
 
@@ -121,6 +123,8 @@ public:
                                                           : ", \"textFrom\": \"title\"";
         out_ += node.hidden ? ", \"hidden\": true" : ", \"hidden\": false";
         out_ += node.owned ? ", \"owned\": true" : ", \"owned\": false";
+        if (node.match)
+            out_ += ", \"match\": true";
         out_ += ", \"classInfo\": " + classInfo;
         out_ += ", \"windowInfo\": " + windowInfo;
         out_ += ", \"children\": [";

@@ -17,6 +17,7 @@ struct Node {
     std::wstring className;
     bool owned = false;
     bool hidden = false;
+    bool match = false; // found by --find (its ancestors are written without)
 };
 
 class TreeWriter {

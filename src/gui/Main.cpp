@@ -1,12 +1,16 @@
 #include "gui/Main.h"
 
+#include "core/Outline.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
 #include "core/WindowFacts.h"
+#include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
+#include "gui/FindForm.h"
 #include "gui/PropertyList.h"
 #include "toolkit/Clipboard.h"
+#include "toolkit/Crosshair.h"
 #include "toolkit/Mouse.h"
 
 #include <string>
@@ -25,6 +29,19 @@ HWND HandleOf(std::uintptr_t data)
     return reinterpret_cast<HWND>(data);
 }
 
+// What "Show details in nodes" adds to a node: the window's text, quoted and
+// escaped as the copy escapes it, its control ID when not zero, its handle.
+std::wstring Details(HWND wnd)
+{
+    const std::wstring text = base::ToWide(base::Text(Outline::Escape(GetWndText(wnd))));
+    std::wstring details = L"  \"" + text + L"\"";
+    const LONG_PTR id = GetWindowLongPtrW(wnd, GWLP_ID);
+    if (id != 0)
+        details += L" #" + std::to_wstring(static_cast<std::int32_t>(id));
+    const std::string handle = HandleText(wnd);
+    return details + L" " + base::ToWide(base::Text(std::string_view(handle).substr(0, handle.find(' '))));
+}
+
 } // namespace
 
 const toolkit::FormLayout<TForm1>& TForm1::Layout()
@@ -33,6 +50,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
     using Command = toolkit::LayoutCommand<TForm1>;
     using toolkit::CtrlKey;
     using toolkit::Key;
+    using toolkit::ShiftKey;
     constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
     // Keys without a scope work while their control has the focus.
     static const std::vector<Command> ListCommands{{texts::CopyCommand, CtrlKey('C'), &TForm1::ListViewCopy}};
@@ -47,22 +65,34 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
         &TForm1::FormCreate,
         &TForm1::FormDestroy,
         {
-            //       control             left  top width height  caption                 tab font event
-            Control{&TForm1::Label1, {356, 8, 55, 12}, texts::ClassInfoLabel, -1, 0},
-            Control{&TForm1::Label2, {356, 188, 72, 12}, texts::WindowInfoLabel, -1, 0},
-            Control{&TForm1::Label3, {556, 360, 33, 12}, texts::Label3Caption, -1, 0},
-            Control{&TForm1::ListView1, {348, 24, 250, 149}, {}, 0, 1, {}, 0, ListCommands},
-            Control{&TForm1::Button1, {360, 356, 75, 25}, texts::AtCursor, 1, 0, &TForm1::Button1Click},
-            Control{&TForm1::ListView2, {348, 204, 250, 137}, {}, 2, 1, {}, 0, ListCommands},
-            Control{&TForm1::TreeView1, {4, 4, 337, 377}, {}, 3, 0, &TForm1::TreeView1Change, 19,
+            // The extra room of a larger window goes half to the tree, half to the
+            // lists, whose heights share it; labels and buttons go with their
+            // list or the bottom right corner.
+            //       control             left  top width height  on a resize (% of the extra room
+            //                                                   for each edge: left top right bottom)
+            //                                                   caption  tab font event
+            Control{&TForm1::Label1, {356, 8, 55, 12}, {50, 0, 50, 0}, texts::ClassInfoLabel, -1, 0},
+            Control{&TForm1::Label2, {356, 188, 72, 12}, {50, 50, 50, 50}, texts::WindowInfoLabel, -1, 0},
+            Control{&TForm1::Label3, {556, 360, 33, 12}, {100, 100, 100, 100}, texts::Label3Caption, -1, 0},
+            Control{&TForm1::ListView1, {348, 24, 250, 149}, {50, 0, 100, 50}, {}, 0, 1, {}, 0, ListCommands},
+            Control{&TForm1::Button1, {360, 356, 75, 25}, {100, 100, 100, 100}, texts::AtCursor, 1, 0,
+                    &TForm1::Button1Click, 0, {}, nullptr, &TForm1::Button1Drag},
+            Control{&TForm1::ListView2, {348, 204, 250, 137}, {50, 50, 100, 100}, {}, 2, 1, {}, 0, ListCommands},
+            Control{&TForm1::TreeView1, {4, 4, 337, 377}, {0, 0, 50, 100}, {}, 3, 0, &TForm1::TreeView1Change, 19,
                     {
                         //      menu entry               key           handler                        key works
                         Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
                         Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
                         Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},
+                        Command{texts::FindCommand, CtrlKey('F'), &TForm1::TreeView1Find, InForm},
+                        Command{{}, Key(VK_F3), &TForm1::FindNextCommand, InForm},
+                        Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
+                        Command{texts::ShowDetailsCommand, {}, &TForm1::TreeView1ShowDetails, InForm,
+                                &TForm1::ShowsDetails},
                     },
                     &TForm1::TreeView1Hint},
-            Control{&TForm1::Button2, {460, 356, 83, 25}, texts::EnumMostTop, 4, 0, &TForm1::Button2Click},
+            Control{&TForm1::Button2, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
+                    &TForm1::Button2Click},
         },
         {{WM_HOTKEY, &TForm1::WMHotKey}},
     };
@@ -75,6 +105,8 @@ void TForm1::FormCreate(toolkit::Object*)
     ListView1->SetFullRowSelect();
     ListView2->SetReportView();
     ListView2->SetFullRowSelect();
+    // The window whose rows the lists show stays marked while a list has the focus.
+    TreeView1->SetShowSelectionAlways();
     AddColumn(*ListView1, OwnText(texts::ItemHeader), 90);
     AddColumn(*ListView1, OwnText(texts::ContentHeader), 140);
     AddColumn(*ListView2, OwnText(texts::ItemHeader), 90);
@@ -84,6 +116,7 @@ void TForm1::FormCreate(toolkit::Object*)
 
 void TForm1::FormDestroy(toolkit::Object*)
 {
+    StoreSettings();
     GlobalDeleteAtom(FHotKeyId);
     UnregisterHotKey(Handle(), FHotKeyId);
 }
@@ -94,11 +127,14 @@ void TForm1::Button2Click(toolkit::Object*)
     ActionScope action;
     toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
     TreeView1->Clear();
+    // No rows of a window that is no longer selected.
+    ListView1->Clear();
+    ListView2->Clear();
     TWindowList list;
     const int n = EnumTopWindows(list);
     Label3->SetCaption(std::to_string(n));
     for (int i = 1; i <= n; ++i)
-        TreeView1->AddRoot(RootText(WindowAt(list, i)), list[static_cast<size_t>(i)]);
+        Detailed(TreeView1->AddRoot(RootText(WindowAt(list, i)), list[static_cast<size_t>(i)]));
 }
 
 void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
@@ -108,17 +144,22 @@ void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
         return;
     // One selection, building or not, is one action (within a pick, part of it).
     ActionScope action;
+    BuildRoot(Node);
+    const HWND W = HandleOf(TreeView1->Data(Node));
+    ListView1->Clear();
+    ShowClassInfo(*ListView1, W);
+    ListView2->Clear();
+    ShowWindowInfo(*ListView2, W);
+}
+
+void TForm1::BuildRoot(TreeNode Node)
+{
     if (TreeView1->Level(Node) == 0 && TreeView1->ChildCount(Node) == 0) {
         toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
         BuildSubTree(Node);
         if (TreeView1->ChildCount(Node) > 0)
             TreeView1->ExpandAll(Node);
     }
-    const HWND W = HandleOf(TreeView1->Data(Node));
-    ListView1->Clear();
-    ShowClassInfo(*ListView1, W);
-    ListView2->Clear();
-    ShowWindowInfo(*ListView2, W);
 }
 
 void TForm1::BuildSubTree(TreeNode Node)
@@ -129,8 +170,8 @@ void TForm1::BuildSubTree(TreeNode Node)
     std::vector<TreeNode> branch{Node};
     WalkSubTree(HandleOf(TreeView1->Data(Node)), [&](const WalkNode& found) {
         branch.resize(static_cast<size_t>(found.depth));
-        branch.push_back(
-            TreeView1->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window)));
+        branch.push_back(Detailed(
+            TreeView1->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window))));
     });
 }
 
@@ -154,8 +195,15 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
         application.ShowMessage(OwnText(texts::NotFound));
         return;
     }
+    ShowPicked(target, root);
+    application.Restore();
+    UnregisterHotKey(Handle(), FHotKeyId);
+}
+
+void TForm1::ShowPicked(HWND target, HWND root)
+{
     TreeView1->Clear();
-    const TreeNode node = TreeView1->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root));
+    const TreeNode node = Detailed(TreeView1->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root)));
     TreeView1Change(nullptr, node);
     const int count = TreeView1->Count();
     for (int index = 0; index < count; ++index) {
@@ -166,8 +214,16 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
             break;
         }
     }
-    application.Restore();
-    UnregisterHotKey(Handle(), FHotKeyId);
+}
+
+// "At Cursor" pressed and dragged: the crosshair. Released over a window, it
+// picks that window as F11 does, with the program left on the screen.
+void TForm1::Button1Drag(toolkit::Object*)
+{
+    const HWND target = toolkit::PointAtWindow(Button1->Handle(), FHighlight, WindowFacts::Brief);
+    const HWND root = GetRootWindow(target);
+    if (root)
+        ShowPicked(target, root);
 }
 
 // Ctrl+H and the tree's "Highlight": where the node's window is on the screen.
@@ -202,4 +258,202 @@ void TForm1::ListViewCopy(toolkit::Object* Sender)
 {
     if (const auto* list = dynamic_cast<toolkit::ListView*>(Sender))
         toolkit::CopyToClipboard(Handle(), CopyText::ListRows(*list));
+}
+
+// Ctrl+F and the tree's "Find...": the find window, made the first time
+// beside the top right corner of this one.
+void TForm1::TreeView1Find(toolkit::Object*)
+{
+    if (!FFind) {
+        toolkit::Application::Instance().CreateForm(FFind, Handle());
+        FFind->OnFind = [this](const std::wstring& text, bool backward) { FindOnDesktop(text, backward); };
+        RECT form{};
+        RECT find{};
+        GetWindowRect(Handle(), &form);
+        GetWindowRect(FFind->Handle(), &find);
+        const int offset = MulDiv(32, Dpi(), toolkit::DesignDpi);
+        SetWindowPos(FFind->Handle(), nullptr, form.right - (find.right - find.left) - offset, form.top + offset, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    FFind->Open();
+}
+
+// F3 and Shift+F3: the next or previous match of the text in the find
+// window; the find window itself while there is no text to find.
+void TForm1::FindNextCommand(toolkit::Object* Sender)
+{
+    if (!FFind || FFind->Query().empty())
+        TreeView1Find(Sender);
+    else
+        FindOnDesktop(FFind->Query(), false);
+}
+
+void TForm1::FindPreviousCommand(toolkit::Object* Sender)
+{
+    if (!FFind || FFind->Query().empty())
+        TreeView1Find(Sender);
+    else
+        FindOnDesktop(FFind->Query(), true);
+}
+
+void TForm1::FindOnDesktop(const std::wstring& text, bool backward)
+{
+    WindowQuery query(text);
+    if (query.Empty() || !FFind) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    // One search is one action: a program that does not answer costs it one wait at most.
+    ActionScope action;
+    // The find window and the frame are this program's means of finding:
+    // never found themselves.
+    std::vector<HWND> excluded{FFind->Handle()};
+    if (FHighlight.Handle())
+        excluded.push_back(FHighlight.Handle());
+    const TreeNode selectedNode = TreeView1->Selected();
+    const HWND selected = selectedNode ? HandleOf(TreeView1->Data(selectedNode)) : nullptr;
+
+    // Every match in the tree's order, and where the selected window stands in it.
+    struct Found {
+        int at;
+        HWND window;
+        HWND root;
+    };
+    std::vector<Found> matches;
+    int selectedAt = -1;
+    int at = 0;
+    HWND root = nullptr;
+    const int searched = SearchDesktop(query, excluded, [&](const WalkNode& node, bool match) {
+        if (node.depth == 0)
+            root = node.window;
+        if (selected && node.window == selected && selectedAt < 0)
+            selectedAt = at;
+        if (match)
+            matches.push_back({at, node.window, root});
+        ++at;
+    });
+    const std::string searchedText = std::to_string(searched) + std::string(texts::FindSearched);
+    if (matches.empty()) {
+        FFind->ShowOutcome(std::string(texts::FindNoMatch) + " " + searchedText);
+        return;
+    }
+    // After the selected node (before it, backward), wrapping at the ends.
+    size_t chosen = 0;
+    if (!backward) {
+        while (chosen < matches.size() && matches[chosen].at <= selectedAt)
+            ++chosen;
+        if (chosen == matches.size())
+            chosen = 0;
+    } else {
+        chosen = matches.size() - 1;
+        const int before = selectedAt < 0 ? at : selectedAt;
+        while (chosen > 0 && matches[chosen].at >= before)
+            --chosen;
+        if (matches[chosen].at >= before)
+            chosen = matches.size() - 1;
+    }
+    if (!ShowFoundWindow(matches[chosen].window, matches[chosen].root)) {
+        FFind->ShowOutcome(std::string(texts::FindGone) + " " + searchedText);
+        return;
+    }
+    FFind->ShowOutcome(std::string(texts::FindMatch) + std::to_string(chosen + 1) + std::string(texts::FindOf) +
+                       std::to_string(matches.size()) + ". " + searchedText);
+}
+
+bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
+{
+    const auto rootNode = [&] {
+        const int count = TreeView1->Count();
+        for (int index = 0; index < count; ++index) {
+            const TreeNode node = TreeView1->NodeAt(index);
+            if (TreeView1->Level(node) == 0 && HandleOf(TreeView1->Data(node)) == root)
+                return node;
+        }
+        return TreeNode();
+    };
+    TreeNode top = rootNode();
+    if (!top) {
+        Button2Click(nullptr);
+        top = rootNode();
+    }
+    if (!top)
+        return false;
+    BuildRoot(top);
+    TreeNode found;
+    TreeView1->ForEachInSubtree(top, [&](TreeNode node, int) {
+        if (!found && HandleOf(TreeView1->Data(node)) == wnd)
+            found = node;
+    });
+    if (!found)
+        return false;
+    // As a click selects it: the lists filled, the node in view, the tree
+    // the control that has the focus whenever this window is active.
+    TreeView1->Select(found);
+    TreeView1->EnsureVisible(found);
+    FocusControl(*TreeView1);
+    return true;
+}
+
+// The tree's "Show details in nodes": every node at once, and the nodes made
+// from now on.
+void TForm1::TreeView1ShowDetails(toolkit::Object*)
+{
+    FShowDetails = !FShowDetails;
+    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
+    const int count = TreeView1->Count();
+    for (int index = 0; index < count; ++index) {
+        const TreeNode node = TreeView1->NodeAt(index);
+        TreeView1->SetNote(node, FShowDetails ? Details(HandleOf(TreeView1->Data(node))) : std::wstring());
+    }
+}
+
+TreeNode TForm1::Detailed(TreeNode Node)
+{
+    if (FShowDetails)
+        TreeView1->SetNote(Node, Details(HandleOf(TreeView1->Data(Node))));
+    return Node;
+}
+
+void TForm1::RestoreSettings()
+{
+    FRemember = true;
+    FRemembered = Settings::Load();
+    GetWindowRect(Handle(), &FStartPlace);
+    RECT place{};
+    if (FRemembered.place && Settings::OnAScreen(*FRemembered.place))
+        place = *FRemembered.place;
+    else
+        GetWindowRect(Handle(), &place);
+    place = Settings::IntoWorkArea(place);
+    SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!FRemembered.place)
+        FStartPlace = place;
+    if (FRemembered.showDetails)
+        TreeView1ShowDetails(nullptr);
+}
+
+void TForm1::StoreSettings()
+{
+    if (!FRemember)
+        return;
+    Settings::Remembered now;
+    // Minimized or maximized, the place it comes back to.
+    RECT place{};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if ((IsIconic(Handle()) || IsZoomed(Handle())) && GetWindowPlacement(Handle(), &placement))
+        place = placement.rcNormalPosition;
+    else
+        GetWindowRect(Handle(), &place);
+    now.place = place;
+    now.showDetails = FShowDetails;
+    // Nothing changed since the start: nothing written. A first run that
+    // kept the designed place writes nothing either.
+    Settings::Remembered before = FRemembered;
+    if (!before.place)
+        before.place = FStartPlace;
+    if (now == before)
+        return;
+    Settings::Store(now);
 }

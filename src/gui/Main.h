@@ -4,9 +4,12 @@
 // find a window on the screen and copy what the window shows.
 
 #include "toolkit/Form.h"
+#include "gui/Settings.h"
 #include "toolkit/HighlightFrame.h"
 
 #include <string>
+
+class TFindForm;
 
 class TForm1 : public toolkit::Form {
 public:
@@ -28,17 +31,48 @@ public:
     void TreeView1Copy(toolkit::Object* Sender, toolkit::TreeNode Node);
     std::wstring TreeView1Hint(toolkit::Object* Sender, toolkit::TreeNode Node);
     void ListViewCopy(toolkit::Object* Sender);
+    void TreeView1Find(toolkit::Object* Sender);
+    void FindNextCommand(toolkit::Object* Sender);
+    void FindPreviousCommand(toolkit::Object* Sender);
+    void TreeView1ShowDetails(toolkit::Object* Sender);
+    void Button1Drag(toolkit::Object* Sender);
+    bool ShowsDetails() const noexcept { return FShowDetails; }
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
     ATOM HotKeyId() const noexcept { return FHotKeyId; }
 
+    // The program's start: the place and the option kept from the last run
+    // (a place off every screen is not used; with none, a window too big
+    // for the screen is moved onto it), and kept again at the end when
+    // they changed.
+    void RestoreSettings();
+
 private:
     ATOM FHotKeyId = 0;
     // Owned by the form's window, its window goes with the form's at the latest.
     toolkit::HighlightFrame FHighlight;
+    // Made when first asked for; a form of the application, owned by this one.
+    TFindForm* FFind = nullptr;
+    // "Show details in nodes": each node also tells its window's text, ID and handle.
+    bool FShowDetails = false;
+    // Set by RestoreSettings: what was read, to be written at the end if changed.
+    bool FRemember = false;
+    Settings::Remembered FRemembered;
+    RECT FStartPlace{}; // where the window started when nothing was kept
+    void StoreSettings();
+    // The node as added, with its details when they are shown.
+    toolkit::TreeNode Detailed(toolkit::TreeNode Node);
     void BuildSubTree(toolkit::TreeNode Node);
+    // Builds and opens a root's subtree the first time, as selecting it does.
+    void BuildRoot(toolkit::TreeNode Node);
+    void FindOnDesktop(const std::wstring& text, bool backward);
+    // Selects the window's node under its root, filling the tree first when
+    // it does not hold the root; false when the window is not found there.
+    bool ShowFoundWindow(HWND wnd, HWND root);
     void WMHotKey(toolkit::Message& Msg);
+    // The tree of the root alone, its subtree built, the target selected.
+    void ShowPicked(HWND target, HWND root);
 };
 
 extern TForm1* Form1;

@@ -10,6 +10,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     toolkit::Application& Application = toolkit::Application::Instance();
     Application.Initialize();
     Application.CreateForm(Form1);
+    Form1->RestoreSettings();
     Application.Run();
     return 0;
 }

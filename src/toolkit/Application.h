@@ -36,9 +36,10 @@ public:
     void Initialize();
 
     // Creates a form from its layout and keeps it until the end; the first
-    // form created is the main form.
+    // form created is the main form. `owner`: the form's owner window (null:
+    // the application's).
     template <class TForm>
-    void CreateForm(TForm*& reference);
+    void CreateForm(TForm*& reference, HWND owner = nullptr);
 
     // Shows the main form as the start-up show command asks, then takes and
     // dispatches messages until the program is told to end. At the end it
@@ -86,6 +87,7 @@ private:
     LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void AddForm(std::unique_ptr<Form> form);
     void ShowMainForm(int showCommand);
+    Form* FormOf(HWND wnd) const noexcept;
 
     std::wstring title_;
     HICON icon_ = nullptr;
@@ -110,13 +112,13 @@ LRESULT CALLBACK ObjectWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 template <class TForm>
-void Application::CreateForm(TForm*& reference)
+void Application::CreateForm(TForm*& reference, HWND owner)
 {
     auto form = std::make_unique<TForm>();
     TForm* raw = form.get();
     reference = raw;
     AddForm(std::move(form));
-    raw->Build(TForm::Layout());
+    raw->Build(TForm::Layout(), owner);
 }
 
 } // namespace toolkit

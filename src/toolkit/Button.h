@@ -13,8 +13,16 @@ public:
     Button(HWND parent, const Bounds& bounds, const base::Text& caption);
 
     std::function<void()> OnClick;
+    // Pressed and moved beyond the system's drag distance with the left
+    // button held: the handler runs while the button is still down.
+    std::function<void()> OnDrag;
 
     bool Command(WORD code) override;
+    void SeeMouse(const MSG& msg) override;
+
+private:
+    bool pressed_ = false;
+    POINT pressedAt_{};
 };
 
 } // namespace toolkit

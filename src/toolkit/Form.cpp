@@ -37,7 +37,7 @@ Form::~Form()
 }
 
 void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
-                            const Bounds& bounds, DWORD style, int background)
+                            const Bounds& bounds, DWORD style, int background, HWND owner)
 {
     Application& app = Application::Instance();
     WNDCLASSEXW wc{};
@@ -55,9 +55,9 @@ void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
             base::RaiseLastError("RegisterClassEx");
     }
     // Owned by the application's window, which stands for the program on the
-    // taskbar; the form itself has no taskbar entry.
+    // taskbar, or by another form; the form itself has no taskbar entry.
     HWND wnd = CreateWindowExW(0, className, base::ToWide(base::OwnText(caption)).c_str(), style | WS_CLIPCHILDREN,
-                               bounds.left, bounds.top, bounds.width, bounds.height, app.Handle(),
+                               bounds.left, bounds.top, bounds.width, bounds.height, owner ? owner : app.Handle(),
                                nullptr, GetModuleHandleW(nullptr), this);
     if (!wnd)
         base::RaiseLastError("CreateWindowEx");
@@ -104,7 +104,7 @@ Scale Form::ScaleOf(const std::vector<base::UniqueFont>& fonts, int dpi) const
     return {dpi * height, DesignDpi * designTextHeight_};
 }
 
-void Form::SizeWindow(const Scale& scale, const RECT* place)
+void Form::SizeWindow(const Scale& scale, const RECT* place, SIZE extra)
 {
     if (place) {
         SetWindowPos(Handle(), nullptr, place->left, place->top, place->right - place->left,
@@ -112,12 +112,46 @@ void Form::SizeWindow(const Scale& scale, const RECT* place)
         return;
     }
     // The window keeps its place on the screen.
-    const int width = scale.Of(designBounds_.width);
-    const int height = scale.Of(designBounds_.height);
+    const int width = scale.Of(designBounds_.width) + extra.cx;
+    const int height = scale.Of(designBounds_.height) + extra.cy;
     RECT now{};
     GetWindowRect(Handle(), &now);
     if (now.right - now.left != width || now.bottom - now.top != height)
         SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE Form::ExtraRoom() const
+{
+    // Maximized or minimized, the window's rectangle is not the one it
+    // would have restored: the place it has now is what the controls fill.
+    RECT now{};
+    GetWindowRect(Handle(), &now);
+    const int width = now.right - now.left - scale_.Of(designBounds_.width);
+    const int height = now.bottom - now.top - scale_.Of(designBounds_.height);
+    return {width > 0 ? width : 0, height > 0 ? height : 0};
+}
+
+void Form::ArrangeControls()
+{
+    if (!Handle() || IsIconic(Handle()))
+        return;
+    const SIZE extra = ExtraRoom();
+    const auto share = [](long room, int percent) { return static_cast<int>(room * percent / 100); };
+    for (const Placement& placement : controls_) {
+        const Bounds scaled = scale_.Of(placement.design);
+        const Stretch& s = placement.stretch;
+        const int left = scaled.left + share(extra.cx, s.left);
+        const int top = scaled.top + share(extra.cy, s.top);
+        if (s.Moves()) {
+            // Its size is its own (a label fits its text): moved, not sized.
+            SetWindowPos(placement.control->Handle(), nullptr, left, top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            continue;
+        }
+        const int right = scaled.left + scaled.width + share(extra.cx, s.right);
+        const int bottom = scaled.top + scaled.height + share(extra.cy, s.bottom);
+        placement.control->Place({left, top, right - left, bottom - top});
+    }
 }
 
 HFONT Form::FontAt(int index) const noexcept
@@ -132,9 +166,13 @@ void Form::ApplyDpi(int dpi, const RECT* place)
         return;
     std::vector<base::UniqueFont> fonts = CreateFonts(dpi);
     const Scale scale = ScaleOf(fonts, dpi);
-    SizeWindow(scale, place);
-    fonts_.swap(fonts);
+    // A window made larger keeps its extra room, in the new scale.
+    SIZE extra = ExtraRoom();
+    extra = {MulDiv(extra.cx, dpi, dpi_), MulDiv(extra.cy, dpi, dpi_)};
+    // The new scale first: the window's least size follows it.
     scale_ = scale;
+    SizeWindow(scale, place, extra);
+    fonts_.swap(fonts);
     dpi_ = dpi;
     for (const Placement& placement : controls_) {
         placement.control->Place(scale.Of(placement.design));
@@ -142,6 +180,7 @@ void Form::ApplyDpi(int dpi, const RECT* place)
             placement.control->SetFont(font);
         placement.control->Rescale(scale);
     }
+    ArrangeControls();
     // `fonts` now holds the old fonts, which no control uses any more: they
     // go here.
 }
@@ -153,7 +192,8 @@ int Form::TextHeight(HFONT font) const
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
-void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder)
+void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, const Stretch& stretch, int font,
+                 int tabOrder)
 {
     if (HFONT handle = FontAt(font))
         control->SetFont(handle);
@@ -164,7 +204,7 @@ void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, int fon
     else
         SetWindowLongPtrW(control->Handle(), GWL_STYLE,
                           GetWindowLongPtrW(control->Handle(), GWL_STYLE) & ~LONG_PTR{WS_TABSTOP});
-    controls_.push_back({std::move(control), design, font});
+    controls_.push_back({std::move(control), design, stretch, font});
 }
 
 void Form::ArrangeTabOrder()
@@ -260,16 +300,18 @@ bool Form::ShowContextMenu(HWND control, const POINT* at)
 {
     std::vector<const Command*> entries;
     std::vector<std::wstring> texts;
+    std::vector<bool> checked;
     for (const Command& command : commands_) {
         if (command.control == control && !command.menuText.empty()) {
             entries.push_back(&command);
             texts.push_back(command.menuText);
+            checked.push_back(command.checked && command.checked());
         }
     }
     const auto found = byHandle_.find(control);
     if (entries.empty() || found == byHandle_.end())
         return false;
-    const int chosen = ChooseFromMenu(Handle(), at ? *at : found->second->MenuPoint(), texts);
+    const int chosen = ChooseFromMenu(Handle(), at ? *at : found->second->MenuPoint(), texts, checked);
     if (chosen >= 0)
         entries[static_cast<size_t>(chosen)]->run(at);
     return true;
@@ -342,6 +384,18 @@ LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         FocusActiveControl();
         return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED)
+            ArrangeControls();
+        break;
+    case WM_GETMINMAXINFO:
+        // Never smaller than the design at the present DPI.
+        if (Handle() && (GetWindowLongPtrW(wnd, GWL_STYLE) & WS_THICKFRAME)) {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {scale_.Of(designBounds_.width), scale_.Of(designBounds_.height)};
+            return 0;
+        }
+        break;
     case WM_DPICHANGED:
         // Moved to a screen of another DPI: the system suggests the place.
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));

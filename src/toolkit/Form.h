@@ -12,6 +12,8 @@
 //            then the creation handler, before the first show;
 //   another DPI (WM_DPICHANGED, or ApplyDpi): new fonts, the whole layout
 //            scaled again from the design, then the old fonts freed;
+//   resized: the extra room beyond the design size (in the scale) shared
+//            out by each control's stretch; never smaller than the design;
 //   destroy: hide, the destruction handler (the window still exists), then
 //            the controls, then the window.
 
@@ -20,6 +22,7 @@
 #include "toolkit/Button.h"
 #include "toolkit/Control.h"
 #include "toolkit/Dpi.h"
+#include "toolkit/Edit.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListView.h"
 #include "toolkit/Object.h"
@@ -55,6 +58,7 @@ struct Shortcut {
 };
 inline constexpr Shortcut Key(UINT key) { return {key}; }
 inline constexpr Shortcut CtrlKey(UINT key) { return {key, true}; }
+inline constexpr Shortcut ShiftKey(UINT key) { return {key, false, true}; }
 // As a menu shows it: "Ctrl+H", "F5".
 std::wstring ShortcutText(const Shortcut& shortcut);
 
@@ -80,11 +84,25 @@ struct LayoutCommand {
     Shortcut shortcut;
     typename LayoutHandlers<TForm>::Event handler;
     KeyScope scope = KeyScope::Control;
+    bool (TForm::*checked)() const = nullptr; // an option: whether its entry shows a check mark
+};
+
+// What a control does when the form grows beyond its design size: how far
+// each of its edges follows the extra room, in percent of it (0: stays
+// with the left or top edge, 100: with the right or bottom edge). A control
+// whose left and right edges follow alike keeps its width, and so on.
+struct Stretch {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool Moves() const noexcept { return left == right && top == bottom; }
 };
 
 template <class TForm>
 struct LayoutControl {
-    using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*>;
+    using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*,
+                               Edit* TForm::*>;
     using Handler = typename LayoutHandlers<TForm>::Handler;
     using NodeHandler = typename LayoutHandlers<TForm>::NodeHandler;
     using Event = typename LayoutHandlers<TForm>::Event;
@@ -92,6 +110,7 @@ struct LayoutControl {
 
     Field field;
     Bounds bounds;
+    Stretch stretch;          // on a resize
     std::string_view caption; // one of the program's own texts
     int tabOrder = -1;        // -1: not a tab stop
     int font = 0;             // index into FormLayout::fonts
@@ -99,6 +118,7 @@ struct LayoutControl {
     int indent = 0;           // tree views: pixels per level (0: the control's own)
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
     HintHandler hint = nullptr;                    // tree views: the tip of a node
+    Handler drag = nullptr;                        // buttons: pressed and dragged away
 };
 
 template <class TForm>
@@ -154,8 +174,9 @@ public:
     void ApplyDpi(int dpi, const RECT* place = nullptr);
     int Dpi() const noexcept { return dpi_; }
 
+    // `owner`: the window that owns the form's; null for the application's.
     template <class TForm>
-    void Build(const FormLayout<TForm>& layout);
+    void Build(const FormLayout<TForm>& layout, HWND owner = nullptr);
 
 protected:
     Form() = default;
@@ -164,15 +185,21 @@ private:
     LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,
-                          DWORD style, int background);
+                          DWORD style, int background, HWND owner);
     void SetDesign(const Bounds& bounds, const std::vector<LayoutFont>& fonts, int designTextHeight);
     base::UniqueFont CreateLayoutFont(const LayoutFont& font, int dpi) const;
     std::vector<base::UniqueFont> CreateFonts(int dpi) const;
     Scale ScaleOf(const std::vector<base::UniqueFont>& fonts, int dpi) const;
-    void SizeWindow(const Scale& scale, const RECT* place);
+    // The design size in the scale, with `extra` room (a window made larger).
+    void SizeWindow(const Scale& scale, const RECT* place, SIZE extra = {});
+    // How much larger than its design the window is now, in its scale.
+    SIZE ExtraRoom() const;
+    // Places every control for the scale and the window's present size.
+    void ArrangeControls();
     HFONT FontAt(int index) const noexcept;
     int TextHeight(HFONT font) const;
-    void Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder);
+    void Adopt(std::unique_ptr<Control> control, const Bounds& design, const Stretch& stretch, int font,
+               int tabOrder);
     void ArrangeTabOrder();
     void FocusActiveControl();
 
@@ -181,6 +208,7 @@ private:
     struct Placement {
         std::unique_ptr<Control> control;
         Bounds design;
+        Stretch stretch;
         int font;
     };
     // A command as bound from the layout. `run` gets the point where its
@@ -191,6 +219,7 @@ private:
         Shortcut shortcut;
         KeyScope scope;
         std::function<void(const POINT* at)> run;
+        std::function<bool()> checked; // null: not an option
     };
     template <class TForm, class Kind>
     void BindCommands(TForm& self, Kind* control, const std::vector<LayoutCommand<TForm>>& commands);
@@ -235,18 +264,21 @@ void Form::BindCommands(TForm& self, Kind* control, const std::vector<LayoutComm
                 };
             }
         }
+        std::function<bool()> checked;
+        if (command.checked)
+            checked = [&self, query = command.checked] { return (self.*query)(); };
         if (run)
             commands_.push_back({control->Handle(), std::move(menuText), command.shortcut, command.scope,
-                                 std::move(run)});
+                                 std::move(run), std::move(checked)});
     }
 }
 
 template <class TForm>
-void Form::Build(const FormLayout<TForm>& layout)
+void Form::Build(const FormLayout<TForm>& layout, HWND owner)
 {
     static_assert(std::is_base_of_v<Form, TForm>);
     TForm& self = static_cast<TForm&>(*this);
-    CreateFormWindow(layout.className, layout.caption, layout.bounds, layout.style, layout.background);
+    CreateFormWindow(layout.className, layout.caption, layout.bounds, layout.style, layout.background, owner);
 
     // The fonts are made for the screen the window is on; the layout follows
     // the form font's height there.
@@ -272,6 +304,8 @@ void Form::Build(const FormLayout<TForm>& layout)
                 if constexpr (std::is_same_v<Kind, Button>) {
                     if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
                         raw->OnClick = [&self, raw, handler = *h] { (self.*handler)(raw); };
+                    if (entry.drag)
+                        raw->OnDrag = [&self, raw, handler = entry.drag] { (self.*handler)(raw); };
                 }
                 if constexpr (std::is_same_v<Kind, TreeView>) {
                     if (entry.indent > 0)
@@ -287,7 +321,7 @@ void Form::Build(const FormLayout<TForm>& layout)
                 }
                 BindCommands(self, raw, entry.commands);
                 // In its font and scale (a label fits itself to its text).
-                Adopt(std::move(control), entry.bounds, entry.font, entry.tabOrder);
+                Adopt(std::move(control), entry.bounds, entry.stretch, entry.font, entry.tabOrder);
             },
             entry.field);
     }

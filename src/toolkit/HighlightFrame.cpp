@@ -31,7 +31,7 @@ void RegisterFrameClass(WNDPROC proc)
 
 } // namespace
 
-void HighlightFrame::Show(HWND owner, const RECT& place)
+void HighlightFrame::Show(HWND owner, const RECT& place, bool steady)
 {
     Hide();
     RegisterFrameClass(ObjectWindowProc<HighlightFrame, &HighlightFrame::Dispatch>);
@@ -58,7 +58,8 @@ void HighlightFrame::Show(HWND owner, const RECT& place)
     SetWindowRgn(wnd, frame, FALSE); // the window owns the region from here on
     ticks_ = 0;
     ShowWindow(wnd, SW_SHOWNOACTIVATE);
-    SetTimer(wnd, kBlinkTimer, kStepMs, nullptr);
+    if (!steady)
+        SetTimer(wnd, kBlinkTimer, kStepMs, nullptr);
 }
 
 void HighlightFrame::Hide() noexcept

@@ -1,7 +1,7 @@
 #pragma once
 // A frame drawn around a place on the screen, to show the user where a
 // window is: a few pixels wide, blinking three times in about a second, then
-// gone. It is a window of its own that never takes the focus or the mouse
+// gone (or steady, while the user points at windows). It is a window of its own that never takes the focus or the mouse
 // (layered, transparent to input, no activation, no taskbar entry), topmost
 // and owned by the caller's window, so that it never counts as a top-level
 // window of its own and goes with its owner at the latest.
@@ -26,8 +26,9 @@ public:
     ~HighlightFrame() = default;
 
     // Frames `place` (screen coordinates), owned by `owner`. A frame still
-    // blinking goes first: there is one at a time.
-    void Show(HWND owner, const RECT& place);
+    // blinking goes first: there is one at a time. A steady frame does not
+    // blink and stays until it is hidden or shown elsewhere.
+    void Show(HWND owner, const RECT& place, bool steady = false);
     // Takes the frame away now, if there is one.
     void Hide() noexcept;
     HWND Handle() const noexcept { return window_.Get(); }

@@ -12,6 +12,8 @@ namespace toolkit {
 // Shows the entries at `screen` (its top-left corner) for `owner`; the index
 // of the entry chosen, or -1 when the menu was closed without a choice. An
 // entry's text may hold a TAB: what follows it is right-aligned (a shortcut).
-int ChooseFromMenu(HWND owner, POINT screen, const std::vector<std::wstring>& entries);
+// `checked`, when given, says which entries show a check mark.
+int ChooseFromMenu(HWND owner, POINT screen, const std::vector<std::wstring>& entries,
+                   const std::vector<bool>& checked = {});
 
 } // namespace toolkit

@@ -23,6 +23,12 @@ TreeView::TreeView(HWND parent, const Bounds& bounds)
                 WS_EX_CLIENTEDGE, bounds);
 }
 
+void TreeView::SetShowSelectionAlways()
+{
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, style | TVS_SHOWSELALWAYS);
+}
+
 void TreeView::SetIndent(int pixels)
 {
     designIndent_ = pixels;
@@ -42,6 +48,7 @@ void TreeView::Clear()
     cursorItem_ = nullptr;
     SendMessageW(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     held_.clear();
+    noted_.clear();
 }
 
 TreeNode TreeView::AddRoot(const base::Text& text, std::uintptr_t data)
@@ -143,6 +150,11 @@ void TreeView::Select(TreeNode node)
     SendMessageW(Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node.Item()));
 }
 
+void TreeView::EnsureVisible(TreeNode node)
+{
+    SendMessageW(Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(node.Item()));
+}
+
 TreeNode TreeView::Selected() const
 {
     const HTREEITEM item = Next(nullptr, TVGN_CARET);
@@ -164,6 +176,31 @@ TreeNode TreeView::NodeAtPoint(POINT screen) const
 
 std::wstring TreeView::NodeText(TreeNode node) const
 {
+    std::wstring text = ShownText(node.Item());
+    const auto noted = noted_.find(node.Item());
+    if (noted != noted_.end() && noted->second < text.size())
+        text.resize(noted->second);
+    return text;
+}
+
+void TreeView::SetNote(TreeNode node, const std::wstring& note)
+{
+    std::wstring text = NodeText(node);
+    if (note.empty())
+        noted_.erase(node.Item());
+    else
+        noted_[node.Item()] = text.size();
+    text += note;
+    TVITEMW item{};
+    item.mask = TVIF_TEXT | TVIF_HANDLE;
+    item.hItem = node.Item();
+    item.pszText = text.data();
+    SendMessageW(Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+std::wstring TreeView::ShownText(HTREEITEM shown) const
+{
+    const TreeNode node(shown);
     // The control tells no length: a buffer that comes back full is grown.
     std::vector<wchar_t> buffer(256);
     for (;;) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     // the focus, sunken border.
     TreeView(HWND parent, const Bounds& bounds);
 
+    // Shows the selected node while another control has the focus too.
+    void SetShowSelectionAlways();
     // Pixels per level in the design; drawn in the control's scale.
     void SetIndent(int pixels);
     void Rescale(const Scale& scale) override;
@@ -69,8 +72,10 @@ public:
     // Walking the indices in order costs one step each.
     TreeNode NodeAt(int index) const;
 
-    // The node's text as the control shows it.
+    // The node's text, as added (without its note).
     std::wstring NodeText(TreeNode node) const;
+    // Shows `note` after the node's text; an empty note shows the text alone.
+    void SetNote(TreeNode node, const std::wstring& note);
     // Calls `visit` for the node and every node below it, in the order shown
     // (depth first), with the depth below `node` (0 for `node` itself).
     void ForEachInSubtree(TreeNode node, const std::function<void(TreeNode, int)>& visit) const;
@@ -78,6 +83,8 @@ public:
     // Selecting raises OnChange before it returns.
     void Select(TreeNode node);
     TreeNode Selected() const;
+    // Scrolls the node into view, opening its ancestors.
+    void EnsureVisible(TreeNode node);
     // The node whose row is at a point of the screen, if any: on its text or
     // icon, or beside them on the same row.
     TreeNode NodeAtPoint(POINT screen) const;
@@ -111,6 +118,7 @@ private:
     TreeNode Insert(HTREEITEM parent, const base::Text& text, std::uintptr_t data);
     HTREEITEM Next(HTREEITEM item, UINT relation) const;
     HTREEITEM PreOrderNext(HTREEITEM item) const;
+    std::wstring ShownText(HTREEITEM item) const;
     // Answers the tip control's request for the hovered node's text.
     void TipText(const NMHDR& header);
     // The tip control, made on first use; null when the system refuses it.
@@ -119,6 +127,8 @@ private:
     int designIndent_ = 0; // 0: the control's own
     Scale scale_;
     std::unordered_set<HTREEITEM> held_;
+    // The length of the text of each node shown with a note.
+    std::unordered_map<HTREEITEM, size_t> noted_;
     int locks_ = 0;
     // The last node that NodeAt found, for walks in index order.
     mutable int cursorIndex_ = -1;

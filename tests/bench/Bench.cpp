@@ -10,12 +10,19 @@
 //      the program's made with bare Win32 calls;
 //   6. wintree-dump --window BIG --json to a file, start-up included, against
 //      the bare queries of what it writes, and its peak memory;
+//   7. a search of the whole desktop that finds the last window of the big
+//      root, against the bare queries of the same walk;
+//   8. a resize of the window with the big root built: laid out and drawn
+//      again, nothing rebuilt;
 //   and, with 3 and 6, what asking a window for its text costs against
 //   reading the window manager's copy.
-// Arguments name the parts to run ("build", "enum", "startup", "dump"); none
-// runs all.
+// Arguments name the parts to run ("build", "enum", "startup", "dump",
+// "find"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
+#include "core/SubTreeWalk.h"
+#include "core/WindowFacts.h"
+#include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "gui/Main.h"
 #include "support/Desktop.h"
@@ -40,6 +47,8 @@ constexpr int kBuildRuns = 9;
 constexpr int kEnumRuns = 15;
 constexpr int kStartUpRuns = 40;
 constexpr int kDumpRuns = 9;
+constexpr int kFindRuns = 9;
+constexpr int kResizeRuns = 15;
 
 double Now()
 {
@@ -477,6 +486,85 @@ void DumpPart()
                 static_cast<double>(peak > idle ? peak - idle : 0) / static_cast<double>(walked.size()));
 }
 
+// The queries a search asks of each window, bare: the walk of every root as
+// "EnumMostTop" lists them, each window's text, control ID and program (each
+// process asked once).
+void BareSearchQueries()
+{
+    TWindowList roots;
+    const int n = EnumTopWindows(roots);
+    std::vector<std::pair<DWORD, std::wstring>> programs;
+    const auto ask = [&](HWND wnd) {
+        GetWndText(wnd);
+        GetWindowLongPtrW(wnd, GWLP_ID);
+        DWORD processId = 0;
+        GetWindowThreadProcessId(wnd, &processId);
+        if (std::none_of(programs.begin(), programs.end(), [&](const auto& p) { return p.first == processId; }))
+            programs.emplace_back(processId, WindowFacts::ProcessImageName(processId));
+    };
+    for (int i = 1; i <= n; ++i) {
+        const HWND root = WindowAt(roots, i);
+        IsWindowVisible(root);
+        GetWndClassName(root);
+        ask(root);
+        WalkSubTree(root, [&](const WalkNode& node) { ask(node.window); });
+    }
+}
+
+void FindPart(toolkit::TreeView& tree)
+{
+    desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
+    const HWND bigRoot = big.MainWindow();
+    std::vector<WalkedNode> walked;
+    BareBuild(bigRoot, Passes::Both, &walked);
+    wchar_t last[32];
+    std::swprintf(last, 32, L"0x%llX",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(walked.back().window)));
+    int searched = 0;
+    HWND found = nullptr;
+    const std::vector<Figures> figures = SideBySide(kFindRuns, {
+        {[&] {
+            WindowQuery query(last);
+            searched = SearchDesktop(query, {}, [&](const WalkNode& node, bool match) {
+                if (match)
+                    found = node.window;
+            });
+        }},
+        {[] { BareSearchQueries(); }},
+    });
+    Header(kFindRuns, ", taking turns");
+    Row("7. a search that finds the last window of the big root (by its handle)", figures[0]);
+    Row("7. its bare queries (the same walk, each window's text, ID and program)", figures[1]);
+    std::printf("\n- windows searched: %d; the last one found: %s\n", searched,
+                found == walked.back().window ? "yes" : "no");
+    std::printf("- ratio: search / bare = %.2f by the medians, %.2f by the minimums (target 1.3)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+
+    // 8. The big root built, then the window made larger and back, each
+    // drawn at once.
+    tree.Clear();
+    const toolkit::TreeNode root = tree.AddRoot("big", reinterpret_cast<std::uintptr_t>(bigRoot));
+    tree.Select(root);
+    const int nodes = tree.Count();
+    RECT place{};
+    GetWindowRect(Form1->Handle(), &place);
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    bool larger = false;
+    const std::vector<Figures> resize = SideBySide(kResizeRuns, {
+        {[&] {
+            larger = !larger;
+            SetWindowPos(Form1->Handle(), nullptr, 0, 0, width + (larger ? 200 : 0), height + (larger ? 150 : 0),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            UpdateWindow(Form1->Handle());
+        }},
+    });
+    Header(kResizeRuns, "");
+    Row("8. a resize of the window with the big root built, drawn", resize[0]);
+    std::printf("\n- nodes before and after: %d, %d\n", nodes, tree.Count());
+    tree.Clear();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -486,7 +574,7 @@ int main(int argc, char** argv)
         const auto wanted = [&](const char* part) {
             return named.empty() || std::find(named.begin(), named.end(), part) != named.end();
         };
-        if (wanted("build") || wanted("enum")) {
+        if (wanted("build") || wanted("enum") || wanted("find")) {
             toolkit::Application& app = toolkit::Application::Instance();
             app.Initialize();
             app.CreateForm(Form1);
@@ -494,6 +582,10 @@ int main(int argc, char** argv)
                 BuildPart(*Form1->TreeView1);
             if (wanted("enum"))
                 EnumPart(*Form1->TreeView1);
+            if (wanted("find")) {
+                ShowWindow(Form1->Handle(), SW_SHOWNOACTIVATE);
+                FindPart(*Form1->TreeView1);
+            }
             app.DestroyForms();
         }
         if (wanted("startup"))

@@ -251,10 +251,10 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
             ASSERT_TRUE(desktop::WaitUntil([&] {
                 return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty();
             }));
-            // Three entries of one height: "Copy" is the middle one.
+            // Five entries of one height: "Copy" is the second.
             RECT menu{};
             GetWindowRect(menus[0], &menu);
-            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) / 2);
+            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 3 / 10);
         } else {
             Keys(c.keys);
         }
@@ -425,6 +425,9 @@ TEST_F(FindCopy, F5ListsTheRootsOnWine)
     EXPECT_TRUE(remote::FindNode(tree, Data(root)));
     EXPECT_TRUE(remote::FindNode(tree, Data(GetWindow(controls.form, GW_OWNER))));
     EXPECT_FALSE(remote::FindNode(tree, Data(ownedWindow)));
+    // The picked window's rows went with its node.
+    EXPECT_TRUE(remote::ReadRows(controls.classList).empty());
+    EXPECT_TRUE(remote::ReadRows(controls.windowList).empty());
 }
 
 TEST_F(FindCopy, NodeTipsTellTextPlaceProcessAndThreadOnWine)

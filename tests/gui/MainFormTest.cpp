@@ -82,7 +82,8 @@ TEST_F(MainForm, StartsEmptyWithItsLayoutOnWine)
     const auto treeStyle = GetWindowLongW(controls.tree, GWL_STYLE);
     EXPECT_EQ(treeStyle & (TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS |
                            TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS),
-              TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP);
+              TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP |
+                  TVS_SHOWSELALWAYS);
     const auto listStyle = GetWindowLongW(controls.classList, GWL_STYLE);
     EXPECT_EQ(listStyle & (LVS_TYPEMASK | LVS_SINGLESEL | LVS_SHOWSELALWAYS), LVS_REPORT | LVS_SINGLESEL);
     EXPECT_EQ(SendMessageW(controls.classList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT,
@@ -125,8 +126,9 @@ TEST_F(MainForm, EnumMostTopAgainReplacesTheWholeTreeOnWine)
     base::UniqueWindow later = fixture::TopLevel(true, nullptr, "later");
     ClickEnumMostTop();
     ExpectUnbuiltRoots(Tree(), fixture::VisibleUnownedTopWindows());
-    // The lists still show the window selected before.
-    EXPECT_EQ(remote::ReadRows(controls.classList).size(), 9u);
+    // Nothing is selected, so the lists show no window's rows.
+    EXPECT_TRUE(remote::ReadRows(controls.classList).empty());
+    EXPECT_TRUE(remote::ReadRows(controls.windowList).empty());
 }
 
 TEST_F(MainForm, EnumMostTopWithNothingToListShowsZeroOnWine)

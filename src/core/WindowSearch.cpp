@@ -1,0 +1,112 @@
+#include "core/WindowSearch.h"
+
+#include "base/Text.h"
+#include "core/HandleNumber.h"
+#include "core/WindowFacts.h"
+#include "core/WindowTree.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace WindowTree {
+
+namespace {
+
+// Case folded as the system folds it for every language, so that a query
+// written in either case finds the same windows.
+std::wstring Fold(std::wstring text)
+{
+    if (!text.empty())
+        CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+std::wstring Fold(const std::string& ansi)
+{
+    return Fold(base::ToWide(base::Text(ansi)));
+}
+
+} // namespace
+
+WindowQuery::WindowQuery(std::wstring_view text) : folded_(Fold(std::wstring(text)))
+{
+    handle_ = ParseHandle(text);
+    if (text.size() > 1 && text.front() == L'#') {
+        // The "ID" row shows the identifier as a 32-bit value, signed in decimal.
+        const auto number = ParseHandle(text.substr(1));
+        const auto decimal = ParseDecimal(text.substr(1), std::numeric_limits<std::int32_t>::max());
+        if (decimal)
+            id_ = static_cast<std::uint32_t>(static_cast<std::int32_t>(*decimal));
+        else if (number && *number <= std::numeric_limits<std::uint32_t>::max())
+            id_ = static_cast<std::uint32_t>(*number);
+    }
+}
+
+std::wstring WindowQuery::ProgramName(HWND wnd)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(wnd, &processId);
+    auto found = programs_.find(processId);
+    if (found == programs_.end())
+        found = programs_.emplace(processId, Fold(WindowFacts::ProcessImageName(processId))).first;
+    return found->second;
+}
+
+template <class ClassName>
+bool WindowQuery::MatchesWith(HWND wnd, const ClassName& className)
+{
+    if (Empty())
+        return false;
+    // The cheap questions first; the first answer that matches ends it.
+    if (handle_ && *handle_ == reinterpret_cast<std::uintptr_t>(wnd))
+        return true;
+    if (id_ && *id_ == static_cast<std::uint32_t>(GetWindowLongPtrW(wnd, GWLP_ID)))
+        return true;
+    if (Fold(className).find(folded_) != std::wstring::npos)
+        return true;
+    if (Fold(GetWndText(wnd)).find(folded_) != std::wstring::npos)
+        return true;
+    return ProgramName(wnd).find(folded_) != std::wstring::npos;
+}
+
+bool WindowQuery::Matches(const WalkNode& node)
+{
+    return MatchesWith(node.window, node.className);
+}
+
+bool WindowQuery::Matches(HWND wnd)
+{
+    return MatchesWith(wnd, GetWndClassName(wnd));
+}
+
+int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
+                  const std::function<void(const WalkNode& node, bool match)>& visit)
+{
+    int searched = 0;
+    int skipBelow = -1; // the depth of an excluded window whose subtree is being walked
+    const auto see = [&](const WalkNode& node) {
+        if (skipBelow >= 0 && node.depth > skipBelow)
+            return;
+        skipBelow = -1;
+        if (std::find(excluded.begin(), excluded.end(), node.window) != excluded.end()) {
+            skipBelow = node.depth;
+            return;
+        }
+        ++searched;
+        visit(node, query.Matches(node));
+    };
+    TWindowList roots;
+    const int n = EnumTopWindows(roots);
+    for (int i = 1; i <= n; ++i) {
+        WalkNode root;
+        root.window = WindowAt(roots, i);
+        root.hidden = !IsWindowVisible(root.window);
+        root.className = GetWndClassName(root.window);
+        see(root);
+        if (skipBelow != 0)
+            WalkSubTree(root.window, see);
+    }
+    return searched;
+}
+
+} // namespace WindowTree

@@ -1,0 +1,51 @@
+#pragma once
+// Finding windows by what the user knows of them. One rule for the find
+// window and for wintree-dump --find: a query matches a window when, ignoring
+// case, it is part of the window's class name, of its text (the "TEXT" row's
+// value) or of its program's file name; when it names the window's handle in
+// a form ParseHandle reads; or when it is "#N" and the window's control ID is N.
+
+#include "core/SubTreeWalk.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace WindowTree {
+
+class WindowQuery {
+public:
+    explicit WindowQuery(std::wstring_view text);
+
+    // An empty query matches nothing.
+    bool Empty() const noexcept { return folded_.empty(); }
+    // The class name as the walk read it, so that it is not asked again.
+    bool Matches(const WalkNode& node);
+    bool Matches(HWND wnd);
+
+private:
+    template <class ClassName>
+    bool MatchesWith(HWND wnd, const ClassName& className);
+    std::wstring ProgramName(HWND wnd);
+
+    std::wstring folded_;
+    std::optional<std::uintptr_t> handle_;
+    std::optional<std::uint32_t> id_;
+    // The folded program file names by process, each asked once per query.
+    std::unordered_map<DWORD, std::wstring> programs_;
+};
+
+// Every window of the desktop, as "EnumMostTop" lists the roots and selecting
+// each root builds its subtree (a root has depth 0), with whether it matches.
+// A window in `excluded` is left out with everything below it. Returns the
+// number of windows searched.
+int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
+                  const std::function<void(const WalkNode& node, bool match)>& visit);
+
+} // namespace WindowTree

@@ -1,0 +1,79 @@
+#include "gui/FindForm.h"
+
+#include "core/Texts.h"
+
+#include <vector>
+
+const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
+{
+    using Control = toolkit::LayoutControl<TFindForm>;
+    using Command = toolkit::LayoutCommand<TFindForm>;
+    using toolkit::Key;
+    using toolkit::ShiftKey;
+    constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
+    static const toolkit::FormLayout<TFindForm> layout{
+        L"TFindForm",
+        texts::FindCaption,
+        {0, 0, 380, 106},
+        WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        COLOR_BTNFACE,
+        {{texts::FormFont, SHIFTJIS_CHARSET, -12}},
+        12,
+        nullptr,
+        nullptr,
+        {
+            //       control                left  top width height  resize  caption  tab font event
+            Control{&TFindForm::Label1, {8, 13, 60, 12}, {}, texts::FindWhatLabel, -1, 0},
+            Control{&TFindForm::Edit1, {72, 8, 200, 22}, {}, {}, 0, 0, {}, 0,
+                    {
+                        //     key           handler                          key works
+                        Command{{}, Key(VK_RETURN), &TFindForm::FindNextClick, InForm},
+                        Command{{}, Key(VK_F3), &TFindForm::FindNextClick, InForm},
+                        Command{{}, ShiftKey(VK_F3), &TFindForm::FindPreviousClick, InForm},
+                        Command{{}, Key(VK_ESCAPE), &TFindForm::CloseClick, InForm},
+                    }},
+            Control{&TFindForm::Button1, {282, 7, 84, 25}, {}, texts::FindNextButton, 1, 0, &TFindForm::FindNextClick},
+            Control{&TFindForm::Button2, {282, 38, 84, 25}, {}, texts::FindPreviousButton, 2, 0,
+                    &TFindForm::FindPreviousClick},
+            Control{&TFindForm::Label2, {8, 44, 264, 12}, {}, texts::FindStatusEmpty, -1, 0},
+        },
+        {},
+    };
+    return layout;
+}
+
+void TFindForm::FindNextClick(toolkit::Object*)
+{
+    if (OnFind)
+        OnFind(Query(), false);
+}
+
+void TFindForm::FindPreviousClick(toolkit::Object*)
+{
+    if (OnFind)
+        OnFind(Query(), true);
+}
+
+void TFindForm::CloseClick(toolkit::Object*)
+{
+    ShowWindow(Handle(), SW_HIDE);
+}
+
+void TFindForm::Open()
+{
+    ShowWindow(Handle(), SW_SHOW);
+    SetForegroundWindow(Handle());
+    SetActiveWindow(Handle());
+    FocusControl(*Edit1);
+    Edit1->SelectAll();
+}
+
+std::wstring TFindForm::Query() const
+{
+    return Edit1->Text();
+}
+
+void TFindForm::ShowOutcome(std::string_view ownText)
+{
+    Label2->SetCaption(base::OwnText(ownText));
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The find window: a small window owned by the main window, with the text to
+// look for. It does not search itself: Enter, F3 and "Find Next" ask the
+// owner for the next match, Shift+F3 and "Find Previous" for the previous
+// one, and the owner tells it what came of it. Escape closes it.
+
+#include "toolkit/Form.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TFindForm : public toolkit::Form {
+public:
+    toolkit::Label* Label1 = nullptr;
+    toolkit::Edit* Edit1 = nullptr;
+    toolkit::Button* Button1 = nullptr;
+    toolkit::Button* Button2 = nullptr;
+    toolkit::Label* Label2 = nullptr;
+
+    void FindNextClick(toolkit::Object* Sender);
+    void FindPreviousClick(toolkit::Object* Sender);
+    void CloseClick(toolkit::Object* Sender);
+
+    static const toolkit::FormLayout<TFindForm>& Layout();
+
+    // Asked for a search: the text and whether it goes backward.
+    std::function<void(const std::wstring& text, bool backward)> OnFind;
+
+    // Shows the window, active, with the text box's text selected.
+    void Open();
+    std::wstring Query() const;
+    // What came of a search, one of the program's own texts.
+    void ShowOutcome(std::string_view ownText);
+};

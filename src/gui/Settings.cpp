@@ -1,0 +1,85 @@
+#include "gui/Settings.h"
+
+#include <algorithm>
+
+namespace Settings {
+
+namespace {
+
+const wchar_t kKey[] = L"Software\\wintree";
+
+std::optional<DWORD> ReadDword(HKEY key, const wchar_t* name)
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+        return std::nullopt;
+    return value;
+}
+
+void WriteDword(HKEY key, const wchar_t* name, DWORD value)
+{
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+} // namespace
+
+Remembered Load()
+{
+    Remembered remembered;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return remembered;
+    const auto left = ReadDword(key, L"Left");
+    const auto top = ReadDword(key, L"Top");
+    const auto width = ReadDword(key, L"Width");
+    const auto height = ReadDword(key, L"Height");
+    if (left && top && width && height && static_cast<LONG>(*width) > 0 && static_cast<LONG>(*height) > 0) {
+        const auto l = static_cast<LONG>(*left);
+        const auto t = static_cast<LONG>(*top);
+        remembered.place = RECT{l, t, l + static_cast<LONG>(*width), t + static_cast<LONG>(*height)};
+    }
+    remembered.showDetails = ReadDword(key, L"ShowDetails").value_or(0) != 0;
+    RegCloseKey(key);
+    return remembered;
+}
+
+void Store(const Remembered& remembered)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    if (const auto& place = remembered.place) {
+        WriteDword(key, L"Left", static_cast<DWORD>(place->left));
+        WriteDword(key, L"Top", static_cast<DWORD>(place->top));
+        WriteDword(key, L"Width", static_cast<DWORD>(place->right - place->left));
+        WriteDword(key, L"Height", static_cast<DWORD>(place->bottom - place->top));
+    }
+    WriteDword(key, L"ShowDetails", remembered.showDetails ? 1 : 0);
+    RegCloseKey(key);
+}
+
+bool OnAScreen(const RECT& place)
+{
+    return MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
+RECT IntoWorkArea(const RECT& place)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor))
+        return place;
+    const RECT& work = monitor.rcWork;
+    const LONG width = place.right - place.left;
+    const LONG height = place.bottom - place.top;
+    // Too wide or too tall: its top left corner (the caption) on the screen.
+    const LONG left = std::max(work.left, std::min(place.left, work.right - width));
+    const LONG top = std::max(work.top, std::min(place.top, work.bottom - height));
+    return {left, top, left + width, top + height};
+}
+
+} // namespace Settings

@@ -1,0 +1,101 @@
+// The rule that finds windows (the find window and wintree-dump --find share
+// it), on windows that the test creates.
+
+#include "core/WindowSearch.h"
+#include "support/FixtureWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace WindowTree;
+
+namespace {
+
+std::wstring Printed(const wchar_t* format, unsigned long long value)
+{
+    wchar_t text[40];
+    std::swprintf(text, 40, format, value);
+    return text;
+}
+
+} // namespace
+
+TEST(WindowSearch, AQueryMatchesClassTextProgramHandleAndIdOnWine)
+{
+    base::UniqueWindow top = fixture::TopLevel(true, nullptr, "Search Target Caption");
+    base::UniqueWindow button =
+        fixture::Make(WS_CHILD | WS_VISIBLE, top.Get(), "&OK", "BUTTON", reinterpret_cast<HMENU>(1234));
+    ASSERT_TRUE(top.Get() && button.Get());
+    const auto handle = static_cast<unsigned long long>(fixture::Data(button.Get()));
+    const struct {
+        const char* what;
+        std::wstring query;
+        bool top;
+        bool button;
+    } cases[] = {
+        {"the class name, in another case", L"button", false, true},
+        {"part of the text, in another case", L"target CAPTION", true, false},
+        {"the program's file name", L"wintree_tests", true, true},
+        {"the handle in hexadecimal after 0x", Printed(L"0x%llx", handle), false, true},
+        {"the handle as the HANDLE row shows it", Printed(L"$%08llX", handle), false, true},
+        {"the handle in decimal", Printed(L"%llu", handle), false, true},
+        {"#ID in decimal", L"#1234", false, true},
+        {"#ID in hexadecimal", L"#0x4D2", false, true},
+        {"another ID", L"#1235", false, false},
+        {"a text no window has", L"no window has this text", false, false},
+        {"an empty query finds nothing", L"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowQuery query(c.query);
+        EXPECT_EQ(query.Matches(top.Get()), c.top);
+        EXPECT_EQ(query.Matches(button.Get()), c.button);
+    }
+}
+
+TEST(WindowSearch, TheDesktopIsSearchedInTheTreesOrderLeavingOutExcludedSubtreesOnWine)
+{
+    base::UniqueWindow top = fixture::TopLevel(true, nullptr, "Searched Root");
+    base::UniqueWindow child = fixture::Child(top.Get(), "searched child");
+    base::UniqueWindow grandchild = fixture::Child(child.Get(), "searched grandchild");
+    base::UniqueWindow other = fixture::TopLevel(true, nullptr, "other searched root");
+
+    WindowQuery query(L"SEARCHED");
+    std::vector<std::pair<HWND, int>> found; // window and depth
+    int visited = 0;
+    const int searched = SearchDesktop(query, {}, [&](const WalkNode& node, bool match) {
+        ++visited;
+        if (match)
+            found.emplace_back(node.window, node.depth);
+    });
+    EXPECT_EQ(searched, visited);
+    // Each root with its subtree at once, as the tree shows them.
+    const std::vector<std::pair<HWND, int>> expected{
+        {top.Get(), 0}, {child.Get(), 1}, {grandchild.Get(), 2}, {other.Get(), 0}};
+    std::vector<std::pair<HWND, int>> ours;
+    for (const auto& entry : found)
+        if (entry.first == top.Get() || entry.first == child.Get() || entry.first == grandchild.Get() ||
+            entry.first == other.Get())
+            ours.push_back(entry);
+    // The two roots come in enumeration order, whichever that is.
+    ASSERT_EQ(ours.size(), 4u);
+    if (ours.front().first == other.Get())
+        std::rotate(ours.begin(), ours.begin() + 1, ours.end());
+    EXPECT_EQ(ours, expected);
+
+    // A window left out goes with everything below it.
+    found.clear();
+    const int fewer = SearchDesktop(query, {child.Get()}, [&](const WalkNode& node, bool match) {
+        if (match)
+            found.emplace_back(node.window, node.depth);
+    });
+    EXPECT_EQ(fewer, searched - 2);
+    for (const auto& entry : found) {
+        EXPECT_NE(entry.first, child.Get());
+        EXPECT_NE(entry.first, grandchild.Get());
+    }
+}

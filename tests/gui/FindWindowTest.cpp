@@ -1,0 +1,241 @@
+// The find window, end to end: the real program and the fixture program, each
+// a process of its own, and windows of this process; real keys. Queries are
+// put in the find window's box as another program can; Enter, F3, Shift+F3,
+// Escape and the menu keys are pressed.
+
+#include "support/Desktop.h"
+#include "support/FixtureWindows.h"
+#include "support/RemoteControls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::Data;
+
+void Keys(const std::string& keys)
+{
+    desktop::RunUnix("/usr/bin/xdotool key " + keys);
+}
+
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// What the clipboard holds as CF_UNICODETEXT; empty while none.
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Ctrl+C in the tree: what it puts on the clipboard.
+std::wstring CopyOfSelected()
+{
+    EXPECT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    CloseClipboard();
+    Keys("ctrl+c");
+    std::wstring text;
+    desktop::WaitUntil([&] { return !(text = ClipboardText()).empty(); });
+    return text;
+}
+
+std::wstring Printed(const wchar_t* format, unsigned long long value)
+{
+    wchar_t text[40];
+    std::swprintf(text, 40, format, value);
+    return text;
+}
+
+class DesktopSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fixtureProgram.MainWindow();
+        grandchild = FindWindowExW(FindWindowExW(root, nullptr, nullptr, L"child"), nullptr, nullptr, L"grandchild");
+        ASSERT_TRUE(grandchild);
+        ASSERT_TRUE(top.Get() && button.Get());
+        ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    }
+
+    // The find window of the program, once it shows.
+    HWND WaitForFindWindow() const
+    {
+        HWND found = nullptr;
+        desktop::WaitUntil([&] {
+            for (HWND wnd : remote::TopWindowsOf(program.Id()))
+                if (remote::ClassOf(wnd) == L"TFindForm" && IsWindowVisible(wnd))
+                    found = wnd;
+            return found != nullptr;
+        });
+        return found;
+    }
+    HWND Box() const { return remote::ChildrenOfClass(find, L"Edit").at(0); }
+    // The second label: what came of the last search.
+    std::wstring Outcome() const { return remote::WindowText(remote::ChildrenOfClass(find, L"Static").at(1)); }
+    std::uintptr_t Selected() const
+    {
+        const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+        const remote::Node* node = remote::SelectedNode(tree);
+        return node ? node->data : 0;
+    }
+    void Put(const std::wstring& query)
+    {
+        SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(query.c_str()));
+    }
+    // Presses `keys` and waits for the outcome to change; the window then selected.
+    std::uintptr_t Search(const std::string& keys)
+    {
+        SendMessageW(remote::ChildrenOfClass(find, L"Static").at(1), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(L"-"));
+        Keys(keys);
+        EXPECT_TRUE(desktop::WaitUntil([&] { return Outcome() != L"-"; }));
+        return Selected();
+    }
+
+    // Made before the program starts, which then is the active program.
+    base::UniqueWindow top = fixture::TopLevel(true, nullptr, "FindTarget top");
+    base::UniqueWindow button = fixture::Make(WS_CHILD | WS_VISIBLE, top.Get(), "FindTarget button", "BUTTON",
+                                              reinterpret_cast<HMENU>(4321));
+    desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture", L""};
+    desktop::Program program;
+    remote::MainWindow controls{program.MainWindow()};
+    HWND root = nullptr;
+    HWND grandchild = nullptr;
+    HWND find = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesktopSearch, FindsByClassTextHandleIdAndProgramOnWine)
+{
+    Keys("ctrl+f");
+    find = WaitForFindWindow();
+    ASSERT_TRUE(find);
+    EXPECT_EQ(GetWindow(find, GW_OWNER), controls.form);
+    ASSERT_TRUE(remote::ReadTree(controls.tree).empty());
+
+    const auto handle = static_cast<unsigned long long>(Data(button.Get()));
+    const struct {
+        const char* what;
+        std::wstring query;
+        HWND expected; // null: any window of the fixture program
+    } cases[] = {
+        {"by text, its root not yet in the tree", L"grandCHILD", grandchild},
+        {"by class", L"wintreefixture", top.Get()},
+        {"by handle as the HANDLE row shows it", Printed(L"$%08llX", handle), button.Get()},
+        {"by handle after 0x", Printed(L"0x%llx", handle), button.Get()},
+        {"by handle in decimal", Printed(L"%llu", handle), button.Get()},
+        {"by control ID", L"#4321", button.Get()},
+        {"by program name", L"wintree_fixture.EXE", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(c.query);
+        const std::uintptr_t selected = Search("Return");
+        if (c.expected) {
+            EXPECT_EQ(selected, Data(c.expected));
+        } else {
+            DWORD processId = 0;
+            GetWindowThreadProcessId(reinterpret_cast<HWND>(selected), &processId);
+            EXPECT_EQ(processId, fixtureProgram.Id());
+        }
+        EXPECT_EQ(Outcome().rfind(L"Match ", 0), 0u) << testing::PrintToString(Outcome());
+        // Both lists show the window found.
+        const auto rows = remote::ReadRows(controls.windowList);
+        ASSERT_EQ(rows.size(), 8u);
+        const std::string handleRow = fixture::HandleRow(reinterpret_cast<HWND>(selected));
+        EXPECT_EQ(rows[1][1], std::wstring(handleRow.begin(), handleRow.end()));
+    }
+}
+
+TEST_F(DesktopSearch, NextPreviousWrapNoMatchAndEscapeOnWine)
+{
+    Keys("ctrl+f");
+    find = WaitForFindWindow();
+    ASSERT_TRUE(find);
+    Put(L"findtarget");
+    const std::uintptr_t topData = Data(top.Get());
+    const std::uintptr_t buttonData = Data(button.Get());
+    EXPECT_EQ(Search("Return"), topData);
+    EXPECT_EQ(Outcome().rfind(L"Match 1 of 2. ", 0), 0u) << testing::PrintToString(Outcome());
+    EXPECT_EQ(Search("F3"), buttonData);
+    EXPECT_EQ(Search("F3"), topData) << "wraps at the end";
+    EXPECT_EQ(Search("shift+F3"), buttonData) << "wraps at the start";
+    EXPECT_EQ(Search("shift+F3"), topData);
+
+    // No match: said in the find window, the selection kept, no message box.
+    // The box holds the text, so this also shows that the find window is
+    // never among the results.
+    Put(L"zq no window has this zq");
+    EXPECT_EQ(Search("Return"), topData);
+    EXPECT_EQ(Outcome().rfind(L"No match. ", 0), 0u) << testing::PrintToString(Outcome());
+    EXPECT_NE(Outcome().find(L" windows searched."), std::wstring::npos);
+    EXPECT_FALSE(desktop::FindBox(program.Id()).wnd);
+
+    // Escape closes it; F3 in the main window finds the next match of its text.
+    Put(L"findtarget");
+    Keys("Escape");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(find); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    Keys("F3");
+    EXPECT_TRUE(desktop::WaitUntil([&] { return Selected() == buttonData; }));
+
+    // The tree's context menu by the menu key: "Find..." is the last entry but one.
+    Keys("shift+F10 Up Up Return");
+    EXPECT_TRUE(desktop::WaitUntil([&] { return IsWindowVisible(find) != FALSE; }));
+}
+
+TEST_F(DesktopSearch, NodesShowDetailsOnlyWhileAskedAndTheCopyStaysOnWine)
+{
+    Keys("ctrl+f");
+    find = WaitForFindWindow();
+    ASSERT_TRUE(find);
+    Put(L"#4321");
+    ASSERT_EQ(Search("Return"), Data(button.Get()));
+    Keys("Escape");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    const auto textOf = [&](HWND wnd) {
+        const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+        const remote::Node* node = remote::FindNode(tree, Data(wnd));
+        return node ? node->text : L"(no node)";
+    };
+    const std::wstring topText = textOf(top.Get());
+    const std::wstring buttonText = textOf(button.Get());
+    ASSERT_EQ(buttonText, L"Button");
+    const std::wstring copied = CopyOfSelected();
+    ASSERT_FALSE(copied.empty());
+
+    // On: the last entry of the tree's context menu.
+    Keys("shift+F10 Up Return");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(button.Get()) != buttonText; }));
+    const std::wstring handleOf = Wide(fixture::Hex(Data(button.Get())));
+    EXPECT_EQ(textOf(button.Get()), L"Button  \"FindTarget button\" #4321 " + handleOf);
+    EXPECT_EQ(textOf(top.Get()),
+              topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get()))));
+    EXPECT_EQ(CopyOfSelected(), copied);
+    // Nodes made while it is on have them too.
+    Keys("F5");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(button.Get()) == L"(no node)"; }));
+    EXPECT_EQ(textOf(top.Get()),
+              topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get()))));
+
+    // Off: the nodes read as before.
+    Keys("shift+F10 Up Return");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(top.Get()) == topText; }));
+}
