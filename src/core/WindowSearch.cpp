@@ -1,6 +1,5 @@
 #include "core/WindowSearch.h"
 
-#include "base/Text.h"
 #include "core/HandleNumber.h"
 #include "core/WindowFacts.h"
 #include "core/WindowTree.h"
@@ -21,16 +20,16 @@ std::wstring Fold(std::wstring text)
     return text;
 }
 
-std::wstring Fold(const std::string& ansi)
-{
-    return Fold(base::ToWide(base::Text(ansi)));
-}
-
 } // namespace
 
 WindowQuery::WindowQuery(std::wstring_view text) : folded_(Fold(std::wstring(text)))
 {
-    handle_ = ParseHandle(text);
+    // Any number that names a window names it by the handle the window
+    // manager gives it, as --window takes it.
+    if (const auto typed = ParseHandle(text)) {
+        if (const HWND window = WindowFacts::WindowHandle(reinterpret_cast<HWND>(*typed)))
+            handle_ = reinterpret_cast<std::uintptr_t>(window);
+    }
     if (text.size() > 1 && text.front() == L'#') {
         // The "ID" row shows the identifier as a 32-bit value, signed in decimal.
         const auto number = ParseHandle(text.substr(1));
