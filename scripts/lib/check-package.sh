@@ -52,7 +52,9 @@ for file in build/win64/wintree-hook64.dll build/win32/wintree-hook32.dll build/
         *hook64*) machine="pei-x86-64" ;;
         *) machine="pei-i386" ;;
     esac
-    objdump -f "$file" 2>/dev/null | grep -qi "$machine" || fail "$file is not a $machine file"
+    # Whole outputs first: grep -q would stop reading and, with pipefail, fail the pipe.
+    header="$(objdump -f "$file" 2>/dev/null || true)"
+    grep -qi "$machine" <<<"$header" || fail "$file is not a $machine file"
     imports="$(objdump -p "$file" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')"
     for dll in $imports; do
         case "$dll" in
@@ -62,7 +64,8 @@ for file in build/win64/wintree-hook64.dll build/win32/wintree-hook32.dll build/
     done
 done
 for preset in win64 win32; do
-    objdump -p "build/$preset/wintree-hook${preset#win}.dll" | grep -q "WintreeCallWndProc$" ||
+    exports="$(objdump -p "build/$preset/wintree-hook${preset#win}.dll" || true)"
+    grep -q "WintreeCallWndProc$" <<<"$exports" ||
         fail "wintree-hook${preset#win}.dll does not export its hook procedures by their plain names"
 done
 
