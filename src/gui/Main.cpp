@@ -5,7 +5,6 @@
 #include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
-#include "gui/LogForm.h"
 #include "gui/PropertyList.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Mouse.h"
@@ -61,7 +60,6 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                         Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
                         Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
                         Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},
-                        Command{texts::LogMessagesCommand, CtrlKey('L'), &TForm1::TreeView1LogMessages, InForm},
                     },
                     &TForm1::TreeView1Hint},
             Control{&TForm1::Button2, {460, 356, 83, 25}, texts::EnumMostTop, 4, 0, &TForm1::Button2Click},
@@ -193,21 +191,6 @@ void TForm1::TreeView1Copy(toolkit::Object*, TreeNode Node)
 std::wstring TForm1::TreeView1Hint(toolkit::Object*, TreeNode Node)
 {
     return WindowFacts::Tip(HandleOf(TreeView1->Data(Node)));
-}
-
-// Ctrl+L and the tree's "Log messages": the log window for the node's window.
-void TForm1::TreeView1LogMessages(toolkit::Object*, TreeNode Node)
-{
-    if (!Node) {
-        MessageBeep(MB_OK);
-        return;
-    }
-    toolkit::Application& application = toolkit::Application::Instance();
-    if (!FLogForm)
-        application.CreateForm(FLogForm);
-    std::string refusal;
-    if (!FLogForm->StartLog(HandleOf(TreeView1->Data(Node)), refusal))
-        application.ShowMessage(base::Text(refusal, CP_UTF8));
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.

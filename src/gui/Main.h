@@ -8,8 +8,6 @@
 
 #include <string>
 
-class TLogForm;
-
 class TForm1 : public toolkit::Form {
 public:
     toolkit::ListView* ListView1 = nullptr;
@@ -30,19 +28,15 @@ public:
     void TreeView1Copy(toolkit::Object* Sender, toolkit::TreeNode Node);
     std::wstring TreeView1Hint(toolkit::Object* Sender, toolkit::TreeNode Node);
     void ListViewCopy(toolkit::Object* Sender);
-    void TreeView1LogMessages(toolkit::Object* Sender, toolkit::TreeNode Node);
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
     ATOM HotKeyId() const noexcept { return FHotKeyId; }
-    TLogForm* LogForm() const noexcept { return FLogForm; }
 
 private:
     ATOM FHotKeyId = 0;
     // Owned by the form's window, its window goes with the form's at the latest.
     toolkit::HighlightFrame FHighlight;
-    // Made the first time a log is asked for, kept by the application.
-    TLogForm* FLogForm = nullptr;
     void BuildSubTree(toolkit::TreeNode Node);
     void WMHotKey(toolkit::Message& Msg);
 };

@@ -112,11 +112,8 @@ void Application::Run()
         // The form's command keys first, then the dialog manager's tab-key
         // navigation.
         HWND active = GetActiveWindow();
-        Form* activeForm = nullptr;
-        for (const auto& form : forms_)
-            if (active && form->Handle() == active)
-                activeForm = form.get();
-        if (activeForm && (activeForm->TranslateKey(msg) || IsDialogMessageW(active, &msg)))
+        if (active && mainForm_ && active == mainForm_->Handle() &&
+            (mainForm_->TranslateKey(msg) || IsDialogMessageW(active, &msg)))
             continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

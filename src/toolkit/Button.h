@@ -12,8 +12,6 @@ class Button : public Control {
 public:
     Button(HWND parent, const Bounds& bounds, const base::Text& caption);
 
-    void SetCaption(const base::Text& caption);
-
     std::function<void()> OnClick;
 
     bool Command(WORD code) override;
