@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks the release zips:
 # - reproducible: the commit is built twice, in two separate folders (only
-#   the two programs, both presets), and the zips made from the two builds
+#   what the zips hold, both presets), and the zips made from the two builds
 #   are the same bytes;
 # - complete: the zips made from what build/ holds hold exactly the two
-#   programs, README.md, LICENSE and what the README links, and those are the
-#   built programs and the checkout's files; every relative link of the
+#   programs, the message log's hook files of each architecture, README.md,
+#   LICENSE and what the README links, and those are the built files and the
+#   checkout's files; every relative link of the
 #   README inside a zip resolves inside that zip.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -24,9 +25,12 @@ for copy in one two; do
     mkdir -p "$work/$copy"
     git archive "$commit" | tar -x -C "$work/$copy"
     for preset in win64 win32; do
+        # What the zips hold: the programs bring their hook DLL; the helper is 32-bit only.
+        targets=(wintree wintree-dump)
+        [ "$preset" = win32 ] && targets+=(wintree-hook32)
         (cd "$work/$copy" &&
             cmake --preset "$preset" -DWINTREE_BUILD_TESTS=OFF >/dev/null &&
-            cmake --build --preset "$preset" --target wintree wintree-dump >/dev/null) ||
+            cmake --build --preset "$preset" --target "${targets[@]}" >/dev/null) ||
             { echo "check-package: the build in $work/$copy failed" >&2; exit 1; }
     done
     "$work/$copy/scripts/package" --no-build --out "$work/$copy-dist" >/dev/null
@@ -50,7 +54,9 @@ for preset in win64 win32; do
     name="wintree-$version-$preset"
     zip="$work/first/$name.zip"
     [ -f "$zip" ] || { fail "$name.zip missing"; continue; }
-    expected=("$name/wintree.exe" "$name/wintree-dump.exe" "$name/README.md" "$name/LICENSE")
+    expected=("$name/wintree.exe" "$name/wintree-dump.exe")
+    [ "$preset" = win64 ] && expected+=("$name/wintree-hook64.dll")
+    expected+=("$name/wintree-hook32.dll" "$name/wintree-hook32.exe" "$name/README.md" "$name/LICENSE")
     for link in "${linked[@]}"; do
         case "$link" in README.md|LICENSE) ;; *) expected+=("$name/$link") ;; esac
     done
@@ -60,7 +66,8 @@ for preset in win64 win32; do
     for entry in "${expected[@]}"; do
         place="${entry#*/}"
         case "$place" in
-            *.exe) source_file="build/$preset/$place" ;;
+            wintree-hook32.*) source_file="build/win32/$place" ;;
+            *.exe | *.dll) source_file="build/$preset/$place" ;;
             *) source_file="$place" ;;
         esac
         cmp -s "$work/unzipped/$entry" "$source_file" || fail "$entry is not $source_file"
@@ -69,6 +76,29 @@ for preset in win64 win32; do
     while IFS= read -r link; do
         [ -z "$link" ] || [ -f "$work/unzipped/$name/$link" ] || fail "$name.zip: README.md links $link, not in the zip"
     done < <("$ROOT/scripts/lib/readme-links.py" "$work/unzipped/$name/README.md")
+done
+
+# The hook files are of their own architecture and need no DLL of a runtime.
+for file in build/win64/wintree-hook64.dll build/win32/wintree-hook32.dll build/win32/wintree-hook32.exe; do
+    case "$file" in
+        *hook64*) machine="pei-x86-64" ;;
+        *) machine="pei-i386" ;;
+    esac
+    # Whole outputs first: grep -q would stop reading and, with pipefail, fail the pipe.
+    header="$(objdump -f "$file" 2>/dev/null || true)"
+    grep -qi "$machine" <<<"$header" || fail "$file is not a $machine file"
+    imports="$(objdump -p "$file" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')"
+    for dll in $imports; do
+        case "$dll" in
+            kernel32.dll | user32.dll | msvcrt.dll | advapi32.dll) ;;
+            *) fail "$file needs $dll" ;;
+        esac
+    done
+done
+for preset in win64 win32; do
+    exports="$(objdump -p "build/$preset/wintree-hook${preset#win}.dll" || true)"
+    grep -q "WintreeCallWndProc$" <<<"$exports" ||
+        fail "wintree-hook${preset#win}.dll does not export its hook procedures by their plain names"
 done
 
 [ -z "$failed" ] || exit 1

@@ -10,6 +10,7 @@ namespace Dump {
 
 const char* const Usage =
     "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT] [--json] [--output FILE]\n"
+    "       wintree-dump --messages HWND [--children] [--seconds N] [--json] [--output FILE]\n"
     "       wintree-dump --help | -h | /? | --version\n"
     "\n"
     "Writes the tree of windows and their properties as the wintree window shows them.\n"
@@ -26,6 +27,11 @@ const char* const Usage =
     "                 for a control ID; exit status 1 when none matches\n"
     "  --json         JSON instead of text\n"
     "  --output FILE  write to FILE, whole or not at all, instead of standard output\n"
+    "  --messages HWND  log the messages the window is sent and posted, one line\n"
+    "                 each as they come, until N seconds have passed (--seconds N),\n"
+    "                 standard input ends, Ctrl+C is pressed or the window is gone\n"
+    "  --children     with --messages: the window's descendants' messages too\n"
+    "  --ring N       with --messages: a ring of N records (for tests; default 65536)\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"

@@ -4,14 +4,17 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "dump/Dump.h"
+#include "dump/MessageCommand.h"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,6 +59,31 @@ bool Write(DWORD stream, const std::string& utf8)
     return true;
 }
 
+// The message log ends on Ctrl+C, or when standard input ends (when there
+// is one to watch).
+std::atomic<bool> stopRequested{false};
+
+BOOL WINAPI OnConsoleControl(DWORD)
+{
+    stopRequested = true;
+    return TRUE;
+}
+
+void WatchStandardInput()
+{
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE)
+        return;
+    std::thread([input] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        }
+        stopRequested = true;
+    }).detach();
+}
+
 } // namespace
 
 int main()
@@ -68,7 +96,14 @@ int main()
         for (int i = 1; argv && i < count; ++i)
             args.emplace_back(argv[i]);
         LocalFree(argv);
-        outcome = Dump::Run(args);
+        if (Dump::IsMessagesCommand(args)) {
+            WatchStandardInput();
+            outcome = Dump::RunMessages(
+                args, [](const std::string& text) { return Write(STD_OUTPUT_HANDLE, text); },
+                [] { return stopRequested.load(); });
+        } else {
+            outcome = Dump::Run(args);
+        }
     } catch (const std::exception& error) {
         outcome = {1, {}, std::string("wintree-dump: ") + error.what() + "\n"};
     }

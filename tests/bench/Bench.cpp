@@ -14,12 +14,16 @@
 //      root, against the bare queries of the same walk;
 //   8. a resize of the window with the big root built: laid out and drawn
 //      again, nothing rebuilt;
+//   9. the message log: a window that sends itself a flood of messages,
+//      logged against not logged; how many messages a second the logger
+//      takes at its default ring size, and whether any were dropped;
 //   and, with 3 and 6, what asking a window for its text costs against
 //   reading the window manager's copy.
 // Arguments name the parts to run ("build", "enum", "startup", "dump",
-// "find"); none runs all.
+// "find", "messages"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
+#include "core/MessageLog.h"
 #include "core/SubTreeWalk.h"
 #include "core/WindowFacts.h"
 #include "core/WindowSearch.h"
@@ -31,7 +35,9 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <functional>
 #include <string>
 #include <utility>
@@ -563,6 +569,58 @@ void FindPart(toolkit::TreeView& tree)
     Row("8. a resize of the window with the big root built, drawn", resize[0]);
     std::printf("\n- nodes before and after: %d, %d\n", nodes, tree.Count());
     tree.Clear();
+void MessagesPart()
+{
+    constexpr WPARAM kFlood = 100000; // sent messages a run: twice as many records
+    constexpr int kRuns = 9;
+    desktop::Program fixture(L"wintree_fixture.exe", L"MessageFixture", L"messages");
+    const HWND window = fixture.MainWindow();
+    const auto flood = [&] { SendMessageW(window, WM_USER + 101, kFlood, 0); };
+    const std::vector<Figures> plain = SideBySide(kRuns, {{flood}});
+
+    auto started = MessageLog::Logger::Start({window, false});
+    if (auto* refusal = std::get_if<MessageLog::Refusal>(&started))
+        throw std::runtime_error(refusal->reason);
+    MessageLog::Logger& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);
+    // The logger drains on a thread of its own, as the dump does in its loop.
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> taken{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const std::uint64_t n = logger.Drain([](const MessageLog::Record&) {});
+            taken += n;
+            if (n == 0)
+                Sleep(2);
+        }
+        taken += logger.Drain([](const MessageLog::Record&) {});
+    });
+    std::vector<double> rates;
+    const std::vector<Figures> logged = SideBySide(kRuns, {{[&] {
+                                                        const std::uint64_t before = taken;
+                                                        const double start = Now();
+                                                        flood();
+                                                        // Until the reader has taken the whole flood.
+                                                        while (taken - before < 2 * kFlood &&
+                                                               logger.Dropped() == 0 && Now() - start < 60000)
+                                                            Sleep(1);
+                                                        rates.push_back(2.0 * kFlood / ((Now() - start) / 1000.0));
+                                                    }}});
+    stop = true;
+    reader.join();
+    const std::uint64_t dropped = logger.Dropped();
+    logger.Stop();
+    std::sort(rates.begin(), rates.end());
+
+    Header(kRuns, ", one after the other");
+    Row("9. a window sends itself 100,000 messages, not logged", plain[0]);
+    Row("9. the same, logged (until the logger has taken every record)", logged[0]);
+    std::printf("\n- ratio: logged / not logged = %.2f by the medians, %.2f by the minimums (target 1.5)\n",
+                logged[0].median / plain[0].median, logged[0].min / plain[0].min);
+    std::printf("- the logger took %.0f records a second by the median (%.0f at the slowest run), "
+                "ring of %u records, %llu dropped (target: 100,000 a second, none dropped)\n",
+                rates[rates.size() / 2], rates.front(), MessageLog::kDefaultCapacity,
+                static_cast<unsigned long long>(dropped));
+    std::printf("- a record is %zu bytes in the ring\n", sizeof(MessageLog::Record));
 }
 
 } // namespace
@@ -592,6 +650,8 @@ int main(int argc, char** argv)
             StartUpPart();
         if (wanted("dump"))
             DumpPart();
+        if (wanted("messages"))
+            MessagesPart();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

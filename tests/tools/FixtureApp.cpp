@@ -25,22 +25,66 @@
 //   in it an Edit made with the text "created" into which the program then
 //   puts "typed" and more (EM_REPLACESEL), as a user's typing does; and a
 //   child of the same class whose text is 1 MiB of "x" and "end".
+// "messages": "MessageFixture" with one child "child" (id 77). Each time
+//   it is posted WM_USER+100 it sends and posts itself, in this order:
+//   WM_SETTEXT "Log \u2713 \u00E9" (characters of no ANSI code page),
+//   WM_USER+5 (0x1234, 0x5678), WM_APP+1 (7, 8) which returns 42, the
+//   registered message "WintreeFixtureMessage" (1, 2), a WM_NOTIFY from the
+//   child (id 77, NM_CLICK), WM_USER+7 sent to the child, WM_USER+6 posted
+//   (3, 4), and last WM_USER+9 sent (the end of the round). With wParam 1
+//   it first sends itself WM_USER+8 2000 times. Sent WM_USER+101, it sends
+//   itself WM_USER+8 wParam times (the benchmark's flood).
 // It runs until its first window is closed.
 
 #include "UnicodeFixture.h"
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 
 namespace {
 
 HWND first = nullptr;
+HWND messageChild = nullptr;
+
+// One round of the "messages" mode's known messages.
+void PlayMessages(HWND wnd, bool flood)
+{
+    if (flood)
+        for (int i = 0; i < 2000; ++i)
+            SendMessageW(wnd, WM_USER + 8, static_cast<WPARAM>(i), 0);
+    SendMessageW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Log \u2713 \u00E9"));
+    SendMessageW(wnd, WM_USER + 5, 0x1234, 0x5678);
+    SendMessageW(wnd, WM_APP + 1, 7, 8);
+    SendMessageW(wnd, RegisterWindowMessageW(L"WintreeFixtureMessage"), 1, 2);
+    NMHDR notify{messageChild, 77, static_cast<UINT>(NM_CLICK)};
+    SendMessageW(wnd, WM_NOTIFY, 77, reinterpret_cast<LPARAM>(&notify));
+    SendMessageW(messageChild, WM_USER + 7, 0, 0);
+    PostMessageW(wnd, WM_USER + 6, 3, 4);
+    MSG posted;
+    // The posted message is taken from the queue before the round ends.
+    while (PeekMessageW(&posted, wnd, WM_USER + 6, WM_USER + 6, PM_REMOVE))
+        DispatchMessageW(&posted);
+    SendMessageW(wnd, WM_USER + 9, 0, 0);
+}
 
 LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_DESTROY && wnd == first)
         PostQuitMessage(0);
+    if (msg == WM_USER + 100 && wnd == first) {
+        PlayMessages(wnd, wParam == 1);
+        return 0;
+    }
+    if (msg == WM_USER + 101 && wnd == first) {
+        for (WPARAM i = 0; i < wParam; ++i)
+            SendMessageW(wnd, WM_USER + 8, i, 0);
+        return 0;
+    }
+    if (msg == WM_APP + 1)
+        return 42;
     return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
@@ -152,6 +196,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         MakeCopyWindows();
     else if (mode == "unicode")
         MakeUnicodeWindows();
+    else if (mode == "messages")
+        messageChild = CreateWindowExW(0, L"PickFixture", L"child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50,
+                                       Make(L"MessageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300,
+                                            nullptr),
+                                       reinterpret_cast<HMENU>(77), GetModuleHandleW(nullptr), nullptr);
     else
         MakePickWindows(hang);
 

@@ -1,0 +1,302 @@
+#include "core/MessageLog.h"
+
+#include "base/Error.h"
+#include "base/Text.h"
+#include "core/WindowTree.h"
+
+#include <bcrypt.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace MessageLog {
+
+namespace {
+
+using namespace MessageRecordFormat;
+
+// Closes a kernel handle when it goes.
+struct Owned {
+    HANDLE handle = nullptr;
+    Owned() = default;
+    explicit Owned(HANDLE h) : handle(h) {}
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned()
+    {
+        if (handle && handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+};
+
+std::string Utf8(std::wstring_view text)
+{
+    return base::FromWide(text, CP_UTF8);
+}
+
+std::string SystemText(DWORD code)
+{
+    return Utf8(base::SystemErrorText(code));
+}
+
+Refusal Refuse(std::string reason)
+{
+    return {std::move(reason)};
+}
+
+std::uint64_t Random64()
+{
+    std::uint64_t value = 0;
+    if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+        base::RaiseLastError("BCryptGenRandom");
+    return value;
+}
+
+// A section that only this user may open: a DACL with one entry, for the
+// user of this process's token.
+class UserOnly {
+public:
+    UserOnly()
+    {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            base::RaiseLastError("OpenProcessToken");
+        Owned owned(token);
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        user_.resize(size);
+        if (!GetTokenInformation(token, TokenUser, user_.data(), size, &size))
+            base::RaiseLastError("GetTokenInformation");
+        PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
+        acl_.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+        auto* acl = reinterpret_cast<ACL*>(acl_.data());
+        if (!InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION) ||
+            !AddAccessAllowedAce(acl, ACL_REVISION, GENERIC_ALL, sid) ||
+            !InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE))
+            base::RaiseLastError("the log's security descriptor");
+        attributes_.nLength = sizeof attributes_;
+        attributes_.lpSecurityDescriptor = &descriptor_;
+        attributes_.bInheritHandle = FALSE;
+    }
+    SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
+
+private:
+    std::vector<unsigned char> user_;
+    std::vector<unsigned char> acl_;
+    SECURITY_DESCRIPTOR descriptor_{};
+    SECURITY_ATTRIBUTES attributes_{};
+};
+
+bool Is64BitProcess(HANDLE process)
+{
+    SYSTEM_INFO info{};
+    GetNativeSystemInfo(&info);
+    if (info.wProcessorArchitecture != PROCESSOR_ARCHITECTURE_AMD64 &&
+        info.wProcessorArchitecture != PROCESSOR_ARCHITECTURE_ARM64)
+        return false;
+    BOOL wow64 = FALSE;
+    IsWow64Process(process, &wow64);
+    return !wow64;
+}
+
+bool Exists(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::uint32_t RoundCapacity(std::uint32_t capacity)
+{
+    std::uint32_t rounded = 2;
+    while (rounded < capacity && rounded < (1u << 24))
+        rounded <<= 1;
+    return rounded;
+}
+
+std::string StateRefusal(LONG state, LONG error)
+{
+    switch (state) {
+    case kBusy:
+        return "another log already watches this window's thread";
+    case kHookFailed:
+        return "the hook could not be set in the program: " + SystemText(static_cast<DWORD>(error));
+    default:
+        return "the program did not take the hook (it does not answer, or it runs with higher rights)";
+    }
+}
+
+} // namespace
+
+std::wstring ProgramFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    path.resize(path.find_last_of(L'\\') + 1);
+    return path;
+}
+
+std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& options)
+{
+    const HWND window = options.window;
+    const std::string handle = WindowTree::HandleText(window);
+    DWORD processId = 0;
+    const DWORD thread = IsWindow(window) ? GetWindowThreadProcessId(window, &processId) : 0;
+    if (!thread)
+        return Refuse(handle + " is not a window (" + SystemText(ERROR_INVALID_WINDOW_HANDLE) + ")");
+    if (processId == GetCurrentProcessId())
+        return Refuse(handle + " is a window of wintree itself: wintree does not log its own windows");
+    Owned process(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process.handle)
+        return Refuse("cannot open the program of " + handle + " (it may run with higher rights): " +
+                      SystemText(GetLastError()));
+
+    const bool self64 = Is64BitProcess(GetCurrentProcess());
+    const bool target64 = Is64BitProcess(process.handle);
+    if (target64 && !self64)
+        return Refuse("a 32-bit wintree cannot log the 64-bit program of " + handle + ": use the 64-bit wintree");
+    const bool throughHelper = self64 && !target64;
+    const std::wstring folder = ProgramFolder();
+    const std::wstring dllName = target64 ? L"wintree-hook64.dll" : L"wintree-hook32.dll";
+    std::vector<std::wstring> needed{dllName};
+    if (throughHelper)
+        needed.push_back(L"wintree-hook32.exe");
+    for (const std::wstring& name : needed)
+        if (!Exists(folder + name))
+            return Refuse(Utf8(name) + " is missing beside the program (in " + Utf8(folder) + ")");
+
+    std::unique_ptr<Logger> logger(new Logger);
+    logger->window_ = window;
+    const std::uint32_t capacity = RoundCapacity(options.capacity);
+    const std::uint64_t bytes = SectionBytes(capacity);
+    wchar_t name[80];
+    std::swprintf(name, 80, L"Local\\wintree.log.%016llx%016llx", static_cast<unsigned long long>(Random64()),
+                  static_cast<unsigned long long>(Random64()));
+    UserOnly security;
+    logger->section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE,
+                                          static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), name);
+    if (!logger->section_ || GetLastError() == ERROR_ALREADY_EXISTS)
+        return Refuse("cannot make the log's shared memory: " + SystemText(GetLastError()));
+    logger->header_ =
+        static_cast<RingHeader*>(MapViewOfFile(logger->section_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+    if (!logger->header_)
+        return Refuse("cannot map the log's shared memory: " + SystemText(GetLastError()));
+    RingHeader& header = *logger->header_;
+    header.magic = kMagic;
+    header.version = kVersion;
+    header.recordSize = sizeof(Record);
+    header.capacity = capacity;
+    header.window = reinterpret_cast<UINT_PTR>(window);
+    header.children = options.children ? 1 : 0;
+    header.loggerProcess = GetCurrentProcessId();
+    header.startKey = Random64();
+    if (!target64)
+        header.startKey &= 0xFFFFFFFFu; // an lParam of 32 bits carries it
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    logger->startTicks_ = now.QuadPart;
+    logger->ticksPerSecond_ = frequency.QuadPart;
+
+    if (throughHelper) {
+        std::wstring command = L"\"" + folder + L"wintree-hook32.exe\" " + name;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
+                            &startup, &info))
+            return Refuse("cannot start wintree-hook32.exe: " + SystemText(GetLastError()));
+        CloseHandle(info.hThread);
+        logger->helper_ = info.hProcess;
+        const DWORD start = GetTickCount();
+        while (header.state == kWaiting && WaitForSingleObject(logger->helper_, 20) == WAIT_TIMEOUT &&
+               GetTickCount() - start < 10000) {
+        }
+        if (header.state != kAttached)
+            return Refuse(StateRefusal(header.state, header.error));
+        return logger;
+    }
+
+    logger->module_ = LoadLibraryW((folder + dllName).c_str());
+    if (!logger->module_)
+        return Refuse("cannot load " + Utf8(dllName) + ": " + SystemText(GetLastError()));
+    const char* procedures[3] = {"WintreeCallWndProc", "WintreeCallWndRetProc", "WintreeGetMsgProc"};
+    const int kinds[3] = {WH_CALLWNDPROC, WH_CALLWNDPROCRET, WH_GETMESSAGE};
+    for (int i = 0; i < 3; ++i) {
+        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(logger->module_, procedures[i])));
+        logger->hooks_[i] = proc ? SetWindowsHookExW(kinds[i], proc, logger->module_, thread) : nullptr;
+        if (!logger->hooks_[i])
+            return Refuse("the hook could not be set in the program of " + handle + ": " +
+                          SystemText(GetLastError()));
+    }
+    HANDLE inTarget = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), logger->section_, process.handle, &inTarget,
+                         FILE_MAP_READ | FILE_MAP_WRITE, FALSE, 0))
+        return Refuse("cannot hand the log to the program of " + handle + " (it may run with higher rights): " +
+                      SystemText(GetLastError()));
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, RegisterWindowMessageW(kStartMessageName), reinterpret_cast<WPARAM>(inTarget),
+                        static_cast<LPARAM>(header.startKey), SMTO_ABORTIFHUNG, 5000, &answer);
+    if (header.state != kAttached) {
+        // Not taken: the handle given to the program is closed there.
+        DuplicateHandle(process.handle, inTarget, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+        return Refuse(StateRefusal(header.state, header.error));
+    }
+    return logger;
+}
+
+Logger::~Logger()
+{
+    Stop();
+    if (header_)
+        UnmapViewOfFile(header_);
+    if (section_)
+        CloseHandle(section_);
+}
+
+void Logger::Stop()
+{
+    if (header_ && header_->state == kAttached)
+        InterlockedExchange(&header_->state, kOver);
+    for (HHOOK& hook : hooks_) {
+        if (hook)
+            UnhookWindowsHookEx(hook);
+        hook = nullptr;
+    }
+    if (module_)
+        FreeLibrary(module_);
+    module_ = nullptr;
+    if (helper_) {
+        // It sees the log is over within its poll and removes its hooks.
+        if (WaitForSingleObject(helper_, 2000) == WAIT_TIMEOUT)
+            TerminateProcess(helper_, 1);
+        CloseHandle(helper_);
+        helper_ = nullptr;
+    }
+}
+
+std::uint64_t Logger::Dropped() const
+{
+    return header_ ? static_cast<std::uint64_t>(Load(&header_->dropped)) : 0;
+}
+
+double Logger::Milliseconds(const Record& record) const
+{
+    return static_cast<double>(record.ticks - startTicks_) * 1000.0 / static_cast<double>(ticksPerSecond_);
+}
+
+bool Logger::WindowAlive() const
+{
+    return IsWindow(window_) != FALSE;
+}
+
+} // namespace MessageLog

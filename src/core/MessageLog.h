@@ -1,0 +1,93 @@
+#pragma once
+// The logger's side of a message log: the shared section and its ring, the
+// hooks in the logged window's thread (through the hook DLL beside the
+// program, or for a 32-bit program from a 64-bit one, through
+// wintree-hook32.exe), and their removal. The window and the dump both log
+// through this.
+
+#include "core/MessageRecord.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace MessageLog {
+
+using MessageRecordFormat::Record;
+
+// Records the ring holds by default: a few seconds of a busy window at the
+// rate the reader keeps up with.
+inline constexpr std::uint32_t kDefaultCapacity = 65536;
+
+struct Options {
+    HWND window = nullptr;
+    bool children = false;
+    // Records in the ring, a power of two of at least 2 (rounded up).
+    std::uint32_t capacity = kDefaultCapacity;
+};
+
+// Why a log cannot start: one line, UTF-8, without a line end.
+struct Refusal {
+    std::string reason;
+};
+
+class Logger {
+public:
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    // Sets the hooks for `options.window`'s thread and starts the log, or
+    // says why it cannot.
+    static std::variant<std::unique_ptr<Logger>, Refusal> Start(const Options& options);
+
+    // Hands each record written since the last call to `take`, in order.
+    // Returns how many there were.
+    template <class Take>
+    std::uint64_t Drain(Take&& take)
+    {
+        std::uint64_t count = 0;
+        if (!header_)
+            return 0;
+        while (const Record* record = MessageRecordFormat::Ready(header_, next_)) {
+            take(*record);
+            ++next_;
+            ++count;
+            MessageRecordFormat::Release(header_, next_);
+        }
+        return count;
+    }
+
+    // Records the hook could not write because the ring was full.
+    std::uint64_t Dropped() const;
+    // Milliseconds from the start of the log to the record.
+    double Milliseconds(const Record& record) const;
+    // Whether the logged window still exists.
+    bool WindowAlive() const;
+    HWND Window() const { return window_; }
+
+    // Ends the log: the hook writes no more and the hooks are removed.
+    // What was written before stays to be drained. Called by the destructor too.
+    void Stop();
+
+private:
+    Logger() = default;
+
+    HWND window_ = nullptr;
+    HANDLE section_ = nullptr;
+    MessageRecordFormat::RingHeader* header_ = nullptr;
+    HMODULE module_ = nullptr;
+    HHOOK hooks_[3]{};
+    HANDLE helper_ = nullptr; // wintree-hook32.exe, when it holds the hooks
+    LONG64 next_ = 0;
+    std::int64_t startTicks_ = 0;
+    std::int64_t ticksPerSecond_ = 1;
+};
+
+// The folder of the running program, ending in a backslash.
+std::wstring ProgramFolder();
+
+} // namespace MessageLog

@@ -1,0 +1,154 @@
+#pragma once
+// One message as the hook writes it, and the ring of such records in the
+// shared section that one log owns. The same bytes whether a 32-bit or a
+// 64-bit hook writes them: fixed-width fields only, handles and parameters
+// widened to 64 bits, no pointers.
+//
+// This header is all the hook takes from the rest of the program: it
+// includes nothing of the program, allocates nothing and throws nothing.
+//
+// The ring: writers claim a slot by moving `reserved` on with a compare and
+// exchange, fill the record, then publish it by storing its slot number
+// plus one in `sequence`. The reader takes records in slot order while the
+// next one is published and moves `consumed` on. A writer that would
+// overtake the reader drops its record and counts it; nobody ever waits.
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace MessageRecordFormat {
+
+inline constexpr std::uint32_t kMagic = 0x4C545757; // "WWTL"
+inline constexpr std::uint32_t kVersion = 1;
+// Texts carried by a record are cut at this many UTF-16 units.
+inline constexpr std::uint32_t kTextUnits = 64;
+inline constexpr std::uint32_t kClassUnits = 32;
+
+// How the message came to the window.
+enum Kind : std::uint8_t {
+    kSent = 1,     // WM_... through SendMessage, before the window procedure
+    kPosted = 2,   // taken from the queue (GetMessage, or PeekMessage with PM_REMOVE)
+    kReturned = 3, // after the window procedure, with its result
+};
+
+// What the hook read where a parameter points, in the target.
+enum Decoded : std::uint8_t {
+    kNothing = 0,
+    kText = 1,         // text: WM_SETTEXT's text, WM_GETTEXT's result
+    kCreate = 2,       // values: x, y, cx, cy, style, exStyle; text: name; className (or values[6]: atom)
+    kWindowPos = 3,    // values: hwndInsertAfter, x, y, cx, cy, flags
+    kNotify = 4,       // values: hwndFrom, idFrom, code
+    kMinMaxInfo = 5,   // values: maxSize x,y, maxPosition x,y, minTrackSize x,y, maxTrackSize x,y
+    kRect = 6,         // values: left, top, right, bottom
+};
+
+// Flags of a record.
+enum Flags : std::uint8_t {
+    kTextCut = 1,  // the text went on beyond kTextUnits
+    kClassCut = 2, // the class name went on beyond kClassUnits
+    kClassAtom = 4 // the class was given as an atom, in values[6]
+};
+
+struct alignas(8) Record {
+    volatile LONG64 sequence; // slot + 1 once the record is whole
+    std::int64_t ticks;       // QueryPerformanceCounter in the target
+    std::uint64_t window;
+    std::uint64_t wParam;
+    std::uint64_t lParam;
+    std::int64_t result; // kReturned only
+    std::uint32_t message;
+    std::uint8_t kind;
+    std::uint8_t decoded;
+    std::uint8_t flags;
+    std::uint8_t textUnits;  // used units of text
+    std::uint8_t classUnits; // used units of className
+    std::uint8_t unused[7];
+    std::int64_t values[8];
+    char16_t text[kTextUnits];
+    char16_t className[kClassUnits];
+};
+static_assert(sizeof(Record) == 320, "a record has the same size in both architectures");
+
+// Where the log stands, written by both sides.
+enum State : LONG {
+    kWaiting = 0,  // the section is made, the hook has not answered yet
+    kAttached = 1, // the hook writes
+    kBusy = 2,     // another log already watches the thread
+    kOver = 3,     // the logger has ended the log: the hook writes no more
+    kHookFailed = 4 // the 32-bit helper could not set the hooks (error in `error`)
+};
+
+struct alignas(8) RingHeader {
+    std::uint32_t magic;
+    std::uint32_t version;
+    std::uint32_t recordSize;
+    std::uint32_t capacity; // records, a power of two
+    std::uint64_t window;   // the logged window
+    std::uint32_t children; // its descendants too
+    std::uint32_t loggerProcess;
+    std::uint64_t startKey; // what the start message must carry
+    volatile LONG64 reserved;
+    volatile LONG64 consumed;
+    volatile LONG64 dropped;
+    volatile LONG state;
+    volatile LONG error;
+    std::uint64_t padding[7];
+};
+static_assert(sizeof(RingHeader) == 128, "the header has the same size in both architectures");
+
+inline std::uint64_t SectionBytes(std::uint32_t capacity)
+{
+    return sizeof(RingHeader) + static_cast<std::uint64_t>(capacity) * sizeof(Record);
+}
+
+inline Record* Records(RingHeader* header)
+{
+    return reinterpret_cast<Record*>(header + 1);
+}
+
+// A 64-bit read that is whole also on a 32-bit processor.
+inline LONG64 Load(volatile LONG64* value)
+{
+    return InterlockedCompareExchange64(value, 0, 0);
+}
+
+// The writer's side: a free record, or nullptr (then the drop is counted).
+inline Record* Claim(RingHeader* header, LONG64& slot)
+{
+    for (;;) {
+        const LONG64 next = Load(&header->reserved);
+        if (next - Load(&header->consumed) >= static_cast<LONG64>(header->capacity)) {
+            InterlockedIncrement64(&header->dropped);
+            return nullptr;
+        }
+        if (InterlockedCompareExchange64(&header->reserved, next + 1, next) == next) {
+            slot = next;
+            return Records(header) + (next & (header->capacity - 1));
+        }
+    }
+}
+
+inline void Publish(Record* record, LONG64 slot)
+{
+    InterlockedExchange64(&record->sequence, slot + 1);
+}
+
+// The reader's side: the record of slot `slot` once it is whole, else nullptr.
+inline const Record* Ready(RingHeader* header, LONG64 slot)
+{
+    Record* record = Records(header) + (slot & (header->capacity - 1));
+    return Load(&record->sequence) == slot + 1 ? record : nullptr;
+}
+
+// The reader is done with every slot before `slot`.
+inline void Release(RingHeader* header, LONG64 slot)
+{
+    InterlockedExchange64(&header->consumed, slot);
+}
+
+// The registered message that hands the section to the hook in the target:
+// wParam the section's handle in the target, lParam the start key.
+inline constexpr wchar_t kStartMessageName[] = L"wintree.MessageLog.Start";
+
+} // namespace MessageRecordFormat

@@ -1,0 +1,46 @@
+#pragma once
+// A logged message in words: its kind, its name, and what the hook decoded
+// where its parameters pointed. The log window and the dump both show a
+// record through these.
+
+#include "core/MessageRecord.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace MessageText {
+
+using MessageRecordFormat::Record;
+
+// "sent", "posted", "returned".
+const char* KindWord(std::uint8_t kind);
+// 'S', 'P', 'R'.
+char KindLetter(std::uint8_t kind);
+
+// One decoded parameter: a number (written as it stands) or a text (UTF-8).
+struct Field {
+    std::string key;
+    std::string value;
+    bool text = false;
+};
+
+// What the hook read where the message's parameters pointed, in a fixed
+// order per message; empty when it read nothing. A text cut by the hook is
+// followed by a field "<key>Cut" of value "true".
+std::vector<Field> Decoded(const Record& record);
+
+// Names messages by the class of the window they went to, asking each
+// window's class once.
+class Namer {
+public:
+    std::string Name(const Record& record);
+
+private:
+    std::unordered_map<std::uint64_t, std::wstring> classes_;
+};
+
+} // namespace MessageText

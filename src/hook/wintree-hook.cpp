@@ -1,0 +1,35 @@
+// The hook DLL (wintree-hook64.dll, wintree-hook32.dll): loaded by the
+// system into the logged program when the logger sets its hooks there.
+
+#include "hook/HookLog.h"
+
+#include <windows.h>
+
+extern "C" {
+
+__declspec(dllexport) LRESULT CALLBACK WintreeCallWndProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    return HookLog::CallWndProc(code, wParam, lParam);
+}
+
+__declspec(dllexport) LRESULT CALLBACK WintreeCallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    return HookLog::CallWndRetProc(code, wParam, lParam);
+}
+
+__declspec(dllexport) LRESULT CALLBACK WintreeGetMsgProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    return HookLog::GetMsgProc(code, wParam, lParam);
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        DisableThreadLibraryCalls(instance);
+    // At process exit (reserved set) the system takes everything back itself.
+    if (reason == DLL_PROCESS_DETACH && !reserved)
+        HookLog::ReleaseAll();
+    return TRUE;
+}
+
+} // extern "C"

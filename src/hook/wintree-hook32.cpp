@@ -1,0 +1,115 @@
+// wintree-hook32.exe: lets a 64-bit wintree log a 32-bit program. A 64-bit
+// process cannot set a hook of a 32-bit DLL, so the logger starts this
+// helper with the name of the log's section; the helper sets the hooks of
+// wintree-hook32.dll (beside it) for the logged window's thread, hands the
+// section to the hook as the logger does itself, and keeps the hooks until
+// the log is over or the logger is gone.
+//
+//   wintree-hook32.exe SECTION-NAME
+// Exit status: 0 the log ran and is over, 1 the hooks could not be set
+// (the reason is the system error code in the section's header).
+
+#include "core/MessageRecord.h"
+
+#include <windows.h>
+
+namespace {
+
+using namespace MessageRecordFormat;
+
+struct Hooks {
+    HHOOK hooks[3]{};
+    ~Hooks()
+    {
+        for (HHOOK hook : hooks)
+            if (hook)
+                UnhookWindowsHookEx(hook);
+    }
+};
+
+int Fail(RingHeader* header, DWORD error)
+{
+    header->error = static_cast<LONG>(error ? error : ERROR_GEN_FAILURE);
+    InterlockedExchange(&header->state, kHookFailed);
+    return 1;
+}
+
+// The folder of this program, ending in a backslash.
+bool Beside(const wchar_t* name, wchar_t* path, DWORD size)
+{
+    const DWORD length = GetModuleFileNameW(nullptr, path, size);
+    if (length == 0 || length >= size)
+        return false;
+    DWORD slash = length;
+    while (slash > 0 && path[slash - 1] != L'\\')
+        --slash;
+    DWORD at = slash;
+    for (const wchar_t* c = name; *c; ++c) {
+        if (at + 1 >= size)
+            return false;
+        path[at++] = *c;
+    }
+    path[at] = 0;
+    return true;
+}
+
+int Run(const wchar_t* sectionName)
+{
+    HANDLE section = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, sectionName);
+    if (!section)
+        return 1;
+    auto* header = static_cast<RingHeader*>(MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+    if (!header || header->magic != kMagic || header->version != kVersion)
+        return 1;
+    const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(header->window));
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(window, &process);
+    if (!thread)
+        return Fail(header, ERROR_INVALID_WINDOW_HANDLE);
+
+    wchar_t dll[MAX_PATH];
+    if (!Beside(L"wintree-hook32.dll", dll, MAX_PATH))
+        return Fail(header, ERROR_FILENAME_EXCED_RANGE);
+    HMODULE module = LoadLibraryW(dll);
+    if (!module)
+        return Fail(header, GetLastError());
+    const char* names[3] = {"WintreeCallWndProc", "WintreeCallWndRetProc", "WintreeGetMsgProc"};
+    const int kinds[3] = {WH_CALLWNDPROC, WH_CALLWNDPROCRET, WH_GETMESSAGE};
+    Hooks hooks;
+    for (int i = 0; i < 3; ++i) {
+        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module, names[i])));
+        hooks.hooks[i] = proc ? SetWindowsHookExW(kinds[i], proc, module, thread) : nullptr;
+        if (!hooks.hooks[i])
+            return Fail(header, GetLastError());
+    }
+
+    HANDLE target = OpenProcess(PROCESS_DUP_HANDLE, FALSE, process);
+    HANDLE inTarget = nullptr;
+    if (!target ||
+        !DuplicateHandle(GetCurrentProcess(), section, target, &inTarget, FILE_MAP_READ | FILE_MAP_WRITE, FALSE, 0))
+        return Fail(header, GetLastError());
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, RegisterWindowMessageW(kStartMessageName), reinterpret_cast<WPARAM>(inTarget),
+                        static_cast<LPARAM>(header->startKey), SMTO_ABORTIFHUNG, 5000, &answer);
+    if (header->state != kAttached) {
+        // Not taken: the handle given to the target is closed there.
+        DuplicateHandle(target, inTarget, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+        CloseHandle(target);
+        return 1;
+    }
+    CloseHandle(target);
+
+    HANDLE logger = OpenProcess(SYNCHRONIZE, FALSE, header->loggerProcess);
+    while (header->state == kAttached && logger && WaitForSingleObject(logger, 100) == WAIT_TIMEOUT) {
+    }
+    if (logger)
+        CloseHandle(logger);
+    return 0; // the hooks go with `hooks`
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int)
+{
+    return Run(commandLine);
+}

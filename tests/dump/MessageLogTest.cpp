@@ -1,0 +1,393 @@
+// The message log: the hook in a second process, the logger in this one and
+// in wintree-dump --messages; message names; refusals.
+
+#include "base/Text.h"
+#include "core/MessageLog.h"
+#include "core/MessageNames.h"
+#include "core/MessageText.h"
+#include "support/ConsoleRun.h"
+#include "support/Desktop.h"
+#include "support/FixtureWindows.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using MessageRecordFormat::Record;
+using nlohmann::json;
+
+constexpr UINT kPlay = WM_USER + 100;
+
+struct MessageFixture {
+    desktop::Program program{L"wintree_fixture.exe", L"MessageFixture", L"messages"};
+    HWND window = program.MainWindow();
+    HWND child = FindWindowExW(window, nullptr, L"PickFixture", L"child");
+};
+
+bool HasModule(DWORD processId, const wchar_t* name)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (!process)
+        return false;
+    HMODULE modules[1024];
+    DWORD bytes = 0;
+    bool found = false;
+    if (EnumProcessModules(process, modules, sizeof modules, &bytes)) {
+        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && !found; ++i) {
+            wchar_t base[MAX_PATH];
+            if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH))
+                found = lstrcmpiW(base, name) == 0;
+        }
+    }
+    CloseHandle(process);
+    return found;
+}
+
+std::wstring Decimal(HWND wnd)
+{
+    return std::to_wstring(static_cast<long long>(fixture::Data(wnd)));
+}
+
+// One logged message as the test compares it.
+struct Seen {
+    std::string kind;
+    UINT message = 0;
+    std::string name;
+    HWND window = nullptr;
+    unsigned long long wParam = 0;
+    long long lParam = 0;
+    long long result = 0;
+    std::map<std::string, std::string> decoded;
+};
+
+struct Expected {
+    const char* kind;
+    UINT message; // 0: the registered message
+    const char* name;
+    unsigned long long wParam;
+    long long lParam;
+};
+
+// A round of the fixture's messages to its window, from the first
+// WM_SETTEXT on, as the log must show them: in this order, with what the
+// window's own handling sends in between (DefWindowProc asks the text back,
+// paints the caption...).
+void ExpectRound(const std::vector<Seen>& seen, HWND window, bool children, HWND child)
+{
+    const UINT registered = RegisterWindowMessageW(L"WintreeFixtureMessage");
+    size_t at = 0;
+    while (at < seen.size() && !(seen[at].message == WM_SETTEXT && seen[at].kind == "sent"))
+        ++at;
+    ASSERT_LT(at, seen.size()) << "no WM_SETTEXT in the log";
+    const size_t first = at;
+    const Expected round[] = {
+        {"sent", WM_SETTEXT, "WM_SETTEXT", 0, -1},
+        {"returned", WM_SETTEXT, "WM_SETTEXT", 0, -1},
+        {"sent", WM_USER + 5, "WM_USER+5", 0x1234, 0x5678},
+        {"returned", WM_USER + 5, "WM_USER+5", 0x1234, 0x5678},
+        {"sent", WM_APP + 1, "WM_APP+1", 7, 8},
+        {"returned", WM_APP + 1, "WM_APP+1", 7, 8},
+        {"sent", 0, "WintreeFixtureMessage", 1, 2},
+        {"returned", 0, "WintreeFixtureMessage", 1, 2},
+        {"sent", WM_NOTIFY, "WM_NOTIFY", 77, -1},
+        {"returned", WM_NOTIFY, "WM_NOTIFY", 77, -1},
+        {"posted", WM_USER + 6, "WM_USER+6", 3, 4}, // dispatched, not sent: no sent or returned line
+        {"sent", WM_USER + 9, "WM_USER+9", 0, 0},
+    };
+    std::vector<Seen> mine;
+    for (const Expected& expected : round) {
+        SCOPED_TRACE(std::string(expected.kind) + " " + expected.name);
+        const UINT message = expected.message ? expected.message : registered;
+        while (at < seen.size() &&
+               !(seen[at].window == window && seen[at].kind == expected.kind && seen[at].message == message))
+            ++at;
+        ASSERT_LT(at, seen.size()) << "not in the log, or out of order";
+        const Seen& line = seen[at++];
+        EXPECT_EQ(line.name, expected.name);
+        EXPECT_EQ(line.wParam, expected.wParam);
+        if (expected.lParam >= 0) {
+            EXPECT_EQ(line.lParam, expected.lParam);
+        }
+        mine.push_back(line);
+    }
+    EXPECT_EQ(mine[0].decoded.at("text"), "Log \xE2\x9C\x93 \xC3\xA9");
+    EXPECT_EQ(mine[5].result, 42);
+    EXPECT_EQ(mine[8].decoded.at("from"), std::to_string(static_cast<long long>(fixture::Data(child))));
+    EXPECT_EQ(mine[8].decoded.at("id"), "77");
+    EXPECT_EQ(mine[8].decoded.at("codeName"), "NM_CLICK");
+    const auto round_ = [&](auto matches) {
+        return std::count_if(seen.begin() + static_cast<std::ptrdiff_t>(first),
+                             seen.begin() + static_cast<std::ptrdiff_t>(at), matches);
+    };
+    // Posted and then dispatched: taken from the queue once.
+    EXPECT_EQ(round_([](const Seen& s) { return s.kind == "posted"; }), 1);
+    // Asked back by the window's own handling of WM_SETTEXT, under Wine: the
+    // text returned is decoded too.
+    EXPECT_EQ(round_([](const Seen& s) { return s.kind == "returned" && s.message == WM_GETTEXT &&
+                                                s.decoded.count("text") && s.decoded.at("text") == "Log \xE2\x9C\x93 \xC3\xA9"; }) > 0,
+              round_([](const Seen& s) { return s.kind == "returned" && s.message == WM_GETTEXT && s.result > 0; }) > 0);
+    const bool childSeen = round_([&](const Seen& s) { return s.window == child && s.message == WM_USER + 7; }) > 0;
+    EXPECT_EQ(childSeen, children) << "the child's WM_USER+7";
+}
+
+std::vector<Seen> ParseJsonLines(const std::string& out, json& end)
+{
+    std::vector<Seen> seen;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        json object;
+        EXPECT_NO_THROW(object = json::parse(line)) << line;
+        if (object.contains("end")) {
+            end = object;
+            continue;
+        }
+        Seen s;
+        s.kind = object.at("kind");
+        s.message = object.at("message");
+        s.name = object.at("name");
+        s.window = reinterpret_cast<HWND>(static_cast<INT_PTR>(object.at("window").get<long long>()));
+        s.wParam = object.at("wParam");
+        s.lParam = object.at("lParam");
+        EXPECT_TRUE(object.at("time").is_number());
+        EXPECT_EQ(object.contains("result"), s.kind == "returned") << line;
+        if (object.contains("result"))
+            s.result = object.at("result");
+        if (object.contains("decoded")) {
+            EXPECT_FALSE(object.at("decoded").empty());
+            for (const auto& [key, value] : object.at("decoded").items())
+                s.decoded[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        }
+        seen.push_back(s);
+    }
+    return seen;
+}
+
+// Runs wintree-dump with `arguments` while the fixture plays its round
+// again and again (the log starts between two rounds).
+desktop::ConsoleResult DumpWhilePlaying(HWND window, const std::wstring& arguments, WPARAM flood = 0)
+{
+    std::atomic<bool> done{false};
+    desktop::ConsoleResult result;
+    std::thread dump([&] {
+        result = desktop::RunConsole(L"wintree-dump.exe", arguments);
+        done = true;
+    });
+    while (!done) {
+        PostMessageW(window, kPlay, flood, 0);
+        fixture::PumpMessages();
+        Sleep(250);
+    }
+    dump.join();
+    return result;
+}
+
+TEST(MessageNamesTest, NamesByFamilyAndClassOnWine)
+{
+    const UINT registered = RegisterWindowMessageW(L"WintreeNamesTest");
+    struct Case {
+        UINT message;
+        const wchar_t* className;
+        std::string name;
+    } cases[] = {
+        {WM_SETTEXT, L"PickFixture", "WM_SETTEXT"},               // a system message
+        {WM_NOTIFY, L"Edit", "WM_NOTIFY"},                        // the same for any class
+        {EM_GETSEL, L"Edit", "EM_GETSEL"},                        // a control's, by its class
+        {EM_GETSEL, L"edit", "EM_GETSEL"},                        // class names in any case
+        {EM_GETSEL, L"Static", "0x00B0"},                         // not that control: unknown
+        {LVM_GETITEMCOUNT, L"SysListView32", "LVM_GETITEMCOUNT"}, // common controls
+        {TVM_EXPAND, L"SysTreeView32", "TVM_EXPAND"},
+        {LB_ADDSTRING, L"ListBox", "LB_ADDSTRING"},
+        {PBM_SETPOS, L"msctls_progress32", "PBM_SETPOS"},         // in WM_USER's range
+        {PBM_SETPOS, L"PickFixture", "WM_USER+2"},                // the same number elsewhere
+        {WM_APP + 1, L"PickFixture", "WM_APP+1"},
+        {registered, L"PickFixture", "WintreeNamesTest"},         // by its registered name
+        {0x0118, L"PickFixture", "0x0118"},                       // no name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageNames::MessageName(c.message, c.className), c.name) << c.name;
+    EXPECT_EQ(MessageNames::NotificationName(static_cast<UINT>(NM_CLICK)), "NM_CLICK");
+    EXPECT_EQ(MessageNames::NotificationName(static_cast<UINT>(LVN_ITEMCHANGED)), "LVN_ITEMCHANGED");
+    EXPECT_EQ(MessageNames::NotificationName(static_cast<UINT>(TVN_SELCHANGEDW)), "TVN_SELCHANGEDW");
+    EXPECT_EQ(MessageNames::NotificationName(static_cast<UINT>(-12345)), "-12345");
+}
+
+// The hook in another process and the logger in this one: a round in order
+// with kinds, names, parameters, the decoded text and the result.
+TEST(MessageLogTest, LogsAnotherProgramsMessagesInOrderOnWine)
+{
+    for (const bool children : {false, true}) {
+        SCOPED_TRACE(children ? "with children" : "without children");
+        MessageFixture target;
+        auto started = MessageLog::Logger::Start({target.window, children});
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MessageLog::Logger>>(started))
+            << std::get<MessageLog::Refusal>(started).reason;
+        auto& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);
+        PostMessageW(target.window, kPlay, 0, 0);
+        std::vector<Seen> seen;
+        MessageText::Namer namer;
+        const bool ended = desktop::WaitUntil([&] {
+            logger.Drain([&](const Record& r) {
+                Seen s{MessageText::KindWord(r.kind), r.message, namer.Name(r),
+                       reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)), r.wParam,
+                       static_cast<long long>(r.lParam), r.result, {}};
+                for (const auto& field : MessageText::Decoded(r))
+                    s.decoded[field.key] = field.value;
+                seen.push_back(s);
+            });
+            return !seen.empty() && seen.back().message == WM_USER + 9;
+        });
+        ASSERT_TRUE(ended) << "the round did not reach the log";
+        ExpectRound(seen, target.window, children, target.child);
+        EXPECT_EQ(logger.Dropped(), 0u);
+        logger.Stop();
+        // The hooks are gone: the program goes on answering.
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(target.window, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+        EXPECT_EQ(answer, 42u);
+    }
+}
+
+TEST(MessageLogTest, RefusesOwnAndGoneWindowsOnWine)
+{
+    base::UniqueWindow own = fixture::TopLevel(true, nullptr, "own");
+    struct Case {
+        HWND window;
+        const char* reason;
+    } cases[] = {
+        {own.Get(), "wintree does not log its own windows"},
+        {reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x7FFF0)), "is not a window"},
+    };
+    for (const Case& c : cases) {
+        auto started = MessageLog::Logger::Start({c.window, false});
+        ASSERT_TRUE(std::holds_alternative<MessageLog::Refusal>(started)) << c.reason;
+        const std::string& reason = std::get<MessageLog::Refusal>(started).reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(MessageDumpTest, JsonLinesOneObjectPerMessageOnWine)
+{
+    for (const bool children : {false, true}) {
+        SCOPED_TRACE(children ? "with children" : "without children");
+        MessageFixture target;
+        const auto result = DumpWhilePlaying(
+            target.window, L"--messages " + Decimal(target.window) + L" --seconds 2 --json" +
+                               (children ? L" --children" : L""));
+        ASSERT_EQ(result.exitCode, 0u) << result.errors;
+        json end;
+        const std::vector<Seen> seen = ParseJsonLines(result.out, end);
+        ASSERT_TRUE(end.is_object()) << "the last line ends the log";
+        EXPECT_EQ(end.at("end"), true);
+        EXPECT_EQ(end.at("count").get<size_t>(), seen.size());
+        EXPECT_EQ(end.at("dropped"), 0);
+        ExpectRound(seen, target.window, children, target.child);
+    }
+}
+
+TEST(MessageDumpTest, TextLinesWithTheSameFieldsOnWine)
+{
+    MessageFixture target;
+    const auto result = DumpWhilePlaying(target.window, L"--messages " + Decimal(target.window) + L" --seconds 2");
+    ASSERT_EQ(result.exitCode, 0u) << result.errors;
+    const std::string& out = result.out;
+    EXPECT_NE(out.find("\tsent\t0xC\tWM_SETTEXT\twParam=0x0\t"), std::string::npos) << out.substr(0, 2000);
+    EXPECT_NE(out.find("text=\"Log \xE2\x9C\x93 \xC3\xA9\""), std::string::npos);
+    EXPECT_NE(out.find("\treturned\t0x8001\tWM_APP+1\twParam=0x7\tlParam=0x8\tresult=42\n"), std::string::npos);
+    EXPECT_NE(out.find("\tposted\t0x406\tWM_USER+6\twParam=0x3\tlParam=0x4\n"), std::string::npos);
+    EXPECT_EQ(out.find("WM_USER+7"), std::string::npos) << "the child's messages only with --children";
+    const size_t last = out.rfind('\n', out.size() - 2);
+    EXPECT_EQ(out.substr(last + 1, 10), "end\tcount=") << "the last line ends the log";
+    EXPECT_EQ(out.substr(out.size() - 11), "\tdropped=0\n");
+}
+
+TEST(MessageDumpTest, TinyRingDropsAndCountsOnWine)
+{
+    MessageFixture target;
+    const auto result =
+        DumpWhilePlaying(target.window, L"--messages " + Decimal(target.window) + L" --seconds 2 --json --ring 2", 1);
+    ASSERT_EQ(result.exitCode, 0u) << result.errors;
+    json end;
+    ParseJsonLines(result.out, end);
+    ASSERT_TRUE(end.is_object());
+    EXPECT_GT(end.at("dropped").get<long long>(), 0);
+    EXPECT_NE(result.errors.find("messages were dropped"), std::string::npos) << result.errors;
+}
+
+TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
+{
+    MessageFixture target;
+    std::wstring command = L"\"" + desktop::TestFolder() + L"wintree-dump.exe\" --messages " + Decimal(target.window);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
+                               &startup, &info));
+    CloseHandle(info.hThread);
+    // Logging: the hook is in the program.
+    const bool hooked = desktop::WaitUntil([&] {
+        PostMessageW(target.window, kPlay, 0, 0);
+        return HasModule(target.program.Id(), L"wintree-hook64.dll");
+    });
+    EXPECT_TRUE(hooked);
+    TerminateProcess(info.hProcess, 1);
+    WaitForSingleObject(info.hProcess, 10000);
+    CloseHandle(info.hProcess);
+    for (int round = 0; round < 3; ++round) {
+        PostMessageW(target.window, kPlay, 1, 0);
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(target.window, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+        EXPECT_EQ(answer, 42u);
+    }
+    EXPECT_EQ(target.program.WaitForExit(0), STILL_ACTIVE);
+}
+
+TEST(MessageDumpTest, RefusalsAndUsageOnWine)
+{
+    MessageFixture target;
+    const std::wstring window = Decimal(target.window);
+    // A copy of the program in a folder without the hook DLL.
+    const std::wstring nohook = L"nohook-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = desktop::TestFolder() + nohook;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring copy = folder + L"\\wintree-dump.exe";
+    ASSERT_TRUE(CopyFileW((desktop::TestFolder() + L"wintree-dump.exe").c_str(), copy.c_str(), FALSE));
+    const std::wstring relative = nohook + L"\\wintree-dump.exe";
+    struct Case {
+        std::wstring exe;
+        std::wstring arguments;
+        DWORD exitCode;
+        const char* error;
+    } cases[] = {
+        {L"wintree-dump.exe", L"--messages 0x7FFF0 --seconds 1", 1, "is not a window"},
+        {relative, L"--messages " + window + L" --seconds 1", 1, "wintree-hook64.dll is missing beside the program"},
+        {L"wintree-dump.exe", L"--messages " + window + L" --window " + window, 2, "--window cannot be used with --messages"},
+        {L"wintree-dump.exe", L"--messages " + window + L" --seconds 0", 2, "--seconds 0: not a number"},
+        {L"wintree-dump.exe", L"--messages", 2, "--messages needs a value"},
+    };
+    for (const Case& c : cases) {
+        const auto result = desktop::RunConsole(c.exe, c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.error;
+        EXPECT_NE(result.errors.find(c.error), std::string::npos) << result.errors;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << "one line";
+        }
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+} // namespace
