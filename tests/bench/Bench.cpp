@@ -569,6 +569,8 @@ void FindPart(toolkit::TreeView& tree)
     Row("8. a resize of the window with the big root built, drawn", resize[0]);
     std::printf("\n- nodes before and after: %d, %d\n", nodes, tree.Count());
     tree.Clear();
+}
+
 void MessagesPart()
 {
     constexpr WPARAM kFlood = 100000; // sent messages a run: twice as many records
