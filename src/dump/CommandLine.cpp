@@ -7,7 +7,7 @@
 namespace Dump {
 
 const char* const Usage =
-    "usage: wintree-dump [--window HWND | --at X,Y] [--json] [--output FILE]\n"
+    "usage: wintree-dump [--window HWND | --at X,Y] [--json] [--details] [--output FILE]\n"
     "       wintree-dump --help | --version\n"
     "\n"
     "Writes the tree of windows and their properties as the wintree window shows them.\n"
@@ -19,6 +19,8 @@ const char* const Usage =
     "                 $0002005A) or decimal\n"
     "  --at X,Y       the same for the window under the screen point X,Y\n"
     "  --json         JSON instead of text\n"
+    "  --details      each window's facts too: rectangles, state, styles by name,\n"
+    "                 relations, process, DPI, window properties, class\n"
     "  --output FILE  write to FILE, whole or not at all, instead of standard output\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
@@ -117,7 +119,8 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
     for (size_t i = 0; i < args.size(); ++i) {
         const std::wstring& arg = args[i];
         const bool takesValue = arg == L"--window" || arg == L"--at" || arg == L"--output";
-        const bool flag = arg == L"--json" || arg == L"--help" || arg == L"--version";
+        const bool flag =
+            arg == L"--json" || arg == L"--details" || arg == L"--help" || arg == L"--version";
         if (!takesValue && !flag) {
             if (arg.size() > 1 && arg[0] == L'-')
                 return UsageError{"unknown option " + Utf8(arg)};
@@ -128,6 +131,8 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
         if (flag) {
             if (arg == L"--json")
                 options.json = true;
+            else if (arg == L"--details")
+                options.details = true;
             else if (arg == L"--help")
                 options.help = true;
             else

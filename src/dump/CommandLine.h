@@ -18,6 +18,7 @@ struct Options {
     HWND window = nullptr; // Scope::Window
     POINT at{};            // Scope::At
     bool json = false;
+    bool details = false; // each node's facts after its rows
     std::optional<std::wstring> output;
     bool help = false;
     bool version = false;

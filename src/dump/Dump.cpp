@@ -73,7 +73,8 @@ Outcome Run(const std::vector<std::wstring>& args)
         break;
     }
 
-    const std::unique_ptr<TreeWriter> writer = options.json ? MakeJsonWriter(target) : MakeTextWriter(target);
+    const std::unique_ptr<TreeWriter> writer = options.json ? MakeJsonWriter(target, options.details)
+                                                                : MakeTextWriter(target, options.details);
     if (root) {
         WriteTree(*writer, root);
     } else {
