@@ -6,6 +6,7 @@
 #include "toolkit/TreeView.h"
 
 #include <string>
+#include <vector>
 
 namespace CopyText {
 
@@ -13,6 +14,16 @@ namespace CopyText {
 // row (every row when none is selected). Each value is whole: the lines that
 // the list shows over several sub-items are joined again with CR LF.
 std::wstring ListRows(const toolkit::ListView& list);
+
+// A properties window's rows: the column captions, then for each selected
+// row (every row when none is selected) "label<TAB>value", or a group's
+// name alone for a group's heading. `lines` holds what each row shows.
+struct FactLine {
+    bool heading;
+    std::wstring label;
+    std::wstring value;
+};
+std::wstring FactRows(const toolkit::ListView& list, const std::vector<FactLine>& lines);
 
 // The node and every node below it, in the order shown: one line each as
 // Outline::NodeLine writes it, the depth counted from `node`.

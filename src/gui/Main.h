@@ -7,6 +7,9 @@
 #include "toolkit/HighlightFrame.h"
 
 #include <string>
+#include <unordered_map>
+
+class TPropertiesForm;
 
 class TForm1 : public toolkit::Form {
 public:
@@ -27,6 +30,7 @@ public:
     void TreeView1Highlight(toolkit::Object* Sender, toolkit::TreeNode Node);
     void TreeView1Copy(toolkit::Object* Sender, toolkit::TreeNode Node);
     std::wstring TreeView1Hint(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void TreeView1Properties(toolkit::Object* Sender, toolkit::TreeNode Node);
     void ListViewCopy(toolkit::Object* Sender);
 
     static const toolkit::FormLayout<TForm1>& Layout();
@@ -37,6 +41,9 @@ private:
     ATOM FHotKeyId = 0;
     // Owned by the form's window, its window goes with the form's at the latest.
     toolkit::HighlightFrame FHighlight;
+    // The properties window of each window inspected so far (the
+    // application owns them); closed ones are hidden and shown again.
+    std::unordered_map<HWND, TPropertiesForm*> FProperties;
     void BuildSubTree(toolkit::TreeNode Node);
     void WMHotKey(toolkit::Message& Msg);
 };

@@ -107,13 +107,17 @@ void Application::Run()
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (mainForm_)
-            mainForm_->SeeMouse(msg);
-        // The form's command keys first, then the dialog manager's tab-key
-        // navigation.
+        for (const auto& form : forms_)
+            form->SeeMouse(msg);
+        // The active form's command keys first, then the dialog manager's
+        // tab-key navigation.
         HWND active = GetActiveWindow();
-        if (active && mainForm_ && active == mainForm_->Handle() &&
-            (mainForm_->TranslateKey(msg) || IsDialogMessageW(active, &msg)))
+        Form* activeForm = nullptr;
+        for (const auto& form : forms_) {
+            if (active && form->Handle() == active)
+                activeForm = form.get();
+        }
+        if (activeForm && (activeForm->TranslateKey(msg) || IsDialogMessageW(active, &msg)))
             continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

@@ -137,7 +137,7 @@ void Form::ApplyDpi(int dpi, const RECT* place)
     scale_ = scale;
     dpi_ = dpi;
     for (const Placement& placement : controls_) {
-        placement.control->Place(scale.Of(placement.design));
+        placement.control->Place(PlaceOf(placement));
         if (HFONT font = FontAt(placement.font))
             placement.control->SetFont(font);
         placement.control->Rescale(scale);
@@ -153,7 +153,34 @@ int Form::TextHeight(HFONT font) const
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
-void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder)
+Bounds Form::PlaceOf(const Placement& placement) const
+{
+    Bounds bounds = scale_.Of(placement.design);
+    if (!placement.resize.right && !placement.resize.bottom)
+        return bounds;
+    // What the client area is beyond the design's at this scale: the
+    // window's size less the design's, the frame being the same in both.
+    RECT window{};
+    GetWindowRect(Handle(), &window);
+    if (placement.resize.right)
+        bounds.width =
+            std::max<int>(0, bounds.width + (window.right - window.left) - scale_.Of(designBounds_.width));
+    if (placement.resize.bottom)
+        bounds.height =
+            std::max<int>(0, bounds.height + (window.bottom - window.top) - scale_.Of(designBounds_.height));
+    return bounds;
+}
+
+void Form::FollowSize()
+{
+    for (const Placement& placement : controls_) {
+        if (placement.resize.right || placement.resize.bottom)
+            placement.control->Place(PlaceOf(placement));
+    }
+}
+
+void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder,
+                 const Resize& resize)
 {
     if (HFONT handle = FontAt(font))
         control->SetFont(handle);
@@ -164,7 +191,7 @@ void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, int fon
     else
         SetWindowLongPtrW(control->Handle(), GWL_STYLE,
                           GetWindowLongPtrW(control->Handle(), GWL_STYLE) & ~LONG_PTR{WS_TABSTOP});
-    controls_.push_back({std::move(control), design, font});
+    controls_.push_back({std::move(control), design, font, resize});
 }
 
 void Form::ArrangeTabOrder()
@@ -342,6 +369,10 @@ LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         FocusActiveControl();
         return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED)
+            FollowSize();
+        break;
     case WM_DPICHANGED:
         // Moved to a screen of another DPI: the system suggests the place.
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));

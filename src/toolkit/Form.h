@@ -55,6 +55,7 @@ struct Shortcut {
 };
 inline constexpr Shortcut Key(UINT key) { return {key}; }
 inline constexpr Shortcut CtrlKey(UINT key) { return {key, true}; }
+inline constexpr Shortcut AltKey(UINT key) { return {key, false, false, true}; }
 // As a menu shows it: "Ctrl+H", "F5".
 std::wstring ShortcutText(const Shortcut& shortcut);
 
@@ -68,6 +69,14 @@ struct LayoutHandlers {
     using NodeHandler = void (TForm::*)(Object* sender, TreeNode node);
     using Event = std::variant<std::monostate, Handler, NodeHandler>;
     using HintHandler = std::wstring (TForm::*)(Object* sender, TreeNode node);
+};
+
+// Which edges of a control follow the form's when the form is resized: the
+// distance from the control's right (bottom) edge to the form's stays as
+// designed. Neither: the control keeps its design place and size.
+struct Resize {
+    bool right = false;
+    bool bottom = false;
 };
 
 // A command of a control: an entry of its context menu (the caption, one of
@@ -99,6 +108,8 @@ struct LayoutControl {
     int indent = 0;           // tree views: pixels per level (0: the control's own)
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
     HintHandler hint = nullptr;                    // tree views: the tip of a node
+    NodeHandler doubleClick = nullptr;             // tree views: a double click on a node
+    Resize resize{};                               // how it follows the form's size
 };
 
 template <class TForm>
@@ -172,7 +183,8 @@ private:
     void SizeWindow(const Scale& scale, const RECT* place);
     HFONT FontAt(int index) const noexcept;
     int TextHeight(HFONT font) const;
-    void Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder);
+    void Adopt(std::unique_ptr<Control> control, const Bounds& design, int font, int tabOrder,
+               const Resize& resize);
     void ArrangeTabOrder();
     void FocusActiveControl();
 
@@ -182,7 +194,12 @@ private:
         std::unique_ptr<Control> control;
         Bounds design;
         int font;
+        Resize resize;
     };
+    // Where a control goes in the form's current size and scale.
+    Bounds PlaceOf(const Placement& placement) const;
+    // Places the controls that follow the form's size.
+    void FollowSize();
     // A command as bound from the layout. `run` gets the point where its
     // context menu was opened by the mouse; null when it comes from the keyboard.
     struct Command {
@@ -280,6 +297,10 @@ void Form::Build(const FormLayout<TForm>& layout)
                         raw->OnChange = [&self, raw, handler = *h](TreeNode node) {
                             (self.*handler)(raw, node);
                         };
+                    if (entry.doubleClick)
+                        raw->OnDoubleClick = [&self, raw, handler = entry.doubleClick](TreeNode node) {
+                            (self.*handler)(raw, node);
+                        };
                     if (entry.hint)
                         raw->SetOnHint([&self, raw, handler = entry.hint](TreeNode node) {
                             return (self.*handler)(raw, node);
@@ -287,7 +308,7 @@ void Form::Build(const FormLayout<TForm>& layout)
                 }
                 BindCommands(self, raw, entry.commands);
                 // In its font and scale (a label fits itself to its text).
-                Adopt(std::move(control), entry.bounds, entry.font, entry.tabOrder);
+                Adopt(std::move(control), entry.bounds, entry.font, entry.tabOrder, entry.resize);
             },
             entry.field);
     }

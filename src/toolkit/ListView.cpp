@@ -67,13 +67,14 @@ int ListView::AddRow(const base::Text& caption)
     return row;
 }
 
-void ListView::SetSubItems(int row, std::vector<std::string> subItems)
+void ListView::SetSubItems(int row, std::vector<std::string> subItems, UINT codePage)
 {
     if (row < 0 || row >= static_cast<int>(subItems_.size()))
         throw std::out_of_range("list view row");
     for (int column = 1; column < ColumnCount(); ++column) {
         const auto index = static_cast<size_t>(column - 1);
-        SetCell(row, column, index < subItems.size() ? base::ToWide(subItems[index]) : std::wstring());
+        SetCell(row, column,
+                index < subItems.size() ? base::ToWide(base::Text(subItems[index], codePage)) : std::wstring());
     }
     subItems_[static_cast<size_t>(row)] = std::move(subItems);
 }

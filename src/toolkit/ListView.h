@@ -27,9 +27,10 @@ public:
 
     // Appends a row after the existing ones and returns its index.
     int AddRow(const base::Text& caption);
-    // Replaces the row's sub-items (ANSI texts); each shows in the column
-    // after the caption's, where there is one.
-    void SetSubItems(int row, std::vector<std::string> subItems);
+    // Replaces the row's sub-items (texts in `codePage`, ANSI unless said);
+    // each shows in the column after the caption's, where there is one.
+    // SubItems gives them back as they were given.
+    void SetSubItems(int row, std::vector<std::string> subItems, UINT codePage = CP_ACP);
     const std::vector<std::string>& SubItems(int row) const;
 
     int RowCount() const;

@@ -249,10 +249,10 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
             ASSERT_TRUE(desktop::WaitUntil([&] {
                 return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty();
             }));
-            // Three entries of one height: "Copy" is the middle one.
+            // Four entries of one height: "Copy" is the second.
             RECT menu{};
             GetWindowRect(menus[0], &menu);
-            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) / 2);
+            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 3 / 8);
         } else {
             Keys(c.keys);
         }
