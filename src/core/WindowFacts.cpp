@@ -380,12 +380,12 @@ std::string Rect(const RECT& r)
 
 std::string Wide(const std::wstring& text)
 {
-    return Outline::Escape(base::FromWide(text, CP_UTF8), CP_UTF8);
+    return base::FromWide(text, CP_UTF8);
 }
 
 std::string Styles(DWORD value, const std::vector<std::string>& names)
 {
-    return Hex(value) + " " + StyleNames::Join(names);
+    return names.empty() ? Hex(value) : Hex(value) + " " + StyleNames::Join(names);
 }
 
 } // namespace
@@ -401,8 +401,8 @@ std::vector<Row> Rows(const Facts& facts)
         add(Group::General, "Window", Own(texts::TipWindowGone));
         return rows;
     }
-    add(Group::General, "Text", Outline::Escape(Utf8Of(facts.text), CP_UTF8));
-    add(Group::General, "Class", Outline::Escape(Utf8Of(facts.className), CP_UTF8));
+    add(Group::General, "Text", Utf8Of(facts.text));
+    add(Group::General, "Class", Utf8Of(facts.className));
     add(Group::General, "Visible", YesNo(facts.visible));
     add(Group::General, "Enabled", YesNo(facts.enabled));
     add(Group::General, "Minimized", YesNo(facts.minimized));
@@ -434,7 +434,10 @@ std::vector<Row> Rows(const Facts& facts)
     std::snprintf(atom, sizeof atom, "$%.4X (%u)", static_cast<unsigned>(facts.classAtom),
                   static_cast<unsigned>(facts.classAtom));
     add(Group::Class, "Atom", atom);
-    add(Group::Class, "Menu name", facts.menuName ? Wide(*facts.menuName) : Own(texts::InAnotherProcess));
+    add(Group::Class, "Menu name",
+        !facts.menuName          ? Own(texts::InAnotherProcess)
+        : facts.menuName->empty() ? Own(texts::NoWindow)
+                                  : Wide(*facts.menuName));
     add(Group::Class, "Icon", Hex(facts.icon));
     add(Group::Class, "Small icon", Hex(facts.smallIcon));
     add(Group::Class, "Cursor", Hex(facts.cursor));

@@ -117,8 +117,8 @@ Facts Gather(HWND wnd);
 const char* DpiAwarenessName(DpiAwareness awareness);
 
 // The facts as rows, in groups, as the properties window and the text
-// dump show them: a label and a one-line value (UTF-8, control characters
-// escaped as Outline::Escape does).
+// dump show them: a label and a value, UTF-8, whole (a window text keeps
+// its line ends; each presenter shows them its own way).
 enum class Group { General, Rectangles, Styles, Class, Process, Properties };
 const char* GroupName(Group group);
 struct Row {

@@ -75,9 +75,10 @@ private:
             // apart from the labels.
             if (row.group == WindowFacts::Group::Properties)
                 out_ += "Property ";
-            out_ += row.label;
+            // One line each, escaped as the rows are.
+            out_ += Outline::Escape(row.label, CP_UTF8);
             out_ += ": ";
-            out_ += row.value;
+            out_ += Outline::Escape(row.value, CP_UTF8);
             out_ += '\n';
         }
     }

@@ -98,7 +98,9 @@ void TPropertiesForm::Show(const std::vector<WindowFacts::Row>& rows)
         // A heading stands out by its brackets; a fact is indented below it.
         const std::string caption = shown.heading ? "[" + shown.label + "]" : "  " + shown.label;
         const int index = ListView1->AddRow(Utf8(caption));
-        ListView1->SetSubItems(index, {shown.value}, CP_UTF8);
+        // As the main window's lists: the value up to its first line end
+        // shows, the copy has it whole.
+        ListView1->SetSubItems(index, {shown.value.substr(0, shown.value.find_first_of("\r\n"))}, CP_UTF8);
     }
 }
 

@@ -237,7 +237,7 @@ TEST(WindowFacts, TheTipAndTheRowsTellTheSameFactsOnWine)
                 return row.value;
         return std::string("(no row)");
     };
-    EXPECT_EQ(value("Text"), "a\\r\\nb");
+    EXPECT_EQ(value("Text"), "a\r\nb");
     EXPECT_EQ(value("Window"), "(50,60)-(350,260) 300\xC3\x97" "200");
     EXPECT_NE(tip.find(L"(50,60)-(350,260) 300\u00D7200"), std::wstring::npos);
     EXPECT_EQ(value("Thread id"), std::to_string(GetCurrentThreadId()));

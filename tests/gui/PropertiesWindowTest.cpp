@@ -79,7 +79,9 @@ std::vector<std::vector<std::wstring>> ExpectedRows(const std::vector<WindowFact
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i == 0 || rows[i].group != rows[i - 1].group)
             shown.push_back({L"[" + Wide(WindowFacts::GroupName(rows[i].group)) + L"]", L""});
-        shown.push_back({L"  " + Wide(rows[i].label), Wide(rows[i].value)});
+        // Up to the value's first line end, as the lists show values.
+        const std::string& value = rows[i].value;
+        shown.push_back({L"  " + Wide(rows[i].label), Wide(value.substr(0, value.find_first_of("\r\n")))});
     }
     return shown;
 }
@@ -233,7 +235,7 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
     EXPECT_EQ(PropertiesOf(child), before);
 }
 
-TEST_F(PropertiesWindow, CopiesTheRowsAndKeepsTheFactsOfAWindowThatIsGoneOnWine)
+TEST_F(PropertiesWindow, CopiesResizesAndKeepsTheFactsOfAWindowThatIsGoneOnWine)
 {
     // The owned window's properties, opened from its node.
     ASSERT_TRUE(NodeOf(owned).item);
@@ -257,6 +259,22 @@ TEST_F(PropertiesWindow, CopiesTheRowsAndKeepsTheFactsOfAWindowThatIsGoneOnWine)
     EXPECT_TRUE(desktop::WaitUntil([&] {
         return (copied = ClipboardText()) == kHeader + L"\r\n" + Wide(rows[0].label) + L"\t" + Wide(rows[0].value);
     })) << testing::PrintToString(copied);
+
+    // Resized, the list takes what the window gains.
+    RECT window{};
+    RECT listBefore{};
+    GetWindowRect(form, &window);
+    GetWindowRect(list, &listBefore);
+    SetWindowPos(form, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 80,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT listAfter{};
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+        GetWindowRect(list, &listAfter);
+        return listAfter.right - listAfter.left == listBefore.right - listBefore.left + 100 &&
+               listAfter.bottom - listAfter.top == listBefore.bottom - listBefore.top + 80;
+    }));
+    EXPECT_EQ(listAfter.left, listBefore.left);
+    EXPECT_EQ(listAfter.top, listBefore.top);
 
     // Gone: F5 says so and keeps the facts shown.
     const auto shown = remote::ReadRows(list);
