@@ -55,4 +55,18 @@ inline constexpr std::string_view TipTimes = "\x81\x7E";
 inline constexpr std::string_view TipEllipsis = "\x81\x63";
 inline constexpr std::string_view TipWindowGone = "This window no longer exists.";
 
+// A window's facts that cannot be read.
+inline constexpr std::string_view NotReadable = "(cannot be read)";
+inline constexpr std::string_view NotKnownHere = "(not known on this system)";
+inline constexpr std::string_view InAnotherProcess = "(in another process)";
+inline constexpr std::string_view Yes = "yes";
+inline constexpr std::string_view No = "no";
+inline constexpr std::string_view NoWindow = "(none)";
+
+// The properties window.
+inline constexpr std::string_view PropertiesCommand = "Properties";
+// "Properties of $00012345"
+inline constexpr std::string_view PropertiesCaption = "Properties of ";
+inline constexpr std::string_view PropertiesGone = "This window no longer exists; the facts shown were read before.";
+
 } // namespace texts

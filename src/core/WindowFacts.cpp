@@ -2,10 +2,12 @@
 
 #include "base/Text.h"
 #include "core/Outline.h"
+#include "core/StyleNames.h"
 #include "core/Texts.h"
 #include "core/WindowTree.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace WindowFacts {
@@ -20,10 +22,136 @@ std::wstring Number(long long value)
 }
 
 // The "HANDLE" row's hexadecimal part.
-std::wstring HandleHex(HWND wnd)
+std::string HandleHexText(HWND wnd)
 {
     const std::string text = WindowTree::HandleText(wnd);
-    return base::ToWide(base::Text(std::string_view(text).substr(0, text.find(' '))));
+    return text.substr(0, text.find(' '));
+}
+
+std::wstring HandleHex(HWND wnd)
+{
+    return base::ToWide(base::Text(HandleHexText(wnd)));
+}
+
+// A window's text or class name, as the dump and the rows write it.
+std::string Utf8Of(const std::wstring& wide)
+{
+    return base::FromWide(wide, CP_UTF8);
+}
+
+// Entries that older systems do not have are looked up where they are used.
+template <class Function>
+Function User32Entry(const char* name)
+{
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (!user32)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+}
+
+// DPI_AWARENESS_CONTEXT and its functions (Windows 10 1607 and later), as
+// plain handles, so that the program builds for and starts on Windows 7.
+using AwarenessContext = HANDLE;
+const AwarenessContext kUnawareGdiScaled = reinterpret_cast<AwarenessContext>(static_cast<INT_PTR>(-5));
+const AwarenessContext kPerMonitorV2 = reinterpret_cast<AwarenessContext>(static_cast<INT_PTR>(-4));
+const AwarenessContext kPerMonitor = reinterpret_cast<AwarenessContext>(static_cast<INT_PTR>(-3));
+
+struct DpiFunctions {
+    UINT(WINAPI* dpiForWindow)(HWND) = User32Entry<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    AwarenessContext(WINAPI* windowContext)(HWND) =
+        User32Entry<AwarenessContext(WINAPI*)(HWND)>("GetWindowDpiAwarenessContext");
+    int(WINAPI* awarenessOf)(AwarenessContext) =
+        User32Entry<int(WINAPI*)(AwarenessContext)>("GetAwarenessFromDpiAwarenessContext");
+    BOOL(WINAPI* contextsEqual)(AwarenessContext, AwarenessContext) =
+        User32Entry<BOOL(WINAPI*)(AwarenessContext, AwarenessContext)>("AreDpiAwarenessContextsEqual");
+    AwarenessContext(WINAPI* setThreadContext)(AwarenessContext) =
+        User32Entry<AwarenessContext(WINAPI*)(AwarenessContext)>("SetThreadDpiAwarenessContext");
+};
+
+const DpiFunctions& Dpi()
+{
+    static const DpiFunctions functions;
+    return functions;
+}
+
+// Rectangles in physical pixels, whatever the calling program declared:
+// the thread sees every window per monitor while one of these lives.
+class PhysicalPixels {
+public:
+    PhysicalPixels()
+    {
+        if (Dpi().setThreadContext)
+            previous_ = Dpi().setThreadContext(kPerMonitorV2);
+        if (!previous_ && Dpi().setThreadContext)
+            previous_ = Dpi().setThreadContext(kPerMonitor);
+    }
+    PhysicalPixels(const PhysicalPixels&) = delete;
+    PhysicalPixels& operator=(const PhysicalPixels&) = delete;
+    ~PhysicalPixels()
+    {
+        if (previous_)
+            Dpi().setThreadContext(previous_);
+    }
+
+private:
+    AwarenessContext previous_ = nullptr;
+};
+
+DpiAwareness AwarenessOf(HWND wnd)
+{
+    const DpiFunctions& dpi = Dpi();
+    if (!dpi.windowContext || !dpi.awarenessOf)
+        return DpiAwareness::Unknown;
+    const AwarenessContext context = dpi.windowContext(wnd);
+    if (!context)
+        return DpiAwareness::Unknown;
+    if (dpi.contextsEqual && dpi.contextsEqual(context, kUnawareGdiScaled))
+        return DpiAwareness::UnawareGdiScaled;
+    if (dpi.contextsEqual && dpi.contextsEqual(context, kPerMonitorV2))
+        return DpiAwareness::PerMonitorV2;
+    switch (dpi.awarenessOf(context)) {
+    case 0:
+        return DpiAwareness::Unaware;
+    case 1:
+        return DpiAwareness::System;
+    case 2:
+        return DpiAwareness::PerMonitor;
+    default:
+        return DpiAwareness::Unknown;
+    }
+}
+
+BOOL CALLBACK CollectProperty(HWND, LPWSTR name, HANDLE data, ULONG_PTR list)
+{
+    Property property;
+    if (IS_INTRESOURCE(name))
+        property.name = L"#" + std::to_wstring(reinterpret_cast<std::uintptr_t>(name));
+    else
+        property.name = name;
+    property.value = reinterpret_cast<std::uintptr_t>(data);
+    reinterpret_cast<std::vector<Property>*>(list)->push_back(std::move(property));
+    return TRUE;
+}
+
+std::optional<std::wstring> MenuNameOf(HWND wnd, DWORD processId, ATOM atom)
+{
+    const auto name = static_cast<std::uintptr_t>(GetClassLongPtrW(wnd, GCLP_MENUNAME));
+    if (name == 0)
+        return std::wstring();
+    if (IS_INTRESOURCE(name))
+        return L"#" + std::to_wstring(name);
+    // A pointer: readable only in this program's own memory.
+    if (processId != GetCurrentProcessId())
+        return std::nullopt;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    const auto module = reinterpret_cast<HINSTANCE>(GetClassLongPtrW(wnd, GCLP_HMODULE));
+    const auto className = reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(atom));
+    if (!GetClassInfoExW(module, className, &wc) || !wc.lpszMenuName)
+        return std::nullopt;
+    if (IS_INTRESOURCE(wc.lpszMenuName))
+        return L"#" + std::to_wstring(reinterpret_cast<std::uintptr_t>(wc.lpszMenuName));
+    return std::wstring(wc.lpszMenuName);
 }
 
 } // namespace
@@ -44,19 +172,19 @@ bool ShownPlace(HWND wnd, RECT& place)
     return true;
 }
 
-std::wstring ProcessImageName(DWORD processId)
+std::optional<std::wstring> ProcessImagePath(DWORD processId)
 {
     // Limited information: granted for most processes, and answered by the
     // system without a word from the process itself.
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
     if (!process)
-        return {};
+        return std::nullopt;
     std::vector<wchar_t> path(MAX_PATH);
-    std::wstring name;
+    std::optional<std::wstring> name;
     for (;;) {
         DWORD size = static_cast<DWORD>(path.size());
         if (QueryFullProcessImageNameW(process, 0, path.data(), &size)) {
-            name.assign(path.data(), size);
+            name.emplace(path.data(), size);
             break;
         }
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768)
@@ -64,38 +192,284 @@ std::wstring ProcessImageName(DWORD processId)
         path.resize(path.size() * 2);
     }
     CloseHandle(process);
-    const size_t slash = name.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? name : name.substr(slash + 1);
+    return name;
+}
+
+std::wstring ProcessImageName(DWORD processId)
+{
+    const std::wstring path = ProcessImagePath(processId).value_or(std::wstring());
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+const std::optional<std::wstring>& ProcessImages::Path(DWORD processId)
+{
+    auto found = paths_.find(processId);
+    if (found == paths_.end())
+        found = paths_.emplace(processId, ProcessImagePath(processId)).first;
+    return found->second;
+}
+
+Facts Gather(HWND wnd)
+{
+    ProcessImages images;
+    return Gather(wnd, images);
+}
+
+Facts Gather(HWND wnd, ProcessImages& images)
+{
+    Facts facts;
+    facts.window = wnd;
+    facts.exists = wnd && IsWindow(wnd);
+    if (!facts.exists)
+        return facts;
+
+    facts.text = WindowTree::GetWndText(wnd);
+    facts.className = WindowTree::GetWndClassName(wnd);
+
+    facts.style = static_cast<DWORD>(GetWindowLongW(wnd, GWL_STYLE));
+    facts.exStyle = static_cast<DWORD>(GetWindowLongW(wnd, GWL_EXSTYLE));
+    facts.classStyle = static_cast<DWORD>(GetClassLongW(wnd, GCL_STYLE));
+    facts.styleNames = StyleNames::WindowStyle(facts.style, facts.className);
+    facts.exStyleNames = StyleNames::ExStyle(facts.exStyle);
+    facts.classStyleNames = StyleNames::ClassStyle(facts.classStyle);
+    facts.child = (facts.style & WS_CHILD) != 0;
+
+    {
+        PhysicalPixels physical;
+        GetWindowRect(wnd, &facts.rect);
+        RECT client{};
+        GetClientRect(wnd, &client);
+        MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        facts.clientRect = client;
+        if (facts.child) {
+            facts.parent = GetAncestor(wnd, GA_PARENT);
+            facts.rectInParent = facts.rect;
+            MapWindowPoints(nullptr, facts.parent, reinterpret_cast<POINT*>(&facts.rectInParent), 2);
+        }
+    }
+
+    facts.visible = IsWindowVisible(wnd) != FALSE;
+    facts.enabled = IsWindowEnabled(wnd) != FALSE;
+    facts.minimized = IsIconic(wnd) != FALSE;
+    facts.maximized = IsZoomed(wnd) != FALSE;
+    facts.unicode = IsWindowUnicode(wnd) != FALSE;
+    facts.topmost = (facts.exStyle & WS_EX_TOPMOST) != 0;
+
+    facts.owner = GetWindow(wnd, GW_OWNER);
+    facts.root = GetAncestor(wnd, GA_ROOT);
+    facts.rootOwner = GetAncestor(wnd, GA_ROOTOWNER);
+    facts.previous = GetWindow(wnd, GW_HWNDPREV);
+    facts.next = GetWindow(wnd, GW_HWNDNEXT);
+    facts.firstChild = GetWindow(wnd, GW_CHILD);
+
+    facts.threadId = GetWindowThreadProcessId(wnd, &facts.processId);
+    facts.processImage = images.Path(facts.processId);
+
+    if (Dpi().dpiForWindow) {
+        if (const UINT dpi = Dpi().dpiForWindow(wnd))
+            facts.dpi = dpi;
+    }
+    facts.dpiAwareness = AwarenessOf(wnd);
+
+    EnumPropsExW(wnd, CollectProperty, reinterpret_cast<LPARAM>(&facts.properties));
+
+    facts.classAtom = static_cast<ATOM>(GetClassWord(wnd, GCW_ATOM));
+    facts.menuName = MenuNameOf(wnd, facts.processId, facts.classAtom);
+    facts.icon = static_cast<std::uintptr_t>(GetClassLongPtrW(wnd, GCLP_HICON));
+    facts.smallIcon = static_cast<std::uintptr_t>(GetClassLongPtrW(wnd, GCLP_HICONSM));
+    facts.cursor = static_cast<std::uintptr_t>(GetClassLongPtrW(wnd, GCLP_HCURSOR));
+    if (!facts.child)
+        facts.menu = GetMenu(wnd);
+    return facts;
+}
+
+const char* DpiAwarenessName(DpiAwareness awareness)
+{
+    switch (awareness) {
+    case DpiAwareness::Unaware:
+        return "unaware";
+    case DpiAwareness::System:
+        return "system";
+    case DpiAwareness::PerMonitor:
+        return "per-monitor";
+    case DpiAwareness::PerMonitorV2:
+        return "per-monitor-v2";
+    case DpiAwareness::UnawareGdiScaled:
+        return "unaware-gdi-scaled";
+    case DpiAwareness::Unknown:
+        break;
+    }
+    return "";
+}
+
+const char* GroupName(Group group)
+{
+    switch (group) {
+    case Group::General:
+        return "General";
+    case Group::Rectangles:
+        return "Rectangles";
+    case Group::Styles:
+        return "Styles";
+    case Group::Class:
+        return "Class";
+    case Group::Process:
+        return "Process";
+    case Group::Properties:
+        return "Properties";
+    }
+    return "";
+}
+
+namespace {
+
+std::string Own(std::string_view text)
+{
+    return base::ToUtf8(base::OwnText(text));
+}
+
+std::string Hex(std::uint64_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "$%.8llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Window(HWND wnd)
+{
+    return wnd ? WindowTree::HandleText(wnd) : Own(texts::NoWindow);
+}
+
+std::string YesNo(bool value)
+{
+    return Own(value ? texts::Yes : texts::No);
+}
+
+std::string Size(long width, long height)
+{
+    return std::to_string(width) + Own(texts::TipTimes) + std::to_string(height);
+}
+
+std::string Rect(const RECT& r)
+{
+    char corners[96];
+    std::snprintf(corners, sizeof corners, "(%ld,%ld)-(%ld,%ld) ", static_cast<long>(r.left),
+                  static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom));
+    return corners + Size(r.right - r.left, r.bottom - r.top);
+}
+
+std::string Wide(const std::wstring& text)
+{
+    return base::FromWide(text, CP_UTF8);
+}
+
+std::string Styles(DWORD value, const std::vector<std::string>& names)
+{
+    return names.empty() ? Hex(value) : Hex(value) + " " + StyleNames::Join(names);
+}
+
+} // namespace
+
+std::vector<Row> Rows(const Facts& facts)
+{
+    std::vector<Row> rows;
+    const auto add = [&](Group group, std::string label, std::string value) {
+        rows.push_back({group, std::move(label), std::move(value)});
+    };
+    add(Group::General, "Handle", WindowTree::HandleText(facts.window));
+    if (!facts.exists) {
+        add(Group::General, "Window", Own(texts::TipWindowGone));
+        return rows;
+    }
+    add(Group::General, "Text", Utf8Of(facts.text));
+    add(Group::General, "Class", Utf8Of(facts.className));
+    add(Group::General, "Visible", YesNo(facts.visible));
+    add(Group::General, "Enabled", YesNo(facts.enabled));
+    add(Group::General, "Minimized", YesNo(facts.minimized));
+    add(Group::General, "Maximized", YesNo(facts.maximized));
+    add(Group::General, "Unicode", YesNo(facts.unicode));
+    add(Group::General, "Topmost", YesNo(facts.topmost));
+    add(Group::General, "Parent", Window(facts.parent));
+    add(Group::General, "Owner", Window(facts.owner));
+    add(Group::General, "Root", Window(facts.root));
+    add(Group::General, "Root owner", Window(facts.rootOwner));
+    add(Group::General, "Previous", Window(facts.previous));
+    add(Group::General, "Next", Window(facts.next));
+    add(Group::General, "First child", Window(facts.firstChild));
+    if (!facts.child)
+        add(Group::General, "Menu", Hex(reinterpret_cast<std::uintptr_t>(facts.menu)));
+
+    add(Group::Rectangles, "Window", Rect(facts.rect));
+    add(Group::Rectangles, "Client", Rect(facts.clientRect));
+    add(Group::Rectangles, "Client size",
+        Size(facts.clientRect.right - facts.clientRect.left, facts.clientRect.bottom - facts.clientRect.top));
+    if (facts.child)
+        add(Group::Rectangles, "In parent", Rect(facts.rectInParent));
+
+    add(Group::Styles, "Style", Styles(facts.style, facts.styleNames));
+    add(Group::Styles, "Extended style", Styles(facts.exStyle, facts.exStyleNames));
+    add(Group::Styles, "Class style", Styles(facts.classStyle, facts.classStyleNames));
+
+    char atom[32];
+    std::snprintf(atom, sizeof atom, "$%.4X (%u)", static_cast<unsigned>(facts.classAtom),
+                  static_cast<unsigned>(facts.classAtom));
+    add(Group::Class, "Atom", atom);
+    add(Group::Class, "Menu name",
+        !facts.menuName          ? Own(texts::InAnotherProcess)
+        : facts.menuName->empty() ? Own(texts::NoWindow)
+                                  : Wide(*facts.menuName));
+    add(Group::Class, "Icon", Hex(facts.icon));
+    add(Group::Class, "Small icon", Hex(facts.smallIcon));
+    add(Group::Class, "Cursor", Hex(facts.cursor));
+
+    add(Group::Process, "Process id", std::to_string(facts.processId));
+    add(Group::Process, "Program", facts.processImage ? Wide(*facts.processImage) : Own(texts::NotReadable));
+    add(Group::Process, "Thread id", std::to_string(facts.threadId));
+    add(Group::Process, "DPI", facts.dpi ? std::to_string(*facts.dpi) : Own(texts::NotKnownHere));
+    add(Group::Process, "DPI awareness", facts.dpiAwareness == DpiAwareness::Unknown
+                                             ? Own(texts::NotKnownHere)
+                                             : DpiAwarenessName(facts.dpiAwareness));
+
+    for (const Property& property : facts.properties)
+        add(Group::Properties, Wide(property.name), Hex(property.value));
+    return rows;
 }
 
 std::wstring Tip(HWND wnd)
 {
-    const std::wstring handle = L"HANDLE " + HandleHex(wnd);
-    if (!IsWindow(wnd))
-        return handle + L"\r\n" + base::ToWide(base::OwnText(texts::TipWindowGone));
-
     // One tip is one action: its one text read waits once at most.
     WindowTree::ActionScope action;
-    std::wstring text = Outline::Escape(WindowTree::GetWndText(wnd));
+    return Tip(Gather(wnd));
+}
+
+std::wstring Tip(const Facts& facts)
+{
+    const std::wstring handle = L"HANDLE " + HandleHex(facts.window);
+    if (!facts.exists)
+        return handle + L"\r\n" + base::ToWide(base::OwnText(texts::TipWindowGone));
+
+    std::wstring text = Outline::Escape(facts.text);
     if (text.size() > kTipTextChars) {
         // Not between the two halves of a character.
         const bool pairCut = text[kTipTextChars - 1] >= 0xD800 && text[kTipTextChars - 1] <= 0xDBFF;
         text.resize(pairCut ? kTipTextChars - 1 : kTipTextChars);
         text += base::ToWide(base::OwnText(texts::TipEllipsis));
     }
-    RECT r{};
-    GetWindowRect(wnd, &r);
-    DWORD processId = 0;
-    const DWORD threadId = GetWindowThreadProcessId(wnd, &processId);
-    std::wstring process = L"process " + Number(processId);
-    const std::wstring image = ProcessImageName(processId);
-    if (!image.empty())
-        process += L" " + image;
+    const RECT& r = facts.rect;
+    std::wstring process = L"process " + Number(facts.processId);
+    if (facts.processImage) {
+        const std::wstring& path = *facts.processImage;
+        const size_t slash = path.find_last_of(L"\\/");
+        const std::wstring image = slash == std::wstring::npos ? path : path.substr(slash + 1);
+        if (!image.empty())
+            process += L" " + image;
+    }
 
     return L"\"" + text + L"\"\r\n" + handle + L"\r\n" + L"(" + Number(r.left) + L"," + Number(r.top) + L")-(" +
            Number(r.right) + L"," + Number(r.bottom) + L") " + Number(r.right - r.left) +
            base::ToWide(base::OwnText(texts::TipTimes)) + Number(r.bottom - r.top) + L"\r\n" + process +
-           L"\r\nthread " + Number(threadId);
+           L"\r\nthread " + Number(facts.threadId);
 }
 
 HWND WindowHandle(HWND typed)

@@ -1,12 +1,21 @@
 #pragma once
-// What the user sees of a window on the screen: where it is, and the facts a
-// node's tip tells (text, handle, place, process and thread). Plain queries
-// over a window handle, answered as the window manager answers at the
-// moment; like the other queries, they raise no errors of their own.
+// What there is to know about one window beyond its property rows: where it
+// is, its state, its styles by name, its relations, its process and thread,
+// its DPI, its window properties and its class. Gathered by one routine,
+// Gather, and handed on as data: the node tips, the properties window and
+// the command line's details all present these facts, so that they never
+// disagree. Like the other queries, nothing here raises an error of its
+// own: what cannot be read is said to be so.
+
+#include "core/WindowTree.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace WindowFacts {
 
@@ -21,9 +30,107 @@ bool ShownPlace(HWND wnd, RECT& place);
 // the rows speak of the one it gives. Null when `typed` names no window.
 HWND WindowHandle(HWND typed);
 
-// The file name (without its folder) of the program that runs a process;
-// empty when the process cannot be asked. Never waits on that program.
+// The full path of the program that runs a process; empty when the process
+// cannot be asked. Never waits on that program.
+std::optional<std::wstring> ProcessImagePath(DWORD processId);
+// Its file name, without the folder; empty when it cannot be read.
 std::wstring ProcessImageName(DWORD processId);
+
+// The program paths of processes, each asked once: a dump of thousands of
+// windows of a few processes opens each process once, not once a window.
+class ProcessImages {
+public:
+    const std::optional<std::wstring>& Path(DWORD processId);
+
+private:
+    std::unordered_map<DWORD, std::optional<std::wstring>> paths_;
+};
+
+enum class DpiAwareness { Unknown, Unaware, System, PerMonitor, PerMonitorV2, UnawareGdiScaled };
+
+// A window property (SetProp): its name, or "#<atom>" for an atom that has
+// no name, and its value.
+struct Property {
+    std::wstring name;
+    std::uintptr_t value = 0;
+};
+
+
+struct Facts {
+    HWND window = nullptr;
+    bool exists = false; // the rest is empty when the window is gone
+
+    std::wstring text;
+    std::wstring className;
+
+    // Screen coordinates, in physical pixels.
+    RECT rect{};
+    RECT clientRect{};
+    // For a child window: its rectangle in its parent's client area.
+    bool child = false;
+    RECT rectInParent{};
+
+    bool visible = false;
+    bool enabled = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool unicode = false;
+    bool topmost = false;
+
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    DWORD classStyle = 0;
+    std::vector<std::string> styleNames;
+    std::vector<std::string> exStyleNames;
+    std::vector<std::string> classStyleNames;
+
+    HWND parent = nullptr; // a child's parent; null for a top-level window
+    HWND owner = nullptr;
+    HWND root = nullptr;      // GetAncestor GA_ROOT
+    HWND rootOwner = nullptr; // GetAncestor GA_ROOTOWNER
+    HWND previous = nullptr;  // in Z order
+    HWND next = nullptr;
+    HWND firstChild = nullptr;
+
+    DWORD processId = 0;
+    DWORD threadId = 0;
+    std::optional<std::wstring> processImage; // the full path; empty: not readable
+
+    std::optional<UINT> dpi;  // empty: the system cannot tell
+    DpiAwareness dpiAwareness = DpiAwareness::Unknown;
+
+    std::vector<Property> properties;
+
+    ATOM classAtom = 0;
+    // The class's menu name: the name, "#<id>" for a resource number, empty
+    // for none; not known when it lies in another process's memory.
+    std::optional<std::wstring> menuName;
+    std::uintptr_t icon = 0;
+    std::uintptr_t smallIcon = 0;
+    std::uintptr_t cursor = 0;
+    HMENU menu = nullptr; // a top-level window's menu bar
+};
+
+// Everything above about a window, asked at the moment; the processes'
+// paths through `images`.
+Facts Gather(HWND wnd, ProcessImages& images);
+Facts Gather(HWND wnd);
+
+// The JSON and the labels' names of an awareness: "unaware", "system",
+// "per-monitor", "per-monitor-v2", "unaware-gdi-scaled"; empty for Unknown.
+const char* DpiAwarenessName(DpiAwareness awareness);
+
+// The facts as rows, in groups, as the properties window and the text
+// dump show them: a label and a value, UTF-8, whole (a window text keeps
+// its line ends; each presenter shows them its own way).
+enum class Group { General, Rectangles, Styles, Class, Process, Properties };
+const char* GroupName(Group group);
+struct Row {
+    Group group;
+    std::string label;
+    std::string value;
+};
+std::vector<Row> Rows(const Facts& facts);
 
 // A node's tip, one fact a line (CR LF between lines):
 //   "text"  (what the window shows, control characters escaped, cut at 100
@@ -33,6 +140,7 @@ std::wstring ProcessImageName(DWORD processId);
 //   process <id> <image file name>
 //   thread <id>
 // For a window that no longer exists, its handle and a line that says so.
+std::wstring Tip(const Facts& facts);
 std::wstring Tip(HWND wnd);
 
 // What the tip beside the crosshair tells of the window under it: its class

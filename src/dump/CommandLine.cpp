@@ -9,7 +9,7 @@
 namespace Dump {
 
 const char* const Usage =
-    "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT] [--json] [--output FILE]\n"
+    "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT] [--json] [--details] [--output FILE]\n"
     "       wintree-dump --messages HWND [--children] [--seconds N] [--json] [--output FILE]\n"
     "       wintree-dump --help | -h | /? | --version\n"
     "\n"
@@ -26,6 +26,8 @@ const char* const Usage =
     "                 file name (any case), the handle (as --window takes it), or #ID\n"
     "                 for a control ID; exit status 1 when none matches\n"
     "  --json         JSON instead of text\n"
+    "  --details      each window's facts too: rectangles, state, styles by name,\n"
+    "                 relations, process, DPI, window properties, class\n"
     "  --output FILE  write to FILE, whole or not at all, instead of standard output\n"
     "  --messages HWND  log the messages the window is sent and posted, one line\n"
     "                 each as they come, until N seconds have passed (--seconds N),\n"
@@ -119,6 +121,11 @@ const Rule Rules[] = {
     {L"--json", false,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.json = true;
+         return std::nullopt;
+     }},
+    {L"--details", false,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.details = true;
          return std::nullopt;
      }},
     {L"--output", true,

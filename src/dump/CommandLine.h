@@ -21,6 +21,7 @@ struct Options {
     POINT at{};            // Scope::At
     std::optional<std::wstring> find; // only the windows that match, under their ancestors
     bool json = false;
+    bool details = false; // each node's facts after its rows
     std::optional<std::wstring> output;
     bool help = false;
     bool version = false;

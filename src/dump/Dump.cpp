@@ -114,7 +114,8 @@ Outcome Run(const std::vector<std::wstring>& args)
     // The whole dump is one action: a program that does not answer for its
     // windows' texts costs it one wait at most.
     WindowTree::ActionScope action;
-    const std::unique_ptr<TreeWriter> writer = options.json ? MakeJsonWriter(target) : MakeTextWriter(target);
+    const std::unique_ptr<TreeWriter> writer = options.json ? MakeJsonWriter(target, options.details)
+                                                                : MakeTextWriter(target, options.details);
     if (options.find) {
         if (!WriteMatches(*writer, *options.find))
             return Failed("no window matches " + base::FromWide(*options.find, CP_UTF8));

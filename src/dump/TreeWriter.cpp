@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "core/Outline.h"
+#include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 
 #include <nlohmann/json.hpp>
@@ -23,11 +24,17 @@ std::string HandleNumber(HWND wnd)
     return std::to_string(static_cast<long long>(reinterpret_cast<std::intptr_t>(wnd)));
 }
 
+std::string HandleOrNull(HWND wnd)
+{
+    return wnd ? HandleNumber(wnd) : "null";
+}
+
 // Lines of text: two spaces per depth, the node's text, TAB, the handle;
-// then, for a target, its rows as "label<TAB>value".
+// with details, the node's facts below it, indented a level more, one
+// "label: value" line each; then, for a target, its rows as "label<TAB>value".
 class TextWriter : public TreeWriter {
 public:
-    explicit TextWriter(HWND target) : target_(target) {}
+    TextWriter(HWND target, bool details) : target_(target), details_(details) {}
 
     void Add(const Node& node) override
     {
@@ -39,6 +46,8 @@ public:
         if (node.match)
             out_ += "\t<- match";
         out_ += '\n';
+        if (details_)
+            AddFacts(node);
     }
 
     std::string Finish() override
@@ -61,8 +70,27 @@ public:
     }
 
 private:
+    void AddFacts(const Node& node)
+    {
+        const std::string indent(2 * static_cast<size_t>(node.depth) + 4, ' ');
+        for (const WindowFacts::Row& row : WindowFacts::Rows(WindowFacts::Gather(node.window, images_))) {
+            out_ += indent;
+            // A window property's name is the other program's: it is told
+            // apart from the labels.
+            if (row.group == WindowFacts::Group::Properties)
+                out_ += "Property ";
+            // One line each, escaped as the rows are.
+            out_ += Outline::Escape(row.label, CP_UTF8);
+            out_ += ": ";
+            out_ += Outline::Escape(row.value, CP_UTF8);
+            out_ += '\n';
+        }
+    }
+
     HWND target_;
+    bool details_;
     bool targetMarked_ = false;
+    WindowFacts::ProcessImages images_;
     std::string out_;
 };
 
@@ -70,7 +98,7 @@ private:
 // open until the walk leaves its subtree. A node per line, indented by depth.
 class JsonWriter : public TreeWriter {
 public:
-    explicit JsonWriter(HWND target)
+    JsonWriter(HWND target, bool details) : details_(details)
     {
         out_ = "{\n  \"format\": \"wintree-dump\",\n  \"version\": 1,\n  \"target\": ";
         out_ += target ? HandleNumber(target) : "null";
@@ -127,6 +155,8 @@ public:
             out_ += ", \"match\": true";
         out_ += ", \"classInfo\": " + classInfo;
         out_ += ", \"windowInfo\": " + windowInfo;
+        if (details_)
+            out_ += ", \"details\": " + Details(WindowFacts::Gather(node.window, images_));
         out_ += ", \"children\": [";
         filled_.push_back(false);
     }
@@ -164,6 +194,64 @@ private:
         return rows + ']';
     }
 
+    static std::string Wide(const std::wstring& text)
+    {
+        return nlohmann::json(base::FromWide(text, CP_UTF8))
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+    static std::string Bool(bool value) { return value ? "true" : "false"; }
+
+    static std::string Rect(const RECT& r)
+    {
+        return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
+               ", " + std::to_string(r.bottom) + "]";
+    }
+
+    static std::string Names(const std::vector<std::string>& names)
+    {
+        std::string list = "[";
+        for (const std::string& name : names)
+            list += (list.size() > 1 ? ", " : "") + nlohmann::json(name).dump();
+        return list + "]";
+    }
+
+    // A node's facts, one object on the node's line.
+    static std::string Details(const WindowFacts::Facts& facts)
+    {
+        if (!facts.exists)
+            return "null";
+        std::string d = "{\"rect\": " + Rect(facts.rect);
+        d += ", \"clientRect\": " + Rect(facts.clientRect);
+        d += ", \"visible\": " + Bool(facts.visible);
+        d += ", \"enabled\": " + Bool(facts.enabled);
+        d += ", \"minimized\": " + Bool(facts.minimized);
+        d += ", \"maximized\": " + Bool(facts.maximized);
+        d += ", \"unicode\": " + Bool(facts.unicode);
+        d += ", \"topmost\": " + Bool(facts.topmost);
+        d += ", \"styleNames\": " + Names(facts.styleNames);
+        d += ", \"exStyleNames\": " + Names(facts.exStyleNames);
+        d += ", \"classStyleNames\": " + Names(facts.classStyleNames);
+        d += ", \"parent\": " + HandleOrNull(facts.parent);
+        d += ", \"owner\": " + HandleOrNull(facts.owner);
+        d += ", \"rootOwner\": " + HandleOrNull(facts.rootOwner);
+        d += ", \"processId\": " + std::to_string(facts.processId);
+        d += ", \"threadId\": " + std::to_string(facts.threadId);
+        d += ", \"processImage\": " + (facts.processImage ? Wide(*facts.processImage) : std::string("null"));
+        d += ", \"dpi\": " + (facts.dpi ? std::to_string(*facts.dpi) : std::string("null"));
+        const char* awareness = WindowFacts::DpiAwarenessName(facts.dpiAwareness);
+        d += ", \"dpiAwareness\": " + (*awareness ? "\"" + std::string(awareness) + "\"" : std::string("null"));
+        d += ", \"properties\": [";
+        for (size_t i = 0; i < facts.properties.size(); ++i) {
+            if (i > 0)
+                d += ", ";
+            d += "{\"name\": " + Wide(facts.properties[i].name) +
+                 ", \"value\": " + std::to_string(static_cast<unsigned long long>(facts.properties[i].value)) + "}";
+        }
+        d += "], \"classAtom\": " + std::to_string(facts.classAtom) + "}";
+        return d;
+    }
+
     // Ends the innermost open node.
     void Close()
     {
@@ -179,6 +267,8 @@ private:
     // Two spaces for the document, two for "roots", two per open node.
     void Indent() { out_.append(2 * (filled_.size() + 1), ' '); }
 
+    bool details_;
+    WindowFacts::ProcessImages images_;
     // For the roots and each open node: whether something stands in its list.
     std::vector<bool> filled_;
     std::string out_;
@@ -188,14 +278,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<TreeWriter> MakeTextWriter(HWND target)
+std::unique_ptr<TreeWriter> MakeTextWriter(HWND target, bool details)
 {
-    return std::make_unique<TextWriter>(target);
+    return std::make_unique<TextWriter>(target, details);
 }
 
-std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target)
+std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target, bool details)
 {
-    return std::make_unique<JsonWriter>(target);
+    return std::make_unique<JsonWriter>(target, details);
 }
 
 } // namespace Dump

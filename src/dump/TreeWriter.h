@@ -28,8 +28,9 @@ public:
     virtual std::string Finish() = 0;
 };
 
-// `target`: the window picked (its line marked, its rows after the tree), or null.
-std::unique_ptr<TreeWriter> MakeTextWriter(HWND target);
-std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target);
+// `target`: the window picked (its line marked, its rows after the tree), or
+// null. `details`: each node's facts (WindowFacts) after its line or rows.
+std::unique_ptr<TreeWriter> MakeTextWriter(HWND target, bool details = false);
+std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target, bool details = false);
 
 } // namespace Dump

@@ -62,6 +62,28 @@ std::wstring Cell(std::wstring_view value)
     }
     quoted += L'"';
     return quoted;
+std::wstring FactRows(const toolkit::ListView& list, const std::vector<FactLine>& lines)
+{
+    std::vector<std::wstring> text;
+    std::wstring header;
+    for (int column = 0; column < list.ColumnCount(); ++column) {
+        if (column > 0)
+            header += L'\t';
+        header += list.ColumnCaption(column);
+    }
+    text.push_back(header);
+    std::vector<int> rows = list.SelectedRows();
+    if (rows.empty()) {
+        for (int row = 0; row < static_cast<int>(lines.size()); ++row)
+            rows.push_back(row);
+    }
+    for (const int row : rows) {
+        if (row < 0 || row >= static_cast<int>(lines.size()))
+            continue;
+        const FactLine& line = lines[static_cast<size_t>(row)];
+        text.push_back(line.heading ? line.label : line.label + L'\t' + Cell(line.value));
+    }
+    return JoinLines(text);
 }
 
 std::wstring Subtree(const toolkit::TreeView& tree, toolkit::TreeNode node)

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CopyText {
 
@@ -20,6 +21,15 @@ std::wstring ListRows(const toolkit::ListView& list);
 // holds a TAB, a line end or a double quote; then in double quotes, with its
 // own double quotes doubled, so that a paste keeps it whole in one cell.
 std::wstring Cell(std::wstring_view value);
+// A properties window's rows: the column captions, then for each selected
+// row (every row when none is selected) "label<TAB>value", or a group's
+// name alone for a group's heading. `lines` holds what each row shows.
+struct FactLine {
+    bool heading;
+    std::wstring label;
+    std::wstring value;
+};
+std::wstring FactRows(const toolkit::ListView& list, const std::vector<FactLine>& lines);
 
 // The node and every node below it, in the order shown: one line each as
 // Outline::NodeLine writes it, the depth counted from `node`.

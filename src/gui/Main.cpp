@@ -8,6 +8,7 @@
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
 #include "gui/FindForm.h"
+#include "gui/PropertiesForm.h"
 #include "gui/PropertyList.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Crosshair.h"
@@ -48,6 +49,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
 {
     using Control = toolkit::LayoutControl<TForm1>;
     using Command = toolkit::LayoutCommand<TForm1>;
+    using toolkit::AltKey;
     using toolkit::CtrlKey;
     using toolkit::Key;
     using toolkit::ShiftKey;
@@ -89,8 +91,9 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                         Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
                         Command{texts::ShowDetailsCommand, {}, &TForm1::TreeView1ShowDetails, InForm,
                                 &TForm1::ShowsDetails},
+                        Command{texts::PropertiesCommand, AltKey(VK_RETURN), &TForm1::TreeView1Properties, InForm},
                     },
-                    &TForm1::TreeView1Hint},
+                    &TForm1::TreeView1Hint, nullptr, &TForm1::TreeView1Properties},
             Control{&TForm1::Button2, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
                     &TForm1::Button2Click},
         },
@@ -251,6 +254,27 @@ void TForm1::TreeView1Copy(toolkit::Object*, TreeNode Node)
 std::wstring TForm1::TreeView1Hint(toolkit::Object*, TreeNode Node)
 {
     return WindowFacts::Tip(HandleOf(TreeView1->Data(Node)));
+}
+
+// Alt+Enter, a double click on a node and the tree's "Properties": the
+// node's window in a window of its own, one per inspected window.
+void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
+{
+    if (!Node) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    const HWND W = HandleOf(TreeView1->Data(Node));
+    TPropertiesForm*& form = FProperties[W];
+    if (!form) {
+        toolkit::Application::Instance().CreateForm(form);
+        form->Inspect(W);
+    } else if (!IsWindowVisible(form->Handle())) {
+        // Closed since: shown again with the facts of now.
+        form->Refresh();
+    }
+    ShowWindow(form->Handle(), IsIconic(form->Handle()) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(form->Handle());
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.

@@ -8,6 +8,9 @@
 #include "toolkit/HighlightFrame.h"
 
 #include <string>
+#include <unordered_map>
+
+class TPropertiesForm;
 
 class TFindForm;
 
@@ -30,6 +33,7 @@ public:
     void TreeView1Highlight(toolkit::Object* Sender, toolkit::TreeNode Node);
     void TreeView1Copy(toolkit::Object* Sender, toolkit::TreeNode Node);
     std::wstring TreeView1Hint(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void TreeView1Properties(toolkit::Object* Sender, toolkit::TreeNode Node);
     void ListViewCopy(toolkit::Object* Sender);
     void TreeView1Find(toolkit::Object* Sender);
     void FindNextCommand(toolkit::Object* Sender);
@@ -63,6 +67,9 @@ private:
     void StoreSettings();
     // The node as added, with its details when they are shown.
     toolkit::TreeNode Detailed(toolkit::TreeNode Node);
+    // The properties window of each window inspected so far (the
+    // application owns them); closed ones are hidden and shown again.
+    std::unordered_map<HWND, TPropertiesForm*> FProperties;
     void BuildSubTree(toolkit::TreeNode Node);
     // Builds and opens a root's subtree the first time, as selecting it does.
     void BuildRoot(toolkit::TreeNode Node);

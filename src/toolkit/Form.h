@@ -59,6 +59,7 @@ struct Shortcut {
 inline constexpr Shortcut Key(UINT key) { return {key}; }
 inline constexpr Shortcut CtrlKey(UINT key) { return {key, true}; }
 inline constexpr Shortcut ShiftKey(UINT key) { return {key, false, true}; }
+inline constexpr Shortcut AltKey(UINT key) { return {key, false, false, true}; }
 // As a menu shows it: "Ctrl+H", "F5".
 std::wstring ShortcutText(const Shortcut& shortcut);
 
@@ -74,6 +75,9 @@ struct LayoutHandlers {
     using HintHandler = std::wstring (TForm::*)(Object* sender, TreeNode node);
 };
 
+// Which edges of a control follow the form's when the form is resized: the
+// distance from the control's right (bottom) edge to the form's stays as
+// designed. Neither: the control keeps its design place and size.
 // A command of a control: an entry of its context menu (the caption, one of
 // the program's own texts, followed by its key) and a key, while the form is
 // active. A tree view's node handler gets the node that the menu was opened
@@ -119,6 +123,7 @@ struct LayoutControl {
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
     HintHandler hint = nullptr;                    // tree views: the tip of a node
     Handler drag = nullptr;                        // buttons: pressed and dragged away
+    NodeHandler doubleClick = nullptr;             // tree views: a double click on a node
 };
 
 template <class TForm>
@@ -312,6 +317,10 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
                         raw->SetIndent(entry.indent);
                     if (auto* h = std::get_if<typename LayoutControl<TForm>::NodeHandler>(&entry.event))
                         raw->OnChange = [&self, raw, handler = *h](TreeNode node) {
+                            (self.*handler)(raw, node);
+                        };
+                    if (entry.doubleClick)
+                        raw->OnDoubleClick = [&self, raw, handler = entry.doubleClick](TreeNode node) {
                             (self.*handler)(raw, node);
                         };
                     if (entry.hint)

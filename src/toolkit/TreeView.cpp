@@ -385,6 +385,15 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
             cursorIndex_ = -1;
         return true;
     }
+    case NM_DBLCLK: {
+        // The node under the mouse, not the selected one; the control still
+        // opens or closes it as it always does.
+        const DWORD at = GetMessagePos();
+        const TreeNode node = NodeAtPoint({static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
+        if (node && OnDoubleClick)
+            OnDoubleClick(node);
+        return false;
+    }
     case TVN_ENDLABELEDITW: {
         // An accepted edit changes only the text shown, never the data.
         const auto& edit = reinterpret_cast<const NMTVDISPINFOW&>(header);

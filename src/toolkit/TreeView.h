@@ -105,6 +105,8 @@ public:
     };
 
     std::function<void(TreeNode)> OnChange;
+    // A double click on a node.
+    std::function<void(TreeNode)> OnDoubleClick;
     // The tip for a node, asked when the tip is about to show; an empty text
     // shows none. The tip control is made when the mouse first moves over
     // the tree: until then the program has no window more than it shows.

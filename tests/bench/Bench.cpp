@@ -17,10 +17,13 @@
 //   9. the message log: a window that sends itself a flood of messages,
 //      logged against not logged; how many messages a second the logger
 //      takes at its default ring size, and whether any were dropped;
+//   10. the same as 6 with --details, against the bare queries of what it
+//      writes (each process's program path asked once), and what the facts
+//      cost per window;
 //   and, with 3 and 6, what asking a window for its text costs against
 //   reading the window manager's copy.
 // Arguments name the parts to run ("build", "enum", "startup", "dump",
-// "find", "messages"); none runs all.
+// "find", "messages", "details"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
 #include "core/MessageLog.h"
@@ -265,6 +268,83 @@ void BareRows(HWND wnd)
         GetWindowLongA(wnd, index);
     for (int index : {GWLP_WNDPROC, GWLP_HINSTANCE, GWLP_HWNDPARENT, GWLP_HWNDPARENT})
         GetWindowLongPtrA(wnd, index);
+}
+
+// The window-manager calls that gathering a window's facts makes, bare; each
+// process's program path only when the process is first met, as one dump
+// asks it.
+BOOL CALLBACK CountProperty(HWND, LPWSTR, HANDLE, ULONG_PTR count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+void BareFacts(HWND wnd, std::vector<DWORD>& processes)
+{
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    using WindowContext = HANDLE(WINAPI*)(HWND);
+    using AwarenessOf = int(WINAPI*)(HANDLE);
+    using ContextsEqual = BOOL(WINAPI*)(HANDLE, HANDLE);
+    static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    static const auto dpiForWindow =
+        reinterpret_cast<DpiForWindow>(reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetDpiForWindow")));
+    static const auto windowContext = reinterpret_cast<WindowContext>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+    static const auto awarenessOf = reinterpret_cast<AwarenessOf>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    static const auto contextsEqual = reinterpret_cast<ContextsEqual>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "AreDpiAwarenessContextsEqual")));
+
+    IsWindow(wnd);
+    GetWndText(wnd);
+    GetWndClassName(wnd);
+    const LONG style = GetWindowLongW(wnd, GWL_STYLE);
+    GetWindowLongW(wnd, GWL_EXSTYLE);
+    GetClassLongW(wnd, GCL_STYLE);
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    GetClientRect(wnd, &r);
+    MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (style & WS_CHILD)
+        MapWindowPoints(nullptr, GetAncestor(wnd, GA_PARENT), reinterpret_cast<POINT*>(&r), 2);
+    IsWindowVisible(wnd);
+    IsWindowEnabled(wnd);
+    IsIconic(wnd);
+    IsZoomed(wnd);
+    IsWindowUnicode(wnd);
+    GetWindow(wnd, GW_OWNER);
+    GetAncestor(wnd, GA_ROOT);
+    GetAncestor(wnd, GA_ROOTOWNER);
+    GetWindow(wnd, GW_HWNDPREV);
+    GetWindow(wnd, GW_HWNDNEXT);
+    GetWindow(wnd, GW_CHILD);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(wnd, &processId);
+    if (std::find(processes.begin(), processes.end(), processId) == processes.end()) {
+        processes.push_back(processId);
+        if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
+            wchar_t path[MAX_PATH];
+            DWORD size = MAX_PATH;
+            QueryFullProcessImageNameW(process, 0, path, &size);
+            CloseHandle(process);
+        }
+    }
+    if (dpiForWindow)
+        dpiForWindow(wnd);
+    if (windowContext && awarenessOf && contextsEqual) {
+        HANDLE context = windowContext(wnd);
+        contextsEqual(context, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-5)));
+        contextsEqual(context, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
+        awarenessOf(context);
+    }
+    int properties = 0;
+    EnumPropsExW(wnd, CountProperty, reinterpret_cast<LPARAM>(&properties));
+    GetClassWord(wnd, GCW_ATOM);
+    GetClassLongPtrW(wnd, GCLP_MENUNAME);
+    for (int index : {GCLP_HICON, GCLP_HICONSM, GCLP_HCURSOR})
+        GetClassLongPtrW(wnd, index);
+    if (!(style & WS_CHILD))
+        GetMenu(wnd);
 }
 
 struct DumpRun {
@@ -625,6 +705,44 @@ void MessagesPart()
     std::printf("- a record is %zu bytes in the ring\n", sizeof(MessageLog::Record));
 }
 
+void DetailsPart()
+{
+    desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
+    const HWND bigRoot = big.MainWindow();
+    wchar_t handle[32];
+    std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(bigRoot)));
+    const std::wstring arguments = std::wstring(L"--window ") + handle + L" --json";
+    std::vector<WalkedNode> walked;
+    BareBuild(bigRoot, Passes::Both, &walked);
+
+    DumpRun last;
+    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
+        {[&] { last = RunDump(arguments + L" --details"); }},
+        {[&] {
+            BareBuild(bigRoot, Passes::Both);
+            std::vector<DWORD> processes;
+            for (const WalkedNode& node : walked) {
+                BareRows(node.window);
+                BareFacts(node.window, processes);
+            }
+        }},
+        {[&] { RunDump(arguments); }},
+        {[] { RunDump(L"--version"); }},
+    });
+
+    Header(kDumpRuns, ", taking turns");
+    Row("10. wintree-dump --window BIG --json --details to a file (start-up included)", figures[0]);
+    Row("10. its bare queries (the walk, the 17 rows' values and the facts' queries of each window)", figures[1]);
+    Row("10. wintree-dump --window BIG --json, without --details", figures[2]);
+    Row("10. of the dump, start-up and end alone (wintree-dump --version)", figures[3]);
+    const double nodes = static_cast<double>(walked.size());
+    std::printf("\n- nodes written: %zu; the dump's exit code %lu\n", walked.size(), last.exitCode);
+    std::printf("- ratio: dump --details / bare = %.2f by the medians, %.2f by the minimums (target 1.3)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+    std::printf("- the facts cost %.1f us per window (medians of --details less the plain dump, over the nodes)\n",
+                (figures[0].median - figures[2].median) * 1000.0 / nodes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -654,6 +772,8 @@ int main(int argc, char** argv)
             DumpPart();
         if (wanted("messages"))
             MessagesPart();
+        if (wanted("details"))
+            DetailsPart();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -3,6 +3,7 @@
 
 #include "base/Text.h"
 #include "base/Version.h"
+#include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
 #include "dump/Dump.h"
@@ -742,6 +743,101 @@ TEST_F(DumpTest, RunsAsAConsoleProgramOnWine)
     EXPECT_TRUE(bad.errors.starts_with("wintree-dump: --window 1 2: not a window handle\n")) << bad.errors;
 }
 
+// --details: each node's facts, as WindowFacts gathers them, in both forms;
+// without it the output is as before.
+TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
+{
+    SetPropW(a.Get(), L"WintreeDump", reinterpret_cast<HANDLE>(std::uintptr_t{0x77}));
+    SetWindowPos(w.Get(), nullptr, 40, 50, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE);
+    const Dump::Outcome bare = RunDump({L"--json", L"--window", Hex(a.Get())});
+    const Dump::Outcome detailed = RunDump({L"--json", L"--details", L"--window", Hex(a.Get())});
+    ASSERT_EQ(detailed.exitCode, 0) << detailed.errors;
+    json document = json::parse(detailed.out);
+    const json& root = document["roots"][0];
+    ASSERT_EQ(root["children"][0]["handle"], static_cast<long long>(Data(a.Get())));
+
+    const auto handleOrNull = [](HWND wnd) {
+        return wnd ? json(static_cast<long long>(Data(wnd))) : json(nullptr);
+    };
+    const auto rect = [](const RECT& r) { return json::array({r.left, r.top, r.right, r.bottom}); };
+    for (const auto& [window, node] :
+         std::vector<std::pair<HWND, const json*>>{{w.Get(), &root}, {a.Get(), &root["children"][0]},
+                                                   {b.Get(), &root["children"][1]}}) {
+        SCOPED_TRACE((*node)["text"].get<std::string>());
+        const WindowFacts::Facts facts = WindowFacts::Gather(window);
+        const json& d = (*node)["details"];
+        EXPECT_EQ(d["rect"], rect(facts.rect));
+        EXPECT_EQ(d["clientRect"], rect(facts.clientRect));
+        EXPECT_EQ(d["visible"], facts.visible);
+        EXPECT_EQ(d["enabled"], facts.enabled);
+        EXPECT_EQ(d["minimized"], facts.minimized);
+        EXPECT_EQ(d["maximized"], facts.maximized);
+        EXPECT_EQ(d["unicode"], facts.unicode);
+        EXPECT_EQ(d["topmost"], facts.topmost);
+        EXPECT_EQ(d["styleNames"], json(facts.styleNames));
+        EXPECT_EQ(d["exStyleNames"], json(facts.exStyleNames));
+        EXPECT_EQ(d["classStyleNames"], json(std::vector<std::string>{"CS_HREDRAW", "CS_DBLCLKS"}));
+        EXPECT_EQ(d["parent"], handleOrNull(window == w.Get() ? nullptr : w.Get()));
+        EXPECT_EQ(d["owner"], nullptr);
+        EXPECT_EQ(d["rootOwner"], handleOrNull(w.Get()));
+        EXPECT_EQ(d["processId"], GetCurrentProcessId());
+        EXPECT_EQ(d["threadId"], GetCurrentThreadId());
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        EXPECT_EQ(Wide(d["processImage"].get<std::string>()), path);
+        EXPECT_EQ(d["dpi"], facts.dpi ? json(*facts.dpi) : json(nullptr));
+        const char* awareness = WindowFacts::DpiAwarenessName(facts.dpiAwareness);
+        EXPECT_EQ(d["dpiAwareness"], *awareness ? json(awareness) : json(nullptr));
+        EXPECT_EQ(d["classAtom"], GetClassWord(window, GCW_ATOM));
+        const json named{{"name", "WintreeDump"}, {"value", 0x77}};
+        const bool hasNamed = std::find(d["properties"].begin(), d["properties"].end(), named) != d["properties"].end();
+        EXPECT_EQ(hasNamed, window == a.Get());
+    }
+    EXPECT_EQ(root["details"]["rect"], json::array({40, 50, 360, 290}));
+    EXPECT_TRUE(root["children"][1]["details"]["visible"] == false);
+
+    // The same document without the details is the bare one, byte for byte.
+    const std::function<void(json&)> strip = [&](json& node) {
+        node.erase("details");
+        for (json& child : node["children"])
+            strip(child);
+    };
+    for (json& top : document["roots"])
+        strip(top);
+    ASSERT_EQ(bare.exitCode, 0);
+    EXPECT_EQ(bare.out.find("\"details\""), std::string::npos);
+    EXPECT_EQ(json::parse(bare.out), document);
+
+    // Text: the facts follow each node's line, indented; without them the
+    // text is the bare one.
+    const Dump::Outcome bareText = RunDump({L"--window", Hex(a.Get())});
+    const Dump::Outcome text = RunDump({L"--details", L"--window", Hex(a.Get())});
+    ASSERT_EQ(text.exitCode, 0) << text.errors;
+    std::istringstream lines(text.out);
+    std::string line;
+    std::string withoutFacts;
+    std::vector<std::string> factsOfA;
+    bool inA = false;
+    while (std::getline(lines, line)) {
+        const bool fact = !line.empty() && line.find('\t') == std::string::npos;
+        if (!fact) {
+            withoutFacts += line + "\n";
+            inA = line.starts_with("  WintreeFixture\t" + HandleRow(a.Get()));
+        } else if (inA) {
+            factsOfA.push_back(line);
+        }
+    }
+    EXPECT_EQ(withoutFacts, bareText.out);
+    const WindowFacts::Facts facts = WindowFacts::Gather(a.Get());
+    const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(facts);
+    ASSERT_EQ(factsOfA.size(), rows.size());
+    EXPECT_EQ(factsOfA[0], "      Handle: " + HandleRow(a.Get()));
+    EXPECT_EQ(factsOfA[1], "      Text: A");
+    EXPECT_NE(std::find(factsOfA.begin(), factsOfA.end(), "      Property WintreeDump: $00000077"),
+              factsOfA.end());
+    RemovePropW(a.Get(), L"WintreeDump");
+}
+
 // As the window does, the dump asks nothing that waits for the program whose
 // windows it writes (a hang here ends in the test's time-out).
 TEST(DumpReliability, AHungProgramIsWrittenWithoutWaitingOnWine)
@@ -761,6 +857,10 @@ TEST(DumpReliability, AHungProgramIsWrittenWithoutWaitingOnWine)
     EXPECT_EQ(top["windowText"], "HungFixture");
     EXPECT_EQ(top["children"][0]["children"][0]["handle"], static_cast<long long>(Data(grandchild)));
     EXPECT_EQ(top["children"][0]["children"][0]["windowInfo"][0][1], "grandchild");
+    // Nor do its details.
+    const Dump::Outcome detailed = RunDump({L"--json", L"--details", L"--window", Hex(grandchild)});
+    ASSERT_EQ(detailed.exitCode, 0) << detailed.errors;
+    EXPECT_EQ(json::parse(detailed.out)["roots"][0]["details"]["processId"], hung.Id());
     hung.Kill();
 }
 

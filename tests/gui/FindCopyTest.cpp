@@ -251,10 +251,10 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
             ASSERT_TRUE(desktop::WaitUntil([&] {
                 return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty();
             }));
-            // Five entries of one height: "Copy" is the second.
+            // Six entries of one height: "Copy" is the second.
             RECT menu{};
             GetWindowRect(menus[0], &menu);
-            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 3 / 10);
+            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 3 / 12);
         } else {
             Keys(c.keys);
         }

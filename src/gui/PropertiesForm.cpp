@@ -1,0 +1,120 @@
+#include "gui/PropertiesForm.h"
+
+#include "base/Text.h"
+#include "core/Texts.h"
+#include "core/WindowTree.h"
+#include "gui/CopyText.h"
+#include "toolkit/Clipboard.h"
+
+using base::OwnText;
+
+namespace {
+
+base::Text Utf8(const std::string& text)
+{
+    return base::Text(text, CP_UTF8);
+}
+
+} // namespace
+
+const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
+{
+    using Control = toolkit::LayoutControl<TPropertiesForm>;
+    using Command = toolkit::LayoutCommand<TPropertiesForm>;
+    constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
+    static const toolkit::FormLayout<TPropertiesForm> layout{
+        L"TPropertiesForm",
+        texts::PropertiesCommand,
+        {240, 120, 440, 520},
+        WS_OVERLAPPEDWINDOW,
+        COLOR_BTNFACE,
+        {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
+        12,
+        &TPropertiesForm::FormCreate,
+        nullptr,
+        {
+            //       control                       left top width height  caption  tab font
+            Control{&TPropertiesForm::Label1, {8, 6, 300, 12}, {}, -1, 0},
+            Control{&TPropertiesForm::ListView1, {4, 24, 416, 456}, {}, 0, 1, {}, 0,
+                    {
+                        //      menu entry            key                    handler                           key works
+                        Command{texts::CopyCommand, toolkit::CtrlKey('C'), &TPropertiesForm::ListView1Copy},
+                        Command{texts::RefreshCommand, toolkit::Key(VK_F5), &TPropertiesForm::ListView1Refresh,
+                                InForm},
+                    },
+                    nullptr, nullptr,
+                    // The list takes what the window gains or loses in size.
+                    toolkit::Resize{true, true}},
+        },
+        {},
+    };
+    return layout;
+}
+
+void TPropertiesForm::FormCreate(toolkit::Object*)
+{
+    ListView1->SetReportView();
+    ListView1->SetFullRowSelect();
+    ListView1->AddColumn(OwnText(texts::ItemHeader), 130);
+    ListView1->AddColumn(OwnText(texts::ContentHeader), 260);
+}
+
+void TPropertiesForm::Inspect(HWND wnd)
+{
+    FWindow = wnd;
+    SetWindowTextW(Handle(), (base::ToWide(OwnText(texts::PropertiesCaption)) +
+                              base::ToWide(base::Text(WindowTree::HandleText(wnd))))
+                                 .c_str());
+    Refresh();
+}
+
+void TPropertiesForm::Refresh()
+{
+    const WindowFacts::Facts facts = WindowFacts::Gather(FWindow);
+    if (!facts.exists && !FShown.empty()) {
+        Label1->SetCaption(OwnText(texts::PropertiesGone));
+        return;
+    }
+    Label1->SetCaption(facts.exists ? base::Text(WindowTree::HandleText(FWindow))
+                                    : OwnText(texts::PropertiesGone));
+    Show(WindowFacts::Rows(facts));
+}
+
+void TPropertiesForm::Show(const std::vector<WindowFacts::Row>& rows)
+{
+    FShown.clear();
+    bool first = true;
+    WindowFacts::Group group{};
+    for (const WindowFacts::Row& row : rows) {
+        if (first || row.group != group) {
+            FShown.push_back({true, WindowFacts::GroupName(row.group), {}});
+            group = row.group;
+            first = false;
+        }
+        FShown.push_back({false, row.label, row.value});
+    }
+    ListView1->Clear();
+    for (const Shown& shown : FShown) {
+        // A heading stands out by its brackets; a fact is indented below it.
+        const std::string caption = shown.heading ? "[" + shown.label + "]" : "  " + shown.label;
+        const int index = ListView1->AddRow(Utf8(caption));
+        // As the main window's lists: the value up to its first line end
+        // shows, the copy has it whole.
+        ListView1->SetSubItems(index, {shown.value.substr(0, shown.value.find_first_of("\r\n"))}, CP_UTF8);
+    }
+}
+
+// Ctrl+C and "Copy": the selected rows, or all of them.
+void TPropertiesForm::ListView1Copy(toolkit::Object*)
+{
+    std::vector<CopyText::FactLine> lines;
+    for (const Shown& shown : FShown)
+        lines.push_back({shown.heading, base::ToWide(Utf8(shown.label)), base::ToWide(Utf8(shown.value))});
+    toolkit::CopyToClipboard(Handle(), CopyText::FactRows(*ListView1, lines));
+}
+
+// F5 and "Refresh".
+void TPropertiesForm::ListView1Refresh(toolkit::Object*)
+{
+    Refresh();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The properties window of one inspected window: every fact about it
+// (WindowFacts), grouped, one label/value row each. Non-modal; one per
+// inspected window. It keeps only the window's handle: nothing of the
+// inspected window is held, hooked or changed.
+
+#include "core/WindowFacts.h"
+#include "toolkit/Form.h"
+
+#include <windows.h>
+
+#include <vector>
+
+class TPropertiesForm : public toolkit::Form {
+public:
+    toolkit::Label* Label1 = nullptr; // which window, or that it is gone
+    toolkit::ListView* ListView1 = nullptr;
+
+    void FormCreate(toolkit::Object* Sender);
+    void ListView1Copy(toolkit::Object* Sender);
+    void ListView1Refresh(toolkit::Object* Sender);
+
+    static const toolkit::FormLayout<TPropertiesForm>& Layout();
+
+    // Shows the facts of `wnd`, read now.
+    void Inspect(HWND wnd);
+    HWND Inspected() const noexcept { return FWindow; }
+    // Reads the facts again (F5); a window that is gone keeps the last
+    // facts shown, and the window says that it is gone.
+    void Refresh();
+
+private:
+    HWND FWindow = nullptr;
+    // What each row of the list shows: a group's heading, or a fact.
+    struct Shown {
+        bool heading;
+        std::string label; // UTF-8
+        std::string value; // UTF-8
+    };
+    std::vector<Shown> FShown;
+    void Show(const std::vector<WindowFacts::Row>& rows);
+};

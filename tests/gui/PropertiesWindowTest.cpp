@@ -1,0 +1,288 @@
+// The properties window, end to end: the real program and the fixture
+// program, each a process of its own; real keys and clicks. What the window
+// shows is read from this process and compared with the facts that
+// WindowFacts gathers here for the same window.
+
+#include "base/Text.h"
+#include "core/WindowFacts.h"
+#include "support/Desktop.h"
+#include "support/FixtureWindows.h"
+#include "support/RemoteControls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::Data;
+
+const std::wstring kHeader = L" \u9805   \u76EE\t \u5185   \u5BB9";
+
+std::wstring Wide(const std::string& utf8)
+{
+    return base::ToWide(base::Text(utf8, CP_UTF8));
+}
+
+HWND ChildByText(HWND parent, const std::wstring& text)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (remote::WindowText(child) == text)
+            return child;
+    return nullptr;
+}
+
+BOOL CALLBACK FindOwned(HWND wnd, LPARAM param)
+{
+    auto* pair = reinterpret_cast<std::pair<HWND, HWND>*>(param);
+    if (GetWindow(wnd, GW_OWNER) == pair->first && remote::WindowText(wnd) == L"owned") {
+        pair->second = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void Keys(const std::string& keys)
+{
+    desktop::RunUnix("/usr/bin/xdotool key " + keys);
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+HWND FocusOf(HWND form)
+{
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
+    return gui.hwndFocus;
+}
+
+// The rows the properties window shows for a window's facts: each group's
+// heading, then its facts.
+std::vector<std::vector<std::wstring>> ExpectedRows(const std::vector<WindowFacts::Row>& rows)
+{
+    std::vector<std::vector<std::wstring>> shown;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows[i].group != rows[i - 1].group)
+            shown.push_back({L"[" + Wide(WindowFacts::GroupName(rows[i].group)) + L"]", L""});
+        // Up to the value's first line end, as the lists show values.
+        const std::string& value = rows[i].value;
+        shown.push_back({L"  " + Wide(rows[i].label), Wide(value.substr(0, value.find_first_of("\r\n")))});
+    }
+    return shown;
+}
+
+// What a copy of every row gives.
+std::wstring ExpectedCopy(const std::vector<WindowFacts::Row>& rows)
+{
+    std::wstring text = kHeader;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows[i].group != rows[i - 1].group)
+            text += L"\r\n" + Wide(WindowFacts::GroupName(rows[i].group));
+        text += L"\r\n" + Wide(rows[i].label) + L"\t" + Wide(rows[i].value);
+    }
+    return text;
+}
+
+class PropertiesWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fixtureProgram.MainWindow();
+        child = ChildByText(root, L"child");
+        grandchild = child ? ChildByText(child, L"grandchild") : nullptr;
+        ASSERT_TRUE(child && grandchild);
+        std::pair<HWND, HWND> found{root, nullptr};
+        EnumThreadWindows(GetWindowThreadProcessId(root, nullptr), FindOwned, reinterpret_cast<LPARAM>(&found));
+        owned = found.second;
+        ASSERT_TRUE(owned);
+        // A pick over the child: the tree holds the fixture's windows, the
+        // child is selected and the tree has the focus.
+        desktop::ClickCenter(controls.atCursor);
+        ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(controls.form); }));
+        const POINT at = desktop::CenterOf(child);
+        desktop::MoveMouse(at.x - 100, at.y - 60);
+        desktop::PressKey("F11", VK_F11);
+        ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
+        ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(controls.form) == controls.tree; }));
+    }
+
+    remote::Node NodeOf(HWND wnd) const
+    {
+        const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+        const remote::Node* node = remote::FindNode(tree, Data(wnd));
+        return node ? *node : remote::Node{};
+    }
+
+    POINT NodePoint(HWND wnd) const
+    {
+        const RECT r = remote::NodeRect(controls.tree, NodeOf(wnd).item);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    // The shown properties windows of the program for a window.
+    std::vector<HWND> PropertiesOf(HWND wnd) const
+    {
+        const std::wstring caption = L"Properties of " + Wide(fixture::HandleRow(wnd));
+        std::vector<HWND> found;
+        for (HWND top : remote::TopWindowsOf(program.Id()))
+            if (remote::ClassOf(top) == L"TPropertiesForm" && IsWindowVisible(top) &&
+                remote::WindowText(top) == caption)
+                found.push_back(top);
+        return found;
+    }
+
+    HWND WaitForProperties(HWND wnd) const
+    {
+        std::vector<HWND> found;
+        desktop::WaitUntil([&] { return !(found = PropertiesOf(wnd)).empty(); });
+        return found.empty() ? nullptr : found.front();
+    }
+
+    static HWND ListOf(HWND form)
+    {
+        const std::vector<HWND> lists = remote::ChildrenOfClass(form, L"SysListView32");
+        return lists.empty() ? nullptr : lists.front();
+    }
+    static std::wstring LabelOf(HWND form)
+    {
+        const std::vector<HWND> labels = remote::ChildrenOfClass(form, L"Static");
+        return labels.empty() ? L"" : remote::WindowText(labels.front());
+    }
+
+    desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture"};
+    desktop::Program program;
+    remote::MainWindow controls{program.MainWindow()};
+    HWND root = nullptr;
+    HWND child = nullptr;
+    HWND grandchild = nullptr;
+    HWND owned = nullptr;
+};
+
+} // namespace
+
+TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
+{
+    const struct {
+        const char* what;
+        HWND window;
+        const char* keys;  // keys in the tree, with `window`'s node selected
+        bool doubleClick;  // else a right click and the menu's last entry
+    } cases[] = {
+        {"Alt+Enter on the selected node", child, "alt+Return", false},
+        {"a double click on a node", grandchild, nullptr, true},
+        {"\"Properties\" in the tree's context menu", root, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.keys) {
+            ASSERT_EQ(remote::SelectedNode(remote::ReadTree(controls.tree))->data, Data(c.window));
+            Keys(c.keys);
+        } else if (c.doubleClick) {
+            const POINT at = NodePoint(c.window);
+            desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                             " click --repeat 2 --delay 50 1");
+        } else {
+            const POINT at = NodePoint(c.window);
+            desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                             " click 3");
+            std::vector<HWND> menus;
+            ASSERT_TRUE(desktop::WaitUntil([&] {
+                menus.clear();
+                for (HWND top : remote::TopWindowsOf(program.Id()))
+                    if (remote::ClassOf(top) == L"#32768" && IsWindowVisible(top))
+                        menus.push_back(top);
+                return !menus.empty();
+            }));
+            // Four entries of one height: "Properties" is the last.
+            RECT menu{};
+            GetWindowRect(menus[0], &menu);
+            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 7 / 8);
+        }
+        const HWND form = WaitForProperties(c.window);
+        ASSERT_TRUE(form);
+        const HWND list = ListOf(form);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(LabelOf(form), Wide(fixture::HandleRow(c.window)));
+        const auto expected = ExpectedRows(WindowFacts::Rows(WindowFacts::Gather(c.window)));
+        EXPECT_EQ(remote::ReadRows(list), expected);
+        // Back to the main window for the next case; the tree stays as it is.
+        desktop::ClickCenter(controls.countLabel);
+        ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    }
+
+    // Asked again for the same window: the one window comes to the front.
+    const std::vector<HWND> before = PropertiesOf(child);
+    ASSERT_EQ(before.size(), 1u);
+    const POINT at = NodePoint(child);
+    desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                     " click --repeat 2 --delay 50 1");
+    EXPECT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == before.front(); }));
+    EXPECT_EQ(PropertiesOf(child), before);
+}
+
+TEST_F(PropertiesWindow, CopiesResizesAndKeepsTheFactsOfAWindowThatIsGoneOnWine)
+{
+    // The owned window's properties, opened from its node.
+    ASSERT_TRUE(NodeOf(owned).item);
+    SendMessageW(controls.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(NodeOf(owned).item));
+    Keys("alt+Return");
+    const HWND form = WaitForProperties(owned);
+    ASSERT_TRUE(form);
+    const HWND list = ListOf(form);
+    const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(WindowFacts::Gather(owned));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(form) == list; }));
+
+    // Ctrl+C without a selection: every row; with one: that row.
+    ASSERT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    CloseClipboard();
+    Keys("ctrl+c");
+    std::wstring copied;
+    EXPECT_TRUE(desktop::WaitUntil([&] { return (copied = ClipboardText()) == ExpectedCopy(rows); }))
+        << testing::PrintToString(copied);
+    Keys("Home Down ctrl+c");
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+        return (copied = ClipboardText()) == kHeader + L"\r\n" + Wide(rows[0].label) + L"\t" + Wide(rows[0].value);
+    })) << testing::PrintToString(copied);
+
+    // Resized, the list takes what the window gains.
+    RECT window{};
+    RECT listBefore{};
+    GetWindowRect(form, &window);
+    GetWindowRect(list, &listBefore);
+    SetWindowPos(form, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 80,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT listAfter{};
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+        GetWindowRect(list, &listAfter);
+        return listAfter.right - listAfter.left == listBefore.right - listBefore.left + 100 &&
+               listAfter.bottom - listAfter.top == listBefore.bottom - listBefore.top + 80;
+    }));
+    EXPECT_EQ(listAfter.left, listBefore.left);
+    EXPECT_EQ(listAfter.top, listBefore.top);
+
+    // Gone: F5 says so and keeps the facts shown.
+    const auto shown = remote::ReadRows(list);
+    PostMessageW(owned, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindow(owned); }));
+    Keys("F5");
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+        return LabelOf(form) == L"This window no longer exists; the facts shown were read before.";
+    })) << testing::PrintToString(LabelOf(form));
+    EXPECT_EQ(remote::ReadRows(list), shown);
+}
