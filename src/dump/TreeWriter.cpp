@@ -80,9 +80,9 @@ private:
             if (row.group == WindowFacts::Group::Properties)
                 out_ += "Property ";
             // One line each, escaped as the rows are.
-            out_ += Outline::Escape(row.label, CP_UTF8);
+            out_ += Utf8(Outline::Escape(base::ToWide(base::Text(row.label, CP_UTF8))));
             out_ += ": ";
-            out_ += Outline::Escape(row.value, CP_UTF8);
+            out_ += Utf8(Outline::Escape(base::ToWide(base::Text(row.value, CP_UTF8))));
             out_ += '\n';
         }
     }

@@ -62,6 +62,8 @@ std::wstring Cell(std::wstring_view value)
     }
     quoted += L'"';
     return quoted;
+}
+
 std::wstring FactRows(const toolkit::ListView& list, const std::vector<FactLine>& lines)
 {
     std::vector<std::wstring> text;

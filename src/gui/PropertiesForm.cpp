@@ -33,18 +33,17 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
         &TPropertiesForm::FormCreate,
         nullptr,
         {
-            //       control                       left top width height  caption  tab font
-            Control{&TPropertiesForm::Label1, {8, 6, 300, 12}, {}, -1, 0},
-            Control{&TPropertiesForm::ListView1, {4, 24, 416, 456}, {}, 0, 1, {}, 0,
+            //       control                       left top width height  on a resize  caption  tab font
+            Control{&TPropertiesForm::Label1, {8, 6, 300, 12}, {}, {}, -1, 0},
+            // The list takes what the window gains or loses in size.
+            Control{&TPropertiesForm::ListView1, {4, 24, 416, 456}, {0, 0, 100, 100}, {}, 0, 1, {}, 0,
                     {
                         //      menu entry            key                    handler                           key works
                         Command{texts::CopyCommand, toolkit::CtrlKey('C'), &TPropertiesForm::ListView1Copy},
                         Command{texts::RefreshCommand, toolkit::Key(VK_F5), &TPropertiesForm::ListView1Refresh,
                                 InForm},
                     },
-                    nullptr, nullptr,
-                    // The list takes what the window gains or loses in size.
-                    toolkit::Resize{true, true}},
+                    nullptr},
         },
         {},
     };
@@ -70,6 +69,8 @@ void TPropertiesForm::Inspect(HWND wnd)
 
 void TPropertiesForm::Refresh()
 {
+    // One reading of the facts is one action: its text read waits once at most.
+    WindowTree::ActionScope action;
     const WindowFacts::Facts facts = WindowFacts::Gather(FWindow);
     if (!facts.exists && !FShown.empty()) {
         Label1->SetCaption(OwnText(texts::PropertiesGone));
@@ -100,7 +101,8 @@ void TPropertiesForm::Show(const std::vector<WindowFacts::Row>& rows)
         const int index = ListView1->AddRow(Utf8(caption));
         // As the main window's lists: the value up to its first line end
         // shows, the copy has it whole.
-        ListView1->SetSubItems(index, {shown.value.substr(0, shown.value.find_first_of("\r\n"))}, CP_UTF8);
+        const std::string firstLine = shown.value.substr(0, shown.value.find_first_of("\r\n"));
+        ListView1->SetSubItems(index, {base::ToWide(base::Text(firstLine, CP_UTF8))});
     }
 }
 

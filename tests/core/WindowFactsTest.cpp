@@ -2,6 +2,7 @@
 // known rectangles, states, styles, relations and window properties, and
 // from a window of another thread.
 
+#include "base/Text.h"
 #include "core/StyleNames.h"
 #include "core/WindowFacts.h"
 #include "support/FixtureWindows.h"
@@ -131,8 +132,8 @@ TEST(WindowFacts, RectanglesStateRelationsPropertiesAndClassOnWine)
     MapWindowPoints(top.Get(), nullptr, reinterpret_cast<POINT*>(&topClient), 2);
     const Facts c = Gather(child.Get());
     ASSERT_TRUE(c.exists);
-    EXPECT_EQ(c.text, "child");
-    EXPECT_EQ(c.className, fixture::ClassName());
+    EXPECT_EQ(c.text, L"child");
+    EXPECT_EQ(c.className, base::ToWide(base::Text(fixture::ClassName())));
     const RECT inParent{30, 40, 150, 120};
     EXPECT_TRUE(SameRect(c.rectInParent, inParent));
     const RECT onScreen{topClient.left + 30, topClient.top + 40, topClient.left + 150, topClient.top + 120};

@@ -16,6 +16,10 @@
 
 namespace {
 
+// The entries of the tree's context menu, each of one height: Highlight,
+// Copy, Refresh, Find..., Show details in nodes, Properties.
+constexpr int kTreeMenuEntries = 6;
+
 using fixture::Data;
 
 const wchar_t kRootCaption[] = L"CopyFixture\t\u30BD\u8868";
@@ -251,10 +255,11 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
             ASSERT_TRUE(desktop::WaitUntil([&] {
                 return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty();
             }));
-            // Six entries of one height: "Copy" is the second.
+            // Entries of one height: "Copy" is the second.
             RECT menu{};
             GetWindowRect(menus[0], &menu);
-            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 3 / 12);
+            desktop::Click((menu.left + menu.right) / 2,
+                           menu.top + (menu.bottom - menu.top) * 3 / (2 * kTreeMenuEntries));
         } else {
             Keys(c.keys);
         }
@@ -276,7 +281,7 @@ TEST_F(FindCopy, TheContextMenuBesideANodesLabelWorksOnThatNodeOnWine)
     const struct {
         const char* what;
         int x;
-        int entry; // of the menu's three entries: 0 "Highlight", 1 "Copy"
+        int entry; // of the tree menu's entries: 0 "Highlight", 1 "Copy"
     } cases[] = {
         {"right of the label, Copy", label.right + 30, 1},
         {"left of the label, in the indent, Copy", label.left - 12, 1},
@@ -294,7 +299,7 @@ TEST_F(FindCopy, TheContextMenuBesideANodesLabelWorksOnThatNodeOnWine)
         }));
         RECT menu{};
         GetWindowRect(menus[0], &menu);
-        const int entryHeight = (menu.bottom - menu.top) / 3;
+        const int entryHeight = (menu.bottom - menu.top) / kTreeMenuEntries;
         desktop::Click((menu.left + menu.right) / 2, menu.top + entryHeight * c.entry + entryHeight / 2);
         if (c.entry == 1) {
             EXPECT_EQ(WaitForClipboardText(), L"PickFixture\t" + HandleText(grandchild));
