@@ -17,7 +17,7 @@
 namespace {
 
 // The entries of the tree's context menu, each of one height: Highlight,
-// Copy, Refresh, Find..., Show details in nodes, Properties.
+// Copy, Refresh, Properties, Find..., Show details in nodes.
 constexpr int kTreeMenuEntries = 6;
 
 using fixture::Data;

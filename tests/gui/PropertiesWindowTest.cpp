@@ -208,10 +208,10 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
                         menus.push_back(top);
                 return !menus.empty();
             }));
-            // Four entries of one height: "Properties" is the last.
+            // Six entries of one height: "Properties" is the fourth.
             RECT menu{};
             GetWindowRect(menus[0], &menu);
-            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 7 / 8);
+            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 7 / 12);
         }
         const HWND form = WaitForProperties(c.window);
         ASSERT_TRUE(form);
