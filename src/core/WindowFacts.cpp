@@ -33,12 +33,6 @@ std::wstring HandleHex(HWND wnd)
     return base::ToWide(base::Text(HandleHexText(wnd)));
 }
 
-// A window's text or class name, as the dump and the rows write it.
-std::string Utf8Of(const std::wstring& wide)
-{
-    return base::FromWide(wide, CP_UTF8);
-}
-
 // Entries that older systems do not have are looked up where they are used.
 template <class Function>
 Function User32Entry(const char* name)
@@ -324,49 +318,48 @@ const char* GroupName(Group group)
 
 namespace {
 
-std::string Own(std::string_view text)
+std::wstring Own(std::string_view text)
 {
-    return base::ToUtf8(base::OwnText(text));
+    return base::ToWide(base::OwnText(text));
 }
 
-std::string Hex(std::uint64_t value)
+// The program's own ASCII texts: handles, numbers and style names.
+std::wstring Ascii(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+std::wstring Hex(std::uint64_t value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "$%.8llX", static_cast<unsigned long long>(value));
-    return text;
+    return Ascii(text);
 }
 
-std::string Window(HWND wnd)
+std::wstring Window(HWND wnd)
 {
-    return wnd ? WindowTree::HandleText(wnd) : Own(texts::NoWindow);
+    return wnd ? Ascii(WindowTree::HandleText(wnd)) : Own(texts::NoWindow);
 }
 
-std::string YesNo(bool value)
+std::wstring YesNo(bool value)
 {
     return Own(value ? texts::Yes : texts::No);
 }
 
-std::string Size(long width, long height)
+std::wstring Size(long width, long height)
 {
-    return std::to_string(width) + Own(texts::TipTimes) + std::to_string(height);
+    return Number(width) + Own(texts::TipTimes) + Number(height);
 }
 
-std::string Rect(const RECT& r)
+std::wstring Rect(const RECT& r)
 {
-    char corners[96];
-    std::snprintf(corners, sizeof corners, "(%ld,%ld)-(%ld,%ld) ", static_cast<long>(r.left),
-                  static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom));
-    return corners + Size(r.right - r.left, r.bottom - r.top);
+    return L"(" + Number(r.left) + L"," + Number(r.top) + L")-(" + Number(r.right) + L"," + Number(r.bottom) + L") " +
+           Size(r.right - r.left, r.bottom - r.top);
 }
 
-std::string Wide(const std::wstring& text)
+std::wstring Styles(DWORD value, const std::vector<std::string>& names)
 {
-    return base::FromWide(text, CP_UTF8);
-}
-
-std::string Styles(DWORD value, const std::vector<std::string>& names)
-{
-    return names.empty() ? Hex(value) : Hex(value) + " " + StyleNames::Join(names);
+    return names.empty() ? Hex(value) : Hex(value) + L" " + Ascii(StyleNames::Join(names));
 }
 
 } // namespace
@@ -374,65 +367,65 @@ std::string Styles(DWORD value, const std::vector<std::string>& names)
 std::vector<Row> Rows(const Facts& facts)
 {
     std::vector<Row> rows;
-    const auto add = [&](Group group, std::string label, std::string value) {
+    const auto add = [&](Group group, std::wstring label, std::wstring value) {
         rows.push_back({group, std::move(label), std::move(value)});
     };
-    add(Group::General, "Handle", WindowTree::HandleText(facts.window));
+    add(Group::General, L"Handle", Window(facts.window));
     if (!facts.exists) {
-        add(Group::General, "Window", Own(texts::TipWindowGone));
+        add(Group::General, L"Window", Own(texts::TipWindowGone));
         return rows;
     }
-    add(Group::General, "Text", Utf8Of(facts.text));
-    add(Group::General, "Class", Utf8Of(facts.className));
-    add(Group::General, "Visible", YesNo(facts.visible));
-    add(Group::General, "Enabled", YesNo(facts.enabled));
-    add(Group::General, "Minimized", YesNo(facts.minimized));
-    add(Group::General, "Maximized", YesNo(facts.maximized));
-    add(Group::General, "Unicode", YesNo(facts.unicode));
-    add(Group::General, "Topmost", YesNo(facts.topmost));
-    add(Group::General, "Parent", Window(facts.parent));
-    add(Group::General, "Owner", Window(facts.owner));
-    add(Group::General, "Root", Window(facts.root));
-    add(Group::General, "Root owner", Window(facts.rootOwner));
-    add(Group::General, "Previous", Window(facts.previous));
-    add(Group::General, "Next", Window(facts.next));
-    add(Group::General, "First child", Window(facts.firstChild));
+    add(Group::General, L"Text", facts.text);
+    add(Group::General, L"Class", facts.className);
+    add(Group::General, L"Visible", YesNo(facts.visible));
+    add(Group::General, L"Enabled", YesNo(facts.enabled));
+    add(Group::General, L"Minimized", YesNo(facts.minimized));
+    add(Group::General, L"Maximized", YesNo(facts.maximized));
+    add(Group::General, L"Unicode", YesNo(facts.unicode));
+    add(Group::General, L"Topmost", YesNo(facts.topmost));
+    add(Group::General, L"Parent", Window(facts.parent));
+    add(Group::General, L"Owner", Window(facts.owner));
+    add(Group::General, L"Root", Window(facts.root));
+    add(Group::General, L"Root owner", Window(facts.rootOwner));
+    add(Group::General, L"Previous", Window(facts.previous));
+    add(Group::General, L"Next", Window(facts.next));
+    add(Group::General, L"First child", Window(facts.firstChild));
     if (!facts.child)
-        add(Group::General, "Menu", Hex(reinterpret_cast<std::uintptr_t>(facts.menu)));
+        add(Group::General, L"Menu", Hex(reinterpret_cast<std::uintptr_t>(facts.menu)));
 
-    add(Group::Rectangles, "Window", Rect(facts.rect));
-    add(Group::Rectangles, "Client", Rect(facts.clientRect));
-    add(Group::Rectangles, "Client size",
+    add(Group::Rectangles, L"Window", Rect(facts.rect));
+    add(Group::Rectangles, L"Client", Rect(facts.clientRect));
+    add(Group::Rectangles, L"Client size",
         Size(facts.clientRect.right - facts.clientRect.left, facts.clientRect.bottom - facts.clientRect.top));
     if (facts.child)
-        add(Group::Rectangles, "In parent", Rect(facts.rectInParent));
+        add(Group::Rectangles, L"In parent", Rect(facts.rectInParent));
 
-    add(Group::Styles, "Style", Styles(facts.style, facts.styleNames));
-    add(Group::Styles, "Extended style", Styles(facts.exStyle, facts.exStyleNames));
-    add(Group::Styles, "Class style", Styles(facts.classStyle, facts.classStyleNames));
+    add(Group::Styles, L"Style", Styles(facts.style, facts.styleNames));
+    add(Group::Styles, L"Extended style", Styles(facts.exStyle, facts.exStyleNames));
+    add(Group::Styles, L"Class style", Styles(facts.classStyle, facts.classStyleNames));
 
     char atom[32];
     std::snprintf(atom, sizeof atom, "$%.4X (%u)", static_cast<unsigned>(facts.classAtom),
                   static_cast<unsigned>(facts.classAtom));
-    add(Group::Class, "Atom", atom);
-    add(Group::Class, "Menu name",
-        !facts.menuName          ? Own(texts::InAnotherProcess)
+    add(Group::Class, L"Atom", Ascii(atom));
+    add(Group::Class, L"Menu name",
+        !facts.menuName           ? Own(texts::InAnotherProcess)
         : facts.menuName->empty() ? Own(texts::NoWindow)
-                                  : Wide(*facts.menuName));
-    add(Group::Class, "Icon", Hex(facts.icon));
-    add(Group::Class, "Small icon", Hex(facts.smallIcon));
-    add(Group::Class, "Cursor", Hex(facts.cursor));
+                                  : *facts.menuName);
+    add(Group::Class, L"Icon", Hex(facts.icon));
+    add(Group::Class, L"Small icon", Hex(facts.smallIcon));
+    add(Group::Class, L"Cursor", Hex(facts.cursor));
 
-    add(Group::Process, "Process id", std::to_string(facts.processId));
-    add(Group::Process, "Program", facts.processImage ? Wide(*facts.processImage) : Own(texts::NotReadable));
-    add(Group::Process, "Thread id", std::to_string(facts.threadId));
-    add(Group::Process, "DPI", facts.dpi ? std::to_string(*facts.dpi) : Own(texts::NotKnownHere));
-    add(Group::Process, "DPI awareness", facts.dpiAwareness == DpiAwareness::Unknown
-                                             ? Own(texts::NotKnownHere)
-                                             : DpiAwarenessName(facts.dpiAwareness));
+    add(Group::Process, L"Process id", Number(facts.processId));
+    add(Group::Process, L"Program", facts.processImage ? *facts.processImage : Own(texts::NotReadable));
+    add(Group::Process, L"Thread id", Number(facts.threadId));
+    add(Group::Process, L"DPI", facts.dpi ? Number(*facts.dpi) : Own(texts::NotKnownHere));
+    add(Group::Process, L"DPI awareness", facts.dpiAwareness == DpiAwareness::Unknown
+                                              ? Own(texts::NotKnownHere)
+                                              : Ascii(DpiAwarenessName(facts.dpiAwareness)));
 
     for (const Property& property : facts.properties)
-        add(Group::Properties, Wide(property.name), Hex(property.value));
+        add(Group::Properties, property.name, Hex(property.value));
     return rows;
 }
 
@@ -443,20 +436,28 @@ std::wstring Tip(HWND wnd)
     return Tip(Gather(wnd));
 }
 
-std::wstring Tip(const Facts& facts)
-{
-    const std::wstring handle = L"HANDLE " + HandleHex(facts.window);
-    if (!facts.exists)
-        return handle + L"\r\n" + base::ToWide(base::OwnText(texts::TipWindowGone));
+namespace {
 
+// The tip's first three lines: the text, the handle and the rectangle.
+std::wstring TipHead(const Facts& facts)
+{
     std::wstring text = Outline::Escape(facts.text);
     if (text.size() > kTipTextChars) {
         // Not between the two halves of a character.
         const bool pairCut = text[kTipTextChars - 1] >= 0xD800 && text[kTipTextChars - 1] <= 0xDBFF;
         text.resize(pairCut ? kTipTextChars - 1 : kTipTextChars);
-        text += base::ToWide(base::OwnText(texts::TipEllipsis));
+        text += Own(texts::TipEllipsis);
     }
-    const RECT& r = facts.rect;
+    return L"\"" + text + L"\"\r\nHANDLE " + HandleHex(facts.window) + L"\r\n" + Rect(facts.rect);
+}
+
+} // namespace
+
+std::wstring Tip(const Facts& facts)
+{
+    if (!facts.exists)
+        return L"HANDLE " + HandleHex(facts.window) + L"\r\n" + Own(texts::TipWindowGone);
+
     std::wstring process = L"process " + Number(facts.processId);
     if (facts.processImage) {
         const std::wstring& path = *facts.processImage;
@@ -465,11 +466,25 @@ std::wstring Tip(const Facts& facts)
         if (!image.empty())
             process += L" " + image;
     }
+    return TipHead(facts) + L"\r\n" + process + L"\r\nthread " + Number(facts.threadId);
+}
 
-    return L"\"" + text + L"\"\r\n" + handle + L"\r\n" + L"(" + Number(r.left) + L"," + Number(r.top) + L")-(" +
-           Number(r.right) + L"," + Number(r.bottom) + L") " + Number(r.right - r.left) +
-           base::ToWide(base::OwnText(texts::TipTimes)) + Number(r.bottom - r.top) + L"\r\n" + process +
-           L"\r\nthread " + Number(facts.threadId);
+std::wstring Brief(HWND wnd)
+{
+    // Asked for each window the pointer crosses: only what the tip tells.
+    WindowTree::ActionScope action;
+    Facts facts;
+    facts.window = wnd;
+    facts.exists = wnd && IsWindow(wnd);
+    if (!facts.exists)
+        return L"\r\n" + Tip(facts);
+    facts.className = WindowTree::GetWndClassName(wnd);
+    facts.text = WindowTree::GetWndText(wnd);
+    {
+        PhysicalPixels physical;
+        GetWindowRect(wnd, &facts.rect);
+    }
+    return facts.className + L"\r\n" + TipHead(facts);
 }
 
 HWND WindowHandle(HWND typed)
@@ -485,19 +500,6 @@ HWND WindowHandle(HWND typed)
         if (static_cast<WORD>(reinterpret_cast<std::uintptr_t>(sibling)) == slot && IsWindow(sibling))
             return sibling;
     return typed;
-}
-
-} // namespace WindowFacts
-
-namespace WindowFacts {
-
-std::wstring Brief(HWND wnd)
-{
-    const std::wstring tip = Tip(wnd);
-    size_t end = 0;
-    for (int line = 0; line < 3 && end != std::wstring::npos; ++line)
-        end = tip.find(L"\r\n", end == 0 ? 0 : end + 2);
-    return base::ToWide(base::Text(WindowTree::GetWndClassName(wnd))) + L"\r\n" + tip.substr(0, end);
 }
 
 } // namespace WindowFacts

@@ -121,14 +121,15 @@ Facts Gather(HWND wnd);
 const char* DpiAwarenessName(DpiAwareness awareness);
 
 // The facts as rows, in groups, as the properties window and the text
-// dump show them: a label and a value, UTF-8, whole (a window text keeps
-// its line ends; each presenter shows them its own way).
+// dump show them: a label and a value, whole (a window text keeps its line
+// ends; each presenter shows them its own way). A window property's label
+// is its name.
 enum class Group { General, Rectangles, Styles, Class, Process, Properties };
 const char* GroupName(Group group);
 struct Row {
     Group group;
-    std::string label;
-    std::string value;
+    std::wstring label;
+    std::wstring value;
 };
 std::vector<Row> Rows(const Facts& facts);
 
@@ -144,7 +145,8 @@ std::wstring Tip(const Facts& facts);
 std::wstring Tip(HWND wnd);
 
 // What the tip beside the crosshair tells of the window under it: its class
-// name, then the first three lines of Tip (text, handle, rectangle).
+// name, then the first three lines of Tip (text, handle, rectangle), and
+// nothing else is asked of the window.
 std::wstring Brief(HWND wnd);
 
 } // namespace WindowFacts

@@ -80,9 +80,9 @@ private:
             if (row.group == WindowFacts::Group::Properties)
                 out_ += "Property ";
             // One line each, escaped as the rows are.
-            out_ += Utf8(Outline::Escape(base::ToWide(base::Text(row.label, CP_UTF8))));
+            out_ += Utf8(Outline::Escape(row.label));
             out_ += ": ";
-            out_ += Utf8(Outline::Escape(base::ToWide(base::Text(row.value, CP_UTF8))));
+            out_ += Utf8(Outline::Escape(row.value));
             out_ += '\n';
         }
     }

@@ -19,25 +19,36 @@ std::wstring JoinLines(const std::vector<std::wstring>& lines)
     return text;
 }
 
-} // namespace
-
-std::wstring ListRows(const toolkit::ListView& list)
+// The column captions as shown, then `line(row)` for each selected row of
+// the list, or for each of its `count` rows when none is selected.
+template <class Line>
+std::wstring CopyRows(const toolkit::ListView& list, int count, Line line)
 {
-    std::vector<std::wstring> lines;
-    // Captions and headers are read as shown; values as the rows hold them.
     std::wstring header;
     for (int column = 0; column < list.ColumnCount(); ++column) {
         if (column > 0)
             header += L'\t';
         header += list.ColumnCaption(column);
     }
-    lines.push_back(header);
+    std::vector<std::wstring> lines{header};
     std::vector<int> rows = list.SelectedRows();
     if (rows.empty()) {
-        for (int row = 0; row < list.RowCount(); ++row)
+        for (int row = 0; row < count; ++row)
             rows.push_back(row);
     }
-    for (const int row : rows) {
+    for (const int row : rows)
+        if (row >= 0 && row < count)
+            lines.push_back(line(row));
+    return JoinLines(lines);
+}
+
+} // namespace
+
+std::wstring ListRows(const toolkit::ListView& list)
+{
+    // Values as the rows hold them: the lines shown over several sub-items
+    // are one value again.
+    return CopyRows(list, list.RowCount(), [&](int row) {
         std::wstring value;
         const std::vector<std::wstring>& subItems = list.SubItems(row);
         for (size_t i = 0; i < subItems.size(); ++i) {
@@ -45,9 +56,8 @@ std::wstring ListRows(const toolkit::ListView& list)
                 value += L"\r\n";
             value += subItems[i];
         }
-        lines.push_back(list.Caption(row) + L'\t' + Cell(value));
-    }
-    return JoinLines(lines);
+        return list.Caption(row) + L'\t' + Cell(value);
+    });
 }
 
 std::wstring Cell(std::wstring_view value)
@@ -66,26 +76,10 @@ std::wstring Cell(std::wstring_view value)
 
 std::wstring FactRows(const toolkit::ListView& list, const std::vector<FactLine>& lines)
 {
-    std::vector<std::wstring> text;
-    std::wstring header;
-    for (int column = 0; column < list.ColumnCount(); ++column) {
-        if (column > 0)
-            header += L'\t';
-        header += list.ColumnCaption(column);
-    }
-    text.push_back(header);
-    std::vector<int> rows = list.SelectedRows();
-    if (rows.empty()) {
-        for (int row = 0; row < static_cast<int>(lines.size()); ++row)
-            rows.push_back(row);
-    }
-    for (const int row : rows) {
-        if (row < 0 || row >= static_cast<int>(lines.size()))
-            continue;
+    return CopyRows(list, static_cast<int>(lines.size()), [&](int row) {
         const FactLine& line = lines[static_cast<size_t>(row)];
-        text.push_back(line.heading ? line.label : line.label + L'\t' + Cell(line.value));
-    }
-    return JoinLines(text);
+        return line.heading ? line.label : line.label + L'\t' + Cell(line.value);
+    });
 }
 
 std::wstring Subtree(const toolkit::TreeView& tree, toolkit::TreeNode node)

@@ -8,15 +8,6 @@
 
 using base::OwnText;
 
-namespace {
-
-base::Text Utf8(const std::string& text)
-{
-    return base::Text(text, CP_UTF8);
-}
-
-} // namespace
-
 const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
 {
     using Control = toolkit::LayoutControl<TPropertiesForm>;
@@ -88,31 +79,27 @@ void TPropertiesForm::Show(const std::vector<WindowFacts::Row>& rows)
     WindowFacts::Group group{};
     for (const WindowFacts::Row& row : rows) {
         if (first || row.group != group) {
-            FShown.push_back({true, WindowFacts::GroupName(row.group), {}});
+            const std::string name = WindowFacts::GroupName(row.group);
+            FShown.push_back({true, std::wstring(name.begin(), name.end()), {}});
             group = row.group;
             first = false;
         }
         FShown.push_back({false, row.label, row.value});
     }
     ListView1->Clear();
-    for (const Shown& shown : FShown) {
+    for (const CopyText::FactLine& shown : FShown) {
         // A heading stands out by its brackets; a fact is indented below it.
-        const std::string caption = shown.heading ? "[" + shown.label + "]" : "  " + shown.label;
-        const int index = ListView1->AddRow(Utf8(caption));
+        const int index = ListView1->AddRow(shown.heading ? L"[" + shown.label + L"]" : L"  " + shown.label);
         // As the main window's lists: the value up to its first line end
         // shows, the copy has it whole.
-        const std::string firstLine = shown.value.substr(0, shown.value.find_first_of("\r\n"));
-        ListView1->SetSubItems(index, {base::ToWide(base::Text(firstLine, CP_UTF8))});
+        ListView1->SetSubItems(index, {shown.value.substr(0, shown.value.find_first_of(L"\r\n"))});
     }
 }
 
 // Ctrl+C and "Copy": the selected rows, or all of them.
 void TPropertiesForm::ListView1Copy(toolkit::Object*)
 {
-    std::vector<CopyText::FactLine> lines;
-    for (const Shown& shown : FShown)
-        lines.push_back({shown.heading, base::ToWide(Utf8(shown.label)), base::ToWide(Utf8(shown.value))});
-    toolkit::CopyToClipboard(Handle(), CopyText::FactRows(*ListView1, lines));
+    toolkit::CopyToClipboard(Handle(), CopyText::FactRows(*ListView1, FShown));
 }
 
 // F5 and "Refresh".

@@ -5,6 +5,7 @@
 // inspected window is held, hooked or changed.
 
 #include "core/WindowFacts.h"
+#include "gui/CopyText.h"
 #include "toolkit/Form.h"
 
 #include <windows.h>
@@ -32,11 +33,6 @@ public:
 private:
     HWND FWindow = nullptr;
     // What each row of the list shows: a group's heading, or a fact.
-    struct Shown {
-        bool heading;
-        std::string label; // UTF-8
-        std::string value; // UTF-8
-    };
-    std::vector<Shown> FShown;
+    std::vector<CopyText::FactLine> FShown;
     void Show(const std::vector<WindowFacts::Row>& rows);
 };

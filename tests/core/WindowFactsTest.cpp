@@ -221,7 +221,7 @@ TEST(WindowFacts, AWindowOfAnotherThreadAndAWindowThatIsGoneOnWine)
     EXPECT_EQ(goneFacts.window, gone);
     const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(goneFacts);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].value, "This window no longer exists.");
+    EXPECT_EQ(rows[1].value, L"This window no longer exists.");
 }
 
 TEST(WindowFacts, TheTipAndTheRowsTellTheSameFactsOnWine)
@@ -232,18 +232,18 @@ TEST(WindowFacts, TheTipAndTheRowsTellTheSameFactsOnWine)
     const std::wstring tip = WindowFacts::Tip(facts);
     EXPECT_EQ(tip, WindowFacts::Tip(top.Get()));
     const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(facts);
-    const auto value = [&](const std::string& label) {
+    const auto value = [&](const std::wstring& label) {
         for (const WindowFacts::Row& row : rows)
             if (row.label == label)
                 return row.value;
-        return std::string("(no row)");
+        return std::wstring(L"(no row)");
     };
-    EXPECT_EQ(value("Text"), "a\r\nb");
-    EXPECT_EQ(value("Window"), "(50,60)-(350,260) 300\xC3\x97" "200");
+    EXPECT_EQ(value(L"Text"), L"a\r\nb");
+    EXPECT_EQ(value(L"Window"), L"(50,60)-(350,260) 300\u00D7200");
     EXPECT_NE(tip.find(L"(50,60)-(350,260) 300\u00D7200"), std::wstring::npos);
-    EXPECT_EQ(value("Thread id"), std::to_string(GetCurrentThreadId()));
+    EXPECT_EQ(value(L"Thread id"), std::to_wstring(GetCurrentThreadId()));
     EXPECT_NE(tip.find(L"thread " + std::to_wstring(GetCurrentThreadId())), std::wstring::npos);
-    EXPECT_EQ(value("Process id"), std::to_string(GetCurrentProcessId()));
-    EXPECT_EQ(value("Style").substr(0, 9), "$14CF0000");
-    EXPECT_EQ(value("Style"), "$14CF0000 WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS");
+    EXPECT_EQ(value(L"Process id"), std::to_wstring(GetCurrentProcessId()));
+    EXPECT_EQ(value(L"Style").substr(0, 9), L"$14CF0000");
+    EXPECT_EQ(value(L"Style"), L"$14CF0000 WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS");
 }

@@ -80,8 +80,8 @@ std::vector<std::vector<std::wstring>> ExpectedRows(const std::vector<WindowFact
         if (i == 0 || rows[i].group != rows[i - 1].group)
             shown.push_back({L"[" + Wide(WindowFacts::GroupName(rows[i].group)) + L"]", L""});
         // Up to the value's first line end, as the lists show values.
-        const std::string& value = rows[i].value;
-        shown.push_back({L"  " + Wide(rows[i].label), Wide(value.substr(0, value.find_first_of("\r\n")))});
+        const std::wstring& value = rows[i].value;
+        shown.push_back({L"  " + rows[i].label, value.substr(0, value.find_first_of(L"\r\n"))});
     }
     return shown;
 }
@@ -93,7 +93,7 @@ std::wstring ExpectedCopy(const std::vector<WindowFacts::Row>& rows)
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i == 0 || rows[i].group != rows[i - 1].group)
             text += L"\r\n" + Wide(WindowFacts::GroupName(rows[i].group));
-        text += L"\r\n" + Wide(rows[i].label) + L"\t" + Wide(rows[i].value);
+        text += L"\r\n" + rows[i].label + L"\t" + rows[i].value;
     }
     return text;
 }
@@ -257,7 +257,7 @@ TEST_F(PropertiesWindow, CopiesResizesAndKeepsTheFactsOfAWindowThatIsGoneOnWine)
         << testing::PrintToString(copied);
     Keys("Home Down ctrl+c");
     EXPECT_TRUE(desktop::WaitUntil([&] {
-        return (copied = ClipboardText()) == kHeader + L"\r\n" + Wide(rows[0].label) + L"\t" + Wide(rows[0].value);
+        return (copied = ClipboardText()) == kHeader + L"\r\n" + rows[0].label + L"\t" + rows[0].value;
     })) << testing::PrintToString(copied);
 
     // Resized, the list takes what the window gains.
