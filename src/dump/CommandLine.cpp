@@ -68,14 +68,28 @@ std::optional<POINT> ParsePoint(std::wstring_view text)
 
 namespace {
 
+// Which command an option belongs to: the tree's dump (and help), the
+// message log, or both.
+enum class For { Tree, Messages, Both };
+
 // One option of the command line: its name, whether a value follows it (as
-// the next argument or after "="), and what it sets. A new option is one
-// more row of Rules below.
+// the next argument or after "="), the command it goes with, and what it
+// sets. A new option is one more row of Rules below.
 struct Rule {
     std::wstring_view name;
     bool takesValue;
+    For command;
     std::optional<UsageError> (*apply)(Options& options, const std::wstring& value);
 };
+
+// A whole number from 1 to `limit`.
+std::optional<unsigned long> Count(std::wstring_view text, unsigned long limit)
+{
+    const auto value = WindowTree::ParseDecimal(text, limit);
+    if (!value || *value < 1)
+        return std::nullopt;
+    return static_cast<unsigned long>(*value);
+}
 
 std::optional<UsageError> OneScope(const Options& options, std::wstring_view name)
 {
@@ -87,7 +101,7 @@ std::optional<UsageError> OneScope(const Options& options, std::wstring_view nam
 }
 
 const Rule Rules[] = {
-    {L"--window", true,
+    {L"--window", true, For::Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (auto both = OneScope(options, L"--window"))
              return both;
@@ -98,7 +112,7 @@ const Rule Rules[] = {
          options.window = reinterpret_cast<HWND>(*handle);
          return std::nullopt;
      }},
-    {L"--at", true,
+    {L"--at", true, For::Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (auto both = OneScope(options, L"--at"))
              return both;
@@ -109,7 +123,7 @@ const Rule Rules[] = {
          options.at = *point;
          return std::nullopt;
      }},
-    {L"--find", true,
+    {L"--find", true, For::Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (value.empty())
              return UsageError{"--find needs a text"};
@@ -118,31 +132,59 @@ const Rule Rules[] = {
          options.find = value;
          return std::nullopt;
      }},
-    {L"--json", false,
+    {L"--json", false, For::Both,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.json = true;
          return std::nullopt;
      }},
-    {L"--details", false,
+    {L"--details", false, For::Tree,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.details = true;
          return std::nullopt;
      }},
-    {L"--output", true,
+    {L"--output", true, For::Both,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (value.empty())
              return UsageError{"--output needs a file name"};
          options.output = value;
          return std::nullopt;
      }},
-    {L"--help", false,
+    {L"--help", false, For::Tree,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.help = true;
          return std::nullopt;
      }},
-    {L"--version", false,
+    {L"--version", false, For::Tree,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.version = true;
+         return std::nullopt;
+     }},
+    {L"--messages", true, For::Messages,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         const auto handle = ParseHandle(value);
+         if (!handle)
+             return UsageError{"--messages " + Utf8(value) + ": not a window handle"};
+         options.messages = reinterpret_cast<HWND>(*handle);
+         return std::nullopt;
+     }},
+    {L"--children", false, For::Messages,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.children = true;
+         return std::nullopt;
+     }},
+    {L"--seconds", true, For::Messages,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         options.seconds = Count(value, 86400ul * 366);
+         if (!options.seconds)
+             return UsageError{"--seconds " + Utf8(value) + ": not a number of seconds from 1 on"};
+         return std::nullopt;
+     }},
+    {L"--ring", true, For::Messages,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         const auto records = Count(value, 1ul << 24);
+         if (!records || *records < 2)
+             return UsageError{"--ring " + Utf8(value) + ": not a number of records from 2 to 16777216"};
+         options.ring = static_cast<std::uint32_t>(*records);
          return std::nullopt;
      }},
 };
@@ -155,7 +197,7 @@ const std::pair<std::wstring_view, std::wstring_view> Aliases[] = {{L"-h", L"--h
 std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstring>& args)
 {
     Options options;
-    std::vector<std::wstring_view> seen;
+    std::vector<const Rule*> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         std::wstring_view name = args[i];
         for (const auto& [alias, full] : Aliases)
@@ -176,10 +218,10 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
                 return UsageError{"unknown option " + Utf8(name)};
             return UsageError{"unexpected argument " + Utf8(name)};
         }
-        for (const std::wstring_view earlier : seen)
-            if (earlier == rule->name)
+        for (const Rule* earlier : seen)
+            if (earlier == rule)
                 return UsageError{Utf8(rule->name) + " is given more than once"};
-        seen.push_back(rule->name);
+        seen.push_back(rule);
         if (!rule->takesValue && value)
             return UsageError{Utf8(rule->name) + " takes no value"};
         // A value that begins with "--" is the next option: the value is missing.
@@ -190,6 +232,14 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
         }
         if (auto error = rule->apply(options, value ? *value : std::wstring()))
             return *error;
+    }
+    // The message log and the tree's dump are two commands: an option of
+    // one does not go with the other.
+    for (const Rule* rule : seen) {
+        if (options.messages && rule->command == For::Tree)
+            return UsageError{Utf8(rule->name) + " cannot be used with --messages"};
+        if (!options.messages && rule->command == For::Messages)
+            return UsageError{Utf8(rule->name) + " goes only with --messages"};
     }
     return options;
 }

@@ -25,6 +25,12 @@ struct Options {
     std::optional<std::wstring> output;
     bool help = false;
     bool version = false;
+
+    // --messages: the window whose messages are logged, instead of a tree.
+    std::optional<HWND> messages;
+    bool children = false;                // its descendants' messages too
+    std::optional<unsigned long> seconds; // how long to log; empty: until stopped
+    std::optional<std::uint32_t> ring;    // the ring's size in records; empty: the default
 };
 
 // A bad command line: the line that names the bad argument (UTF-8, no line end).

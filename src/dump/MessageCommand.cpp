@@ -19,84 +19,9 @@ namespace {
 
 using MessageRecordFormat::Record;
 
-struct MessageOptions {
-    HWND window = nullptr;
-    bool children = false;
-    std::optional<unsigned long> seconds;
-    bool json = false;
-    std::optional<std::wstring> output;
-    std::uint32_t ring = MessageLog::kDefaultCapacity;
-};
-
 std::string Utf8(std::wstring_view text)
 {
     return base::FromWide(text, CP_UTF8);
-}
-
-std::optional<unsigned long> Count(std::wstring_view text, unsigned long limit)
-{
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    unsigned long value = 0;
-    for (const wchar_t c : text) {
-        if (c < L'0' || c > L'9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned long>(c - L'0');
-    }
-    if (value == 0 || value > limit)
-        return std::nullopt;
-    return value;
-}
-
-std::variant<MessageOptions, UsageError> Parse(const std::vector<std::wstring>& args)
-{
-    MessageOptions options;
-    std::vector<std::wstring> seen;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::wstring& arg = args[i];
-        const bool takesValue = arg == L"--messages" || arg == L"--seconds" || arg == L"--output" || arg == L"--ring";
-        const bool flag = arg == L"--children" || arg == L"--json";
-        if (!takesValue && !flag) {
-            if (arg.size() > 1 && arg[0] == L'-')
-                return UsageError{Utf8(arg) + " cannot be used with --messages"};
-            return UsageError{"unexpected argument " + Utf8(arg)};
-        }
-        for (const std::wstring& earlier : seen)
-            if (earlier == arg)
-                return UsageError{Utf8(arg) + " is given more than once"};
-        seen.push_back(arg);
-        if (arg == L"--children") {
-            options.children = true;
-            continue;
-        }
-        if (arg == L"--json") {
-            options.json = true;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return UsageError{Utf8(arg) + " needs a value"};
-        const std::wstring& value = args[++i];
-        if (arg == L"--messages") {
-            const auto handle = ParseHandle(value);
-            if (!handle)
-                return UsageError{"--messages " + Utf8(value) + ": not a window handle"};
-            options.window = reinterpret_cast<HWND>(*handle);
-        } else if (arg == L"--seconds") {
-            options.seconds = Count(value, 86400u * 366);
-            if (!options.seconds)
-                return UsageError{"--seconds " + Utf8(value) + ": not a number of seconds from 1 on"};
-        } else if (arg == L"--ring") {
-            const auto records = Count(value, 1u << 24);
-            if (!records || *records < 2)
-                return UsageError{"--ring " + Utf8(value) + ": not a number of records from 2 to 16777216"};
-            options.ring = static_cast<std::uint32_t>(*records);
-        } else {
-            if (value.empty())
-                return UsageError{"--output needs a file name"};
-            options.output = value;
-        }
-    }
-    return options;
 }
 
 std::string HexNumber(std::uint64_t value)
@@ -166,21 +91,22 @@ Outcome Failed(std::string cause)
 
 bool IsMessagesCommand(const std::vector<std::wstring>& args)
 {
-    for (const std::wstring& arg : args)
-        if (arg == L"--messages")
-            return true;
-    return false;
+    // A bad command line is told by the tree's dump, which says what is wrong.
+    const auto parsed = ParseCommandLine(args);
+    const auto* options = std::get_if<Options>(&parsed);
+    return options && options->messages;
 }
 
 Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<bool(const std::string&)>& write,
                     const std::function<bool()>& stopped)
 {
-    const auto parsed = Parse(args);
+    const auto parsed = ParseCommandLine(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed))
-        return {2, {}, "wintree-dump: " + usage->message + "\n" + Usage};
-    const MessageOptions& options = std::get<MessageOptions>(parsed);
+        return {2, {}, "wintree-dump: " + usage->message + "\n" + UsageHint};
+    const Options& options = std::get<Options>(parsed);
 
-    auto started = MessageLog::Logger::Start({options.window, options.children, options.ring});
+    auto started = MessageLog::Logger::Start(
+        {options.messages.value_or(nullptr), options.children, options.ring.value_or(MessageLog::kDefaultCapacity)});
     if (const auto* refusal = std::get_if<MessageLog::Refusal>(&started))
         return Failed(refusal->reason);
     MessageLog::Logger& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);

@@ -364,6 +364,11 @@ TEST(DumpCommandLine, BadCommandLinesAreUsageErrorsNamingTheArgumentOnWine)
         {{L"-x"}, "unknown option -x"},
         {{L"/x"}, "unknown option /x"},
         {{L"-h", L"/?"}, "--help is given more than once"},
+        // The message log's options go only with --messages.
+        {{L"--children"}, "--children goes only with --messages"},
+        {{L"--json", L"--seconds=5"}, "--seconds goes only with --messages"},
+        {{L"--messages=0x10", L"--find", L"x"}, "--find cannot be used with --messages"},
+        {{L"--messages", L"0x10", L"--ring", L"1"}, "--ring 1: not a number of records"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);

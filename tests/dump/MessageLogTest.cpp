@@ -376,6 +376,7 @@ TEST(MessageDumpTest, RefusalsAndUsageOnWine)
         {L"wintree-dump.exe", L"--messages " + window + L" --window " + window, 2, "--window cannot be used with --messages"},
         {L"wintree-dump.exe", L"--messages " + window + L" --seconds 0", 2, "--seconds 0: not a number"},
         {L"wintree-dump.exe", L"--messages", 2, "--messages needs a value"},
+        {L"wintree-dump.exe", L"--messages=" + window + L" --details", 2, "--details cannot be used with --messages"},
     };
     for (const Case& c : cases) {
         const auto result = desktop::RunConsole(c.exe, c.arguments);
