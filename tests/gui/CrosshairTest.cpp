@@ -3,6 +3,7 @@
 // released through the X server.
 
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
@@ -14,6 +15,7 @@
 namespace {
 
 using fixture::Data;
+using namespace endtoend;
 
 void Xdotool(const std::string& actions)
 {
@@ -25,38 +27,15 @@ std::string At(POINT p)
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
-// The visible top-level windows of a process with a class name.
-std::vector<HWND> Shown(DWORD processId, const wchar_t* className)
-{
-    std::vector<HWND> found;
-    for (HWND wnd : remote::TopWindowsOf(processId))
-        if (remote::ClassOf(wnd) == className && IsWindowVisible(wnd))
-            found.push_back(wnd);
-    return found;
-}
-
-std::wstring TipText(HWND tip)
-{
-    wchar_t text[2048] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(tip, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
-    return text;
-}
-
-class Crosshair : public ::testing::Test {
+class Crosshair : public Programs {
 protected:
+    Crosshair() : Programs(L"PickFixture", L"") {}
+
     void SetUp() override
     {
-        root = fixtureProgram.MainWindow();
         grandchild = FindWindowExW(FindWindowExW(root, nullptr, nullptr, L"child"), nullptr, nullptr, L"grandchild");
         ASSERT_TRUE(grandchild);
         ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
-    }
-    std::uintptr_t Selected() const
-    {
-        const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
-        const remote::Node* node = remote::SelectedNode(tree);
-        return node ? node->data : 0;
     }
     // Presses the left button on "At Cursor" and drags onto the grandchild.
     void DragOntoGrandchild()
@@ -68,10 +47,6 @@ protected:
                 std::to_string(target.x + 1) + " " + std::to_string(target.y));
     }
 
-    desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture", L""};
-    desktop::Program program;
-    remote::MainWindow controls{program.MainWindow()};
-    HWND root = nullptr;
     HWND grandchild = nullptr;
 };
 
@@ -81,11 +56,11 @@ TEST_F(Crosshair, DraggedOntoAWindowFramesItNamesItAndPicksItOnWine)
 {
     DragOntoGrandchild();
     std::vector<HWND> frames;
-    ASSERT_TRUE(desktop::WaitUntil([&] { return !(frames = Shown(program.Id(), L"ToolkitHighlightFrame")).empty(); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty(); }));
     RECT framed{};
     RECT expected{};
     ASSERT_TRUE(desktop::WaitUntil([&] {
-        frames = Shown(program.Id(), L"ToolkitHighlightFrame");
+        frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame");
         if (frames.empty())
             return false;
         GetWindowRect(frames[0], &framed);
@@ -94,7 +69,7 @@ TEST_F(Crosshair, DraggedOntoAWindowFramesItNamesItAndPicksItOnWine)
     }));
     std::wstring tip;
     EXPECT_TRUE(desktop::WaitUntil([&] {
-        for (HWND wnd : Shown(program.Id(), L"tooltips_class32"))
+        for (HWND wnd : ShownWindowsOfClass(program.Id(), L"tooltips_class32"))
             if ((tip = TipText(wnd)).rfind(L"PickFixture\r\n\"grandchild\"\r\nHANDLE ", 0) == 0)
                 return true;
         return false;
@@ -108,7 +83,7 @@ TEST_F(Crosshair, DraggedOntoAWindowFramesItNamesItAndPicksItOnWine)
     ASSERT_FALSE(tree.empty());
     EXPECT_EQ(tree[0].data, Data(root));
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
-    EXPECT_TRUE(desktop::WaitUntil([&] { return Shown(program.Id(), L"ToolkitHighlightFrame").empty(); }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
     // F11 was never armed: another window can take it.
     base::UniqueWindow other = fixture::TopLevel(false);
     EXPECT_TRUE(RegisterHotKey(other.Get(), 1, 0, VK_F11));
@@ -118,9 +93,9 @@ TEST_F(Crosshair, DraggedOntoAWindowFramesItNamesItAndPicksItOnWine)
 TEST_F(Crosshair, EscapeCancelsAndAPlainClickStillArmsF11OnWine)
 {
     DragOntoGrandchild();
-    ASSERT_TRUE(desktop::WaitUntil([&] { return !Shown(program.Id(), L"ToolkitHighlightFrame").empty(); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
     Xdotool("key Escape mouseup 1");
-    EXPECT_TRUE(desktop::WaitUntil([&] { return Shown(program.Id(), L"ToolkitHighlightFrame").empty(); }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
     // Nothing changed: the tree is as empty as it was, the program on the screen.
     EXPECT_TRUE(remote::ReadTree(controls.tree).empty());
     EXPECT_TRUE(remote::ReadRows(controls.windowList).empty());

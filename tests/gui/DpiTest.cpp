@@ -12,17 +12,10 @@
 #include <string>
 #include <vector>
 
+using fixture::ClientPlace;
 using fixture::MainForm;
 
 namespace {
-
-RECT ClientPlace(HWND control)
-{
-    RECT r{};
-    GetWindowRect(control, &r);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 RECT WindowPlace(HWND wnd)
 {

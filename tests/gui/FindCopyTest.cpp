@@ -5,6 +5,7 @@
 
 #include "gui/CopyText.h"
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
@@ -21,27 +22,10 @@ namespace {
 constexpr int kTreeMenuEntries = 6;
 
 using fixture::Data;
+using namespace endtoend;
 
 const wchar_t kRootCaption[] = L"CopyFixture\t\u30BD\u8868";
 const std::wstring kHeader = L" \u9805   \u76EE\t \u5185   \u5BB9";
-
-HWND ChildByText(HWND parent, const std::wstring& text)
-{
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (remote::WindowText(child) == text)
-            return child;
-    return nullptr;
-}
-
-BOOL CALLBACK FindOwned(HWND wnd, LPARAM param)
-{
-    auto* pair = reinterpret_cast<std::pair<HWND, HWND>*>(param);
-    if (GetWindow(wnd, GW_OWNER) == pair->first) {
-        pair->second = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 std::wstring Wide(const std::string& ascii)
 {
@@ -61,105 +45,27 @@ std::wstring Join(const std::vector<std::wstring>& lines)
     return text;
 }
 
-// What the clipboard holds as CF_UNICODETEXT; empty while none.
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-void EmptyTheClipboard()
-{
-    ASSERT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
-    EmptyClipboard();
-    CloseClipboard();
-}
-
-std::wstring WaitForClipboardText()
-{
-    std::wstring text;
-    desktop::WaitUntil([&] { return !(text = ClipboardText()).empty(); });
-    return text;
-}
-
-void Keys(const std::string& keys)
-{
-    desktop::RunUnix("/usr/bin/xdotool key " + keys);
-}
-
 POINT Middle(const RECT& r)
 {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// The visible top-level windows of a process with a class name.
-std::vector<HWND> ShownWindowsOfClass(DWORD processId, const wchar_t* className)
-{
-    std::vector<HWND> found;
-    for (HWND wnd : remote::TopWindowsOf(processId))
-        if (remote::ClassOf(wnd) == className && IsWindowVisible(wnd))
-            found.push_back(wnd);
-    return found;
-}
-
-// What a tip control shows: asked of the control itself (GetWindowText
-// would give the caption kept for a window of another process).
-std::wstring TipText(HWND tip)
-{
-    wchar_t text[2048] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(tip, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
-    return text;
-}
-
-HWND FocusOf(HWND form)
-{
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof gui;
-    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
-    return gui.hwndFocus;
-}
-
-class FindCopy : public ::testing::Test {
+class FindCopy : public Programs {
 protected:
+    FindCopy() : Programs(kRootCaption, L"copy") {}
+
     void SetUp() override
     {
-        root = fixtureProgram.MainWindow();
         lines = ChildByText(root, L"line one\r\nline two");
         grandchild = lines ? ChildByText(lines, L"grandchild") : nullptr;
         ASSERT_TRUE(lines && grandchild);
-        std::pair<HWND, HWND> owned{root, nullptr};
-        EnumThreadWindows(GetWindowThreadProcessId(root, nullptr), FindOwned, reinterpret_cast<LPARAM>(&owned));
-        ownedWindow = owned.second;
+        ownedWindow = OwnedWindow(root);
         ASSERT_TRUE(ownedWindow);
-
-        // A pick at cursor fills the tree with the fixture's subtree, selects
-        // the window pointed at and gives the tree the focus.
-        desktop::ClickCenter(controls.atCursor);
-        ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(controls.form); }));
-        const POINT at = desktop::CenterOf(lines);
-        desktop::MoveMouse(at.x - 100, at.y - 30); // on the child, off the grandchild
-        desktop::PressKey("F11", VK_F11);
-        ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
-        ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(controls.form) == controls.tree; }));
+        // On the child, off the grandchild.
+        PickOver(lines, -100, -30);
     }
 
     std::vector<remote::Node> Tree() const { return remote::ReadTree(controls.tree); }
-    remote::Node NodeOf(HWND wnd) const
-    {
-        const std::vector<remote::Node> tree = Tree();
-        const remote::Node* node = remote::FindNode(tree, Data(wnd));
-        return node ? *node : remote::Node{};
-    }
     // As a user's earlier click would have: the node is selected (the lists
     // show its window), the focus stays where it is.
     void Select(HWND wnd)
@@ -195,10 +101,6 @@ protected:
         return Join(lines);
     }
 
-    desktop::Program fixtureProgram{L"wintree_fixture.exe", kRootCaption, L"copy"};
-    desktop::Program program;
-    remote::MainWindow controls{program.MainWindow()};
-    HWND root = nullptr;
     HWND lines = nullptr;
     HWND grandchild = nullptr;
     HWND ownedWindow = nullptr;

@@ -4,6 +4,7 @@
 // Escape and the menu keys are pressed.
 
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
@@ -16,43 +17,19 @@
 namespace {
 
 using fixture::Data;
-
-void Keys(const std::string& keys)
-{
-    desktop::RunUnix("/usr/bin/xdotool key " + keys);
-}
+using namespace endtoend;
 
 std::wstring Wide(const std::string& ascii)
 {
     return std::wstring(ascii.begin(), ascii.end());
 }
 
-// What the clipboard holds as CF_UNICODETEXT; empty while none.
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 // Ctrl+C in the tree: what it puts on the clipboard.
 std::wstring CopyOfSelected()
 {
-    EXPECT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
-    EmptyClipboard();
-    CloseClipboard();
+    EmptyTheClipboard();
     Keys("ctrl+c");
-    std::wstring text;
-    desktop::WaitUntil([&] { return !(text = ClipboardText()).empty(); });
-    return text;
+    return WaitForClipboardText();
 }
 
 std::wstring Printed(const wchar_t* format, unsigned long long value)
@@ -88,12 +65,7 @@ protected:
     HWND Box() const { return remote::ChildrenOfClass(find, L"Edit").at(0); }
     // The second label: what came of the last search.
     std::wstring Outcome() const { return remote::WindowText(remote::ChildrenOfClass(find, L"Static").at(1)); }
-    std::uintptr_t Selected() const
-    {
-        const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
-        const remote::Node* node = remote::SelectedNode(tree);
-        return node ? node->data : 0;
-    }
+    std::uintptr_t Selected() const { return SelectedWindow(controls.tree); }
     void Put(const std::wstring& query)
     {
         SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(query.c_str()));

@@ -2,6 +2,7 @@
 // process of its own; real clicks, mouse moves and F11 presses.
 
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
@@ -11,14 +12,7 @@
 namespace {
 
 using fixture::Data;
-
-HWND ChildByText(HWND parent, const std::wstring& text)
-{
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (remote::WindowText(child) == text)
-            return child;
-    return nullptr;
-}
+using endtoend::ChildByText;
 
 BOOL CALLBACK CollectOwned(HWND wnd, LPARAM param)
 {
@@ -39,11 +33,12 @@ bool Shown(HWND form)
     return IsWindowVisible(form) && !IsIconic(form);
 }
 
-class Pick : public ::testing::Test {
+class Pick : public endtoend::Programs {
 protected:
+    Pick() : Programs(L"PickFixture", L"") {}
+
     void SetUp() override
     {
-        root = fixtureProgram.MainWindow();
         child = ChildByText(root, L"child");
         grandchild = ChildByText(child, L"grandchild");
         hidden = ChildByText(root, L"hidden");
@@ -56,10 +51,6 @@ protected:
     }
     void PressF11() { desktop::PressKey("F11", VK_F11); }
 
-    desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture"};
-    desktop::Program program;
-    remote::MainWindow controls{program.MainWindow()};
-    HWND root = nullptr;
     HWND child = nullptr;
     HWND grandchild = nullptr;
     HWND hidden = nullptr;

@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "core/WindowFacts.h"
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
@@ -17,58 +18,13 @@
 namespace {
 
 using fixture::Data;
+using namespace endtoend;
 
 const std::wstring kHeader = L" \u9805   \u76EE\t \u5185   \u5BB9";
 
 std::wstring Wide(const std::string& utf8)
 {
     return base::ToWide(base::Text(utf8, CP_UTF8));
-}
-
-HWND ChildByText(HWND parent, const std::wstring& text)
-{
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (remote::WindowText(child) == text)
-            return child;
-    return nullptr;
-}
-
-BOOL CALLBACK FindOwned(HWND wnd, LPARAM param)
-{
-    auto* pair = reinterpret_cast<std::pair<HWND, HWND>*>(param);
-    if (GetWindow(wnd, GW_OWNER) == pair->first && remote::WindowText(wnd) == L"owned") {
-        pair->second = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void Keys(const std::string& keys)
-{
-    desktop::RunUnix("/usr/bin/xdotool key " + keys);
-}
-
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-HWND FocusOf(HWND form)
-{
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof gui;
-    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
-    return gui.hwndFocus;
 }
 
 // The rows the properties window shows for a window's facts: each group's
@@ -98,34 +54,19 @@ std::wstring ExpectedCopy(const std::vector<WindowFacts::Row>& rows)
     return text;
 }
 
-class PropertiesWindow : public ::testing::Test {
+class PropertiesWindow : public Programs {
 protected:
+    PropertiesWindow() : Programs(L"PickFixture", L"") {}
+
     void SetUp() override
     {
-        root = fixtureProgram.MainWindow();
         child = ChildByText(root, L"child");
         grandchild = child ? ChildByText(child, L"grandchild") : nullptr;
         ASSERT_TRUE(child && grandchild);
-        std::pair<HWND, HWND> found{root, nullptr};
-        EnumThreadWindows(GetWindowThreadProcessId(root, nullptr), FindOwned, reinterpret_cast<LPARAM>(&found));
-        owned = found.second;
+        owned = OwnedWindow(root, L"owned");
         ASSERT_TRUE(owned);
-        // A pick over the child: the tree holds the fixture's windows, the
-        // child is selected and the tree has the focus.
-        desktop::ClickCenter(controls.atCursor);
-        ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(controls.form); }));
-        const POINT at = desktop::CenterOf(child);
-        desktop::MoveMouse(at.x - 100, at.y - 60);
-        desktop::PressKey("F11", VK_F11);
-        ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
-        ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(controls.form) == controls.tree; }));
-    }
-
-    remote::Node NodeOf(HWND wnd) const
-    {
-        const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
-        const remote::Node* node = remote::FindNode(tree, Data(wnd));
-        return node ? *node : remote::Node{};
+        // Over the child, off the grandchild.
+        PickOver(child, -100, -60);
     }
 
     POINT NodePoint(HWND wnd) const
@@ -164,10 +105,6 @@ protected:
         return labels.empty() ? L"" : remote::WindowText(labels.front());
     }
 
-    desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture"};
-    desktop::Program program;
-    remote::MainWindow controls{program.MainWindow()};
-    HWND root = nullptr;
     HWND child = nullptr;
     HWND grandchild = nullptr;
     HWND owned = nullptr;
@@ -248,9 +185,7 @@ TEST_F(PropertiesWindow, CopiesResizesAndKeepsTheFactsOfAWindowThatIsGoneOnWine)
     ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(form) == list; }));
 
     // Ctrl+C without a selection: every row; with one: that row.
-    ASSERT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
-    EmptyClipboard();
-    CloseClipboard();
+    EmptyTheClipboard();
     Keys("ctrl+c");
     std::wstring copied;
     EXPECT_TRUE(desktop::WaitUntil([&] { return (copied = ClipboardText()) == ExpectedCopy(rows); }))

@@ -9,6 +9,7 @@
 #include "dump/Dump.h"
 #include "gui/CopyText.h"
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/FormFixture.h"
 #include "support/RemoteControls.h"
@@ -107,14 +108,7 @@ std::string DumpFromUnix(const std::vector<std::string>& variables, const std::w
     return bytes.str();
 }
 
-// What a tip control shows, asked of the control itself.
-std::wstring TipText(HWND tip)
-{
-    wchar_t text[2048] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(tip, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
-    return text;
-}
+using endtoend::TipText;
 
 std::vector<HWND> ShownTips(DWORD processId)
 {

@@ -65,4 +65,12 @@ std::vector<HWND> VisibleUnownedTopWindows()
     return windows;
 }
 
+RECT ClientPlace(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 } // namespace fixture

@@ -25,6 +25,9 @@ protected:
     remote::MainWindow controls;
 };
 
+// A control's place in its parent's client area.
+RECT ClientPlace(HWND control);
+
 // Runs `before(n)` before the tree view adds its n-th node (counting from 0
 // while the hook lives); the node is refused when it returns false.
 class TreeInsertHook {

@@ -1,0 +1,137 @@
+#include "support/EndToEnd.h"
+
+#include "support/FixtureWindows.h"
+
+namespace endtoend {
+
+HWND ChildByText(HWND parent, const std::wstring& text)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (remote::WindowText(child) == text)
+            return child;
+    return nullptr;
+}
+
+namespace {
+
+struct OwnedSearch {
+    HWND owner;
+    const wchar_t* text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindOwned(HWND wnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<OwnedSearch*>(param);
+    if (GetWindow(wnd, GW_OWNER) == search->owner && (!search->text || remote::WindowText(wnd) == search->text)) {
+        search->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND OwnedWindow(HWND owner, const wchar_t* text)
+{
+    OwnedSearch search{owner, text};
+    EnumThreadWindows(GetWindowThreadProcessId(owner, nullptr), FindOwned, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> ShownWindowsOfClass(DWORD processId, const wchar_t* className)
+{
+    std::vector<HWND> found;
+    for (HWND wnd : remote::TopWindowsOf(processId))
+        if (remote::ClassOf(wnd) == className && IsWindowVisible(wnd))
+            found.push_back(wnd);
+    return found;
+}
+
+std::wstring TipText(HWND tip)
+{
+    wchar_t text[2048] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(tip, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    return text;
+}
+
+HWND FocusOf(HWND form)
+{
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
+    return gui.hwndFocus;
+}
+
+remote::Node NodeOf(HWND tree, HWND wnd)
+{
+    const std::vector<remote::Node> nodes = remote::ReadTree(tree);
+    const remote::Node* node = remote::FindNode(nodes, fixture::Data(wnd));
+    return node ? *node : remote::Node{};
+}
+
+std::uintptr_t SelectedWindow(HWND tree)
+{
+    const std::vector<remote::Node> nodes = remote::ReadTree(tree);
+    const remote::Node* node = remote::SelectedNode(nodes);
+    return node ? node->data : 0;
+}
+
+void Keys(const std::string& keys)
+{
+    desktop::RunUnix("/usr/bin/xdotool key " + keys);
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void EmptyTheClipboard()
+{
+    ASSERT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+std::wstring WaitForClipboardText()
+{
+    std::wstring text;
+    desktop::WaitUntil([&] { return !(text = ClipboardText()).empty(); });
+    return text;
+}
+
+Programs::FreshSettings::FreshSettings()
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\wintree");
+}
+
+Programs::Programs(const std::wstring& fixtureCaption, const std::wstring& fixtureMode)
+    : fixtureProgram(L"wintree_fixture.exe", fixtureCaption, fixtureMode)
+{
+}
+
+void Programs::PickOver(HWND wnd, int dx, int dy)
+{
+    desktop::ClickCenter(controls.atCursor);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(controls.form); }));
+    const POINT at = desktop::CenterOf(wnd);
+    desktop::MoveMouse(at.x + dx, at.y + dy);
+    desktop::PressKey("F11", VK_F11);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(controls.form) == controls.tree; }));
+}
+
+
+} // namespace endtoend
