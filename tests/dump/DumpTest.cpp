@@ -9,6 +9,7 @@
 #include "dump/Dump.h"
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/FormFixture.h"
 
@@ -847,13 +848,9 @@ TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
 // windows it writes (a hang here ends in the test's time-out).
 TEST(DumpReliability, AHungProgramIsWrittenWithoutWaitingOnWine)
 {
-    desktop::Program hung(L"wintree_fixture.exe", L"HungFixture", L"hang");
-    const HWND root = hung.MainWindow();
-    const HWND grandchild = FindWindowExW(FindWindowExW(root, nullptr, nullptr, L"child"), nullptr, nullptr,
-                                          L"grandchild");
-    ASSERT_TRUE(grandchild);
-    ASSERT_TRUE(desktop::WaitUntil(
-        [&] { return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0; }));
+    endtoend::HungProgram hung;
+    const HWND grandchild = hung.grandchild;
+    ASSERT_TRUE(hung.Hung());
 
     const Dump::Outcome dump = RunDump({L"--json", L"--window", Hex(grandchild)});
     ASSERT_EQ(dump.exitCode, 0) << dump.errors;
@@ -865,8 +862,8 @@ TEST(DumpReliability, AHungProgramIsWrittenWithoutWaitingOnWine)
     // Nor do its details.
     const Dump::Outcome detailed = RunDump({L"--json", L"--details", L"--window", Hex(grandchild)});
     ASSERT_EQ(detailed.exitCode, 0) << detailed.errors;
-    EXPECT_EQ(json::parse(detailed.out)["roots"][0]["details"]["processId"], hung.Id());
-    hung.Kill();
+    EXPECT_EQ(json::parse(detailed.out)["roots"][0]["details"]["processId"], hung.program.Id());
+    hung.program.Kill();
 }
 
 namespace {

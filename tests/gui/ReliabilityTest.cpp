@@ -3,6 +3,7 @@
 
 #include "core/WindowTree.h"
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/FormFixture.h"
 
@@ -27,14 +28,11 @@ class Reliability : public fixture::MainForm {};
 // waiting for it (a hang here ends in the test's time-out).
 TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
 {
-    desktop::Program hung(L"wintree_fixture.exe", L"HungFixture", L"hang");
-    const HWND root = hung.MainWindow();
-    const HWND child = FindWindowExW(root, nullptr, nullptr, L"child");
-    const HWND grandchild = FindWindowExW(child, nullptr, nullptr, L"grandchild");
-    ASSERT_TRUE(grandchild);
+    endtoend::HungProgram hung;
+    const HWND root = hung.root;
+    const HWND grandchild = hung.grandchild;
     // Once it has hung, it no longer answers messages.
-    ASSERT_TRUE(desktop::WaitUntil(
-        [&] { return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0; }));
+    ASSERT_TRUE(hung.Hung());
 
     EXPECT_EQ(WindowTree::GetWndText(root), L"HungFixture");
 
@@ -49,17 +47,11 @@ TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"HungFixture");
 
     // A pick over the hung grandchild.
-    const POINT center = desktop::CenterOf(grandchild);
-    SetCursorPos(center.x, center.y);
-    ASSERT_TRUE(desktop::WaitUntil([&] {
-        POINT at{};
-        GetCursorPos(&at);
-        return WindowFromPoint(at) == grandchild;
-    }));
+    ASSERT_TRUE(endtoend::PointerOver(grandchild));
     SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
 
-    hung.Kill();
+    hung.program.Kill();
 }
 
 // Windows of another thread that vanish while their tree is built: a window

@@ -285,13 +285,10 @@ TEST_F(WindowTexts, CopiesTipAndDumpKeepEveryCharacterOnWine)
 // action shows; the texts then are the window manager's copies.
 TEST_F(WindowTexts, AHungProgramCostsEachActionOneUnansweredRequestAtMostOnWine)
 {
-    desktop::Program hung(L"wintree_fixture.exe", L"HungFixture", L"hang");
-    const HWND root = hung.MainWindow();
-    const HWND child = FindWindowExW(root, nullptr, nullptr, L"child");
-    const HWND grandchild = FindWindowExW(child, nullptr, nullptr, L"grandchild");
-    ASSERT_TRUE(grandchild);
-    ASSERT_TRUE(desktop::WaitUntil(
-        [&] { return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0; }));
+    endtoend::HungProgram hung;
+    const HWND root = hung.root;
+    const HWND grandchild = hung.grandchild;
+    ASSERT_TRUE(hung.Hung());
 
     const auto unanswered = [](const std::function<void()>& action) {
         const long before = WindowTree::UnansweredTextRequests();
@@ -310,13 +307,7 @@ TEST_F(WindowTexts, AHungProgramCostsEachActionOneUnansweredRequestAtMostOnWine)
     ASSERT_TRUE(node);
     EXPECT_EQ(unanswered([&] { SelectNode(*node); }), 1);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"HungFixture");
-    const POINT center = desktop::CenterOf(grandchild);
-    SetCursorPos(center.x, center.y);
-    ASSERT_TRUE(desktop::WaitUntil([&] {
-        POINT at{};
-        GetCursorPos(&at);
-        return WindowFromPoint(at) == grandchild;
-    }));
+    ASSERT_TRUE(endtoend::PointerOver(grandchild));
     EXPECT_EQ(unanswered([&] { SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0); }), 1);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
     // A dump of all its windows' rows, and a tip.
@@ -340,5 +331,5 @@ TEST_F(WindowTexts, AHungProgramCostsEachActionOneUnansweredRequestAtMostOnWine)
     std::wstring tip;
     EXPECT_EQ(unanswered([&] { tip = WindowFacts::Tip(grandchild); }), 1);
     EXPECT_EQ(tip.substr(0, 13), L"\"grandchild\"\r");
-    hung.Kill();
+    hung.program.Kill();
 }

@@ -112,6 +112,24 @@ std::wstring WaitForClipboardText()
     return text;
 }
 
+bool HungProgram::Hung() const
+{
+    return grandchild && desktop::WaitUntil([&] {
+        return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0;
+    });
+}
+
+bool PointerOver(HWND wnd)
+{
+    const POINT center = desktop::CenterOf(wnd);
+    SetCursorPos(center.x, center.y);
+    return desktop::WaitUntil([&] {
+        POINT at{};
+        GetCursorPos(&at);
+        return WindowFromPoint(at) == wnd;
+    });
+}
+
 Programs::FreshSettings::FreshSettings()
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\wintree");

@@ -42,6 +42,22 @@ void EmptyTheClipboard();
 // The clipboard's text once there is some.
 std::wstring WaitForClipboardText();
 
+// The fixture program in its "hang" mode: its thread has stopped taking
+// messages once Hung() is true.
+struct HungProgram {
+    desktop::Program program{L"wintree_fixture.exe", L"HungFixture", L"hang"};
+    HWND root = program.MainWindow();
+    HWND child = FindWindowExW(root, nullptr, nullptr, L"child");
+    HWND grandchild = FindWindowExW(child, nullptr, nullptr, L"grandchild");
+
+    // Waits until the program no longer answers; false when it still does.
+    bool Hung() const;
+};
+
+// Puts the pointer on the middle of `wnd` and waits until the system finds
+// `wnd` under it.
+bool PointerOver(HWND wnd);
+
 // The program started fresh, with no settings left by an earlier run, and
 // a fixture program beside it.
 class Programs : public ::testing::Test {
