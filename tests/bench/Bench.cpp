@@ -643,7 +643,7 @@ void FindWindowPart()
     }}});
     Header(kFindRuns, "");
     Row("7. the same search from the find window (its own thread), no match, until it says so", figures[0]);
-    std::printf("- the find window's outcome: %ls\n", outcomeText().c_str());
+    std::printf("\n- the find window's outcome: %ls\n", outcomeText().c_str());
     std::printf("- the longest the main window took to answer meanwhile: %.1f ms\n", longest);
     ShowWindow(find, SW_HIDE);
 }
