@@ -123,7 +123,7 @@ void TForm1::FormCreate(toolkit::Object*)
 
 void TForm1::FormDestroy(toolkit::Object*)
 {
-    // First, while every window of the program still answers the search.
+    // First: the search's thread may be waiting for this window to answer.
     FSearch.Stop();
     StoreSettings();
     GlobalDeleteAtom(FHotKeyId);
@@ -356,9 +356,13 @@ void TForm1::StopFinding()
 // now (before it, backward), wrapping at the ends, selected as a click would.
 void TForm1::WMSearchDone(toolkit::Message& Msg)
 {
-    const std::optional<BackgroundSearch::Result> result = FSearch.Finish(Msg.wParam);
+    std::optional<BackgroundSearch::Result> result = FSearch.Finish(Msg.wParam);
     if (!result || !FFind)
         return;
+    // A frame first shown while the search ran is not found either.
+    std::erase_if(result->matches, [&](const BackgroundSearch::Match& match) {
+        return FHighlight.Handle() && match.root == FHighlight.Handle();
+    });
     const auto& matches = result->matches;
     const std::string searchedText = std::to_string(result->searched) + std::string(texts::FindSearched);
     if (matches.empty()) {
