@@ -48,6 +48,9 @@ inline constexpr std::string_view FindNoMatch = "No match.";
 inline constexpr std::string_view FindMatch = "Match ";
 inline constexpr std::string_view FindOf = " of ";
 inline constexpr std::string_view FindSearched = " windows searched.";
+// While a search goes on, and when Escape or closing the find window stopped it.
+inline constexpr std::string_view FindSearching = "Searching...";
+inline constexpr std::string_view FindStopped = "Search stopped.";
 // A match that went away before it could be shown.
 inline constexpr std::string_view FindGone = "The window found is gone.";
 // In a node's tip: "×" between width and height, "…" after a cut text.

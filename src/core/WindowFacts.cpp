@@ -189,11 +189,21 @@ std::optional<std::wstring> ProcessImagePath(DWORD processId)
     return name;
 }
 
+namespace {
+
+std::wstring FileNameOf(const std::optional<std::wstring>& path)
+{
+    if (!path)
+        return {};
+    const size_t slash = path->find_last_of(L"\\/");
+    return slash == std::wstring::npos ? *path : path->substr(slash + 1);
+}
+
+} // namespace
+
 std::wstring ProcessImageName(DWORD processId)
 {
-    const std::wstring path = ProcessImagePath(processId).value_or(std::wstring());
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+    return FileNameOf(ProcessImagePath(processId));
 }
 
 const std::optional<std::wstring>& ProcessImages::Path(DWORD processId)
@@ -202,6 +212,11 @@ const std::optional<std::wstring>& ProcessImages::Path(DWORD processId)
     if (found == paths_.end())
         found = paths_.emplace(processId, ProcessImagePath(processId)).first;
     return found->second;
+}
+
+std::wstring ProcessImages::Name(DWORD processId)
+{
+    return FileNameOf(Path(processId));
 }
 
 Facts Gather(HWND wnd)

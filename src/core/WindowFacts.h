@@ -41,6 +41,8 @@ std::wstring ProcessImageName(DWORD processId);
 class ProcessImages {
 public:
     const std::optional<std::wstring>& Path(DWORD processId);
+    // As ProcessImageName, from the path asked once.
+    std::wstring Name(DWORD processId);
 
 private:
     std::unordered_map<DWORD, std::optional<std::wstring>> paths_;

@@ -45,10 +45,7 @@ std::wstring WindowQuery::ProgramName(HWND wnd)
 {
     DWORD processId = 0;
     GetWindowThreadProcessId(wnd, &processId);
-    auto found = programs_.find(processId);
-    if (found == programs_.end())
-        found = programs_.emplace(processId, Fold(WindowFacts::ProcessImageName(processId))).first;
-    return found->second;
+    return Fold(images_.Name(processId));
 }
 
 template <class ClassName>
@@ -79,11 +76,16 @@ bool WindowQuery::Matches(HWND wnd)
 }
 
 int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
-                  const std::function<void(const WalkNode& node, bool match)>& visit)
+                  const std::function<void(const WalkNode& node, bool match)>& visit,
+                  const std::atomic<bool>* stop)
 {
+    // Raised to end the walk where it is; it never leaves this routine.
+    struct Stopped {};
     int searched = 0;
     int skipBelow = -1; // the depth of an excluded window whose subtree is being walked
     const auto see = [&](const WalkNode& node) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            throw Stopped{};
         if (skipBelow >= 0 && node.depth > skipBelow)
             return;
         skipBelow = -1;
@@ -96,14 +98,17 @@ int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
     };
     TWindowList roots;
     const int n = EnumTopWindows(roots);
-    for (int i = 1; i <= n; ++i) {
-        WalkNode root;
-        root.window = WindowAt(roots, i);
-        root.hidden = !IsWindowVisible(root.window);
-        root.className = GetWndClassName(root.window);
-        see(root);
-        if (skipBelow != 0)
-            WalkSubTree(root.window, see);
+    try {
+        for (int i = 1; i <= n; ++i) {
+            WalkNode root;
+            root.window = WindowAt(roots, i);
+            root.hidden = !IsWindowVisible(root.window);
+            root.className = GetWndClassName(root.window);
+            see(root);
+            if (skipBelow != 0)
+                WalkSubTree(root.window, see);
+        }
+    } catch (const Stopped&) {
     }
     return searched;
 }

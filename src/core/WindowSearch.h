@@ -6,15 +6,16 @@
 // a form ParseHandle reads; or when it is "#N" and the window's control ID is N.
 
 #include "core/SubTreeWalk.h"
+#include "core/WindowFacts.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace WindowTree {
@@ -37,15 +38,17 @@ private:
     std::wstring folded_;
     std::optional<std::uintptr_t> handle_;
     std::optional<std::uint32_t> id_;
-    // The folded program file names by process, each asked once per query.
-    std::unordered_map<DWORD, std::wstring> programs_;
+    // Each process's program asked once per query.
+    WindowFacts::ProcessImages images_;
 };
 
 // Every window of the desktop, as "EnumMostTop" lists the roots and selecting
 // each root builds its subtree (a root has depth 0), with whether it matches.
 // A window in `excluded` is left out with everything below it. Returns the
-// number of windows searched.
+// number of windows searched. Once `stop` (when given) is true, the search
+// ends before the next window, and the number is of those searched so far.
 int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
-                  const std::function<void(const WalkNode& node, bool match)>& visit);
+                  const std::function<void(const WalkNode& node, bool match)>& visit,
+                  const std::atomic<bool>* stop = nullptr);
 
 } // namespace WindowTree

@@ -19,7 +19,7 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
         COLOR_BTNFACE,
         {{texts::FormFont, SHIFTJIS_CHARSET, -12}},
         12,
-        nullptr,
+        &TFindForm::FormCreate,
         nullptr,
         {
             //       control                left  top width height  resize  caption  tab font event
@@ -36,10 +36,17 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
             Control{&TFindForm::Button2, {282, 38, 84, 25}, {}, texts::FindPreviousButton, 2, 0,
                     &TFindForm::FindPreviousClick},
             Control{&TFindForm::Label2, {8, 44, 264, 12}, {}, texts::FindStatusEmpty, -1, 0},
+            // In the outcome's place while a search runs.
+            Control{&TFindForm::Label3, {8, 44, 264, 12}, {}, texts::FindSearching, -1, 0},
         },
-        {},
+        {{WM_CLOSE, &TFindForm::WMClose}},
     };
     return layout;
+}
+
+void TFindForm::FormCreate(toolkit::Object*)
+{
+    ShowWindow(Label3->Handle(), SW_HIDE);
 }
 
 void TFindForm::FindNextClick(toolkit::Object*)
@@ -54,8 +61,20 @@ void TFindForm::FindPreviousClick(toolkit::Object*)
         OnFind(Query(), true);
 }
 
+// Escape: the search under way stopped; with none, the window closed.
 void TFindForm::CloseClick(toolkit::Object*)
 {
+    if (FSearching && OnStop)
+        OnStop();
+    else
+        ShowWindow(Handle(), SW_HIDE);
+}
+
+// Its close box and Alt+F4: no search goes on for a window that is gone.
+void TFindForm::WMClose(toolkit::Message&)
+{
+    if (FSearching && OnStop)
+        OnStop();
     ShowWindow(Handle(), SW_HIDE);
 }
 
@@ -73,7 +92,17 @@ std::wstring TFindForm::Query() const
     return Edit1->Text();
 }
 
+void TFindForm::ShowSearching()
+{
+    FSearching = true;
+    ShowWindow(Label2->Handle(), SW_HIDE);
+    ShowWindow(Label3->Handle(), SW_SHOW);
+}
+
 void TFindForm::ShowOutcome(std::string_view ownText)
 {
+    FSearching = false;
     Label2->SetCaption(base::OwnText(ownText));
+    ShowWindow(Label3->Handle(), SW_HIDE);
+    ShowWindow(Label2->Handle(), SW_SHOW);
 }

@@ -2,7 +2,10 @@
 // The find window: a small window owned by the main window, with the text to
 // look for. It does not search itself: Enter, F3 and "Find Next" ask the
 // owner for the next match, Shift+F3 and "Find Previous" for the previous
-// one, and the owner tells it what came of it. Escape closes it.
+// one, and the owner tells it what came of it. The owner searches on a
+// thread of its own, so that this window keeps taking keys meanwhile:
+// Escape stops a search under way, and otherwise closes the window; closing
+// it stops a search under way too.
 
 #include "toolkit/Form.h"
 
@@ -17,19 +20,31 @@ public:
     toolkit::Button* Button1 = nullptr;
     toolkit::Button* Button2 = nullptr;
     toolkit::Label* Label2 = nullptr;
+    toolkit::Label* Label3 = nullptr;
+
+    void FormCreate(toolkit::Object* Sender);
 
     void FindNextClick(toolkit::Object* Sender);
     void FindPreviousClick(toolkit::Object* Sender);
     void CloseClick(toolkit::Object* Sender);
+    void WMClose(toolkit::Message& Msg);
 
     static const toolkit::FormLayout<TFindForm>& Layout();
 
     // Asked for a search: the text and whether it goes backward.
     std::function<void(const std::wstring& text, bool backward)> OnFind;
+    // Asked to stop the search under way.
+    std::function<void()> OnStop;
 
     // Shows the window, active, with the text box's text selected.
     void Open();
     std::wstring Query() const;
+    // A search is under way: said in the outcome's place until the outcome
+    // is shown, which changes the outcome's text only once it is known.
+    void ShowSearching();
     // What came of a search, one of the program's own texts.
     void ShowOutcome(std::string_view ownText);
+
+private:
+    bool FSearching = false;
 };

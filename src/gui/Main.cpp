@@ -4,7 +4,6 @@
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
 #include "core/WindowFacts.h"
-#include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
 #include "gui/FindForm.h"
@@ -14,6 +13,8 @@
 #include "toolkit/Crosshair.h"
 #include "toolkit/Mouse.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ using toolkit::TreeNode;
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// Posted by the search's thread when it has searched every window.
+constexpr UINT WM_SEARCHDONE = WM_APP + 0x20;
 
 HWND HandleOf(std::uintptr_t data)
 {
@@ -97,7 +101,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
             Control{&TForm1::Button2, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
                     &TForm1::Button2Click},
         },
-        {{WM_HOTKEY, &TForm1::WMHotKey}},
+        {{WM_HOTKEY, &TForm1::WMHotKey}, {WM_SEARCHDONE, &TForm1::WMSearchDone}},
     };
     return layout;
 }
@@ -119,6 +123,8 @@ void TForm1::FormCreate(toolkit::Object*)
 
 void TForm1::FormDestroy(toolkit::Object*)
 {
+    // First: the search's thread may be waiting for this window to answer.
+    FSearch.Stop();
     StoreSettings();
     GlobalDeleteAtom(FHotKeyId);
     UnregisterHotKey(Handle(), FHotKeyId);
@@ -291,6 +297,7 @@ void TForm1::TreeView1Find(toolkit::Object*)
     if (!FFind) {
         toolkit::Application::Instance().CreateForm(FFind, Handle());
         FFind->OnFind = [this](const std::wstring& text, bool backward) { FindOnDesktop(text, backward); };
+        FFind->OnStop = [this] { StopFinding(); };
         RECT form{};
         RECT find{};
         GetWindowRect(Handle(), &form);
@@ -322,55 +329,63 @@ void TForm1::FindPreviousCommand(toolkit::Object* Sender)
 
 void TForm1::FindOnDesktop(const std::wstring& text, bool backward)
 {
-    WindowQuery query(text);
-    if (query.Empty() || !FFind) {
+    if (text.empty() || !FFind) {
         MessageBeep(MB_OK);
         return;
     }
-    // One search is one action: a program that does not answer costs it one wait at most.
-    ActionScope action;
+    // Pressed again while the same search goes on: that search answers it.
+    if (FSearch.Running() && FSearch.Text() == text && FSearch.Backward() == backward)
+        return;
     // The find window and the frame are this program's means of finding:
     // never found themselves.
     std::vector<HWND> excluded{FFind->Handle()};
     if (FHighlight.Handle())
         excluded.push_back(FHighlight.Handle());
-    const TreeNode selectedNode = TreeView1->Selected();
-    const HWND selected = selectedNode ? HandleOf(TreeView1->Data(selectedNode)) : nullptr;
+    FSearch.Start(Handle(), WM_SEARCHDONE, text, backward, std::move(excluded));
+    FFind->ShowSearching();
+}
 
-    // Every match in the tree's order, and where the selected window stands in it.
-    struct Found {
-        int at;
-        HWND window;
-        HWND root;
-    };
-    std::vector<Found> matches;
-    int selectedAt = -1;
-    int at = 0;
-    HWND root = nullptr;
-    const int searched = SearchDesktop(query, excluded, [&](const WalkNode& node, bool match) {
-        if (node.depth == 0)
-            root = node.window;
-        if (selected && node.window == selected && selectedAt < 0)
-            selectedAt = at;
-        if (match)
-            matches.push_back({at, node.window, root});
-        ++at;
+void TForm1::StopFinding()
+{
+    FSearch.Stop();
+    if (FFind)
+        FFind->ShowOutcome(texts::FindStopped);
+}
+
+// The search has searched every window: the match after the node selected
+// now (before it, backward), wrapping at the ends, selected as a click would.
+void TForm1::WMSearchDone(toolkit::Message& Msg)
+{
+    std::optional<BackgroundSearch::Result> result = FSearch.Finish(Msg.wParam);
+    if (!result || !FFind)
+        return;
+    // A frame first shown while the search ran is not found either.
+    std::erase_if(result->matches, [&](const BackgroundSearch::Match& match) {
+        return FHighlight.Handle() && match.root == FHighlight.Handle();
     });
-    const std::string searchedText = std::to_string(searched) + std::string(texts::FindSearched);
+    const auto& matches = result->matches;
+    const std::string searchedText = std::to_string(result->searched) + std::string(texts::FindSearched);
     if (matches.empty()) {
         FFind->ShowOutcome(std::string(texts::FindNoMatch) + " " + searchedText);
         return;
     }
-    // After the selected node (before it, backward), wrapping at the ends.
+    // Selecting builds the root's subtree: one action, as a click is.
+    ActionScope action;
+    const TreeNode selectedNode = TreeView1->Selected();
+    const HWND selected = selectedNode ? HandleOf(TreeView1->Data(selectedNode)) : nullptr;
+    const auto& order = result->order;
+    const auto selectedAt = static_cast<size_t>(
+        selected ? std::find(order.begin(), order.end(), selected) - order.begin() : order.end() - order.begin());
+    const bool anySelected = selectedAt < order.size();
     size_t chosen = 0;
-    if (!backward) {
-        while (chosen < matches.size() && matches[chosen].at <= selectedAt)
+    if (!result->backward) {
+        while (anySelected && chosen < matches.size() && matches[chosen].at <= selectedAt)
             ++chosen;
         if (chosen == matches.size())
             chosen = 0;
     } else {
         chosen = matches.size() - 1;
-        const int before = selectedAt < 0 ? at : selectedAt;
+        const size_t before = selectedAt; // the end of the order when none is selected
         while (chosen > 0 && matches[chosen].at >= before)
             --chosen;
         if (matches[chosen].at >= before)

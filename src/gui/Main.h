@@ -4,6 +4,7 @@
 // find a window on the screen and copy what the window shows.
 
 #include "toolkit/Form.h"
+#include "gui/BackgroundSearch.h"
 #include "gui/Settings.h"
 #include "toolkit/HighlightFrame.h"
 
@@ -73,7 +74,12 @@ private:
     void BuildSubTree(toolkit::TreeNode Node);
     // Builds and opens a root's subtree the first time, as selecting it does.
     void BuildRoot(toolkit::TreeNode Node);
+    // Starts a search of the desktop; its outcome comes with WMSearchDone.
     void FindOnDesktop(const std::wstring& text, bool backward);
+    // The search under way; the find window's Escape and closing stop it.
+    BackgroundSearch FSearch;
+    void StopFinding();
+    void WMSearchDone(toolkit::Message& Msg);
     // Selects the window's node under its root, filling the tree first when
     // it does not hold the root; false when the window is not found there.
     bool ShowFoundWindow(HWND wnd, HWND root);

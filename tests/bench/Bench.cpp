@@ -597,6 +597,57 @@ void BareSearchQueries()
     }
 }
 
+// 7. The same desktop searched from the find window, with a text that no
+// window has (so that no tree is built at the end): the search runs on a
+// thread of its own while the window goes on answering. A thread of this
+// process asks the window for nothing (WM_NULL) again and again meanwhile;
+// the longest it waited for an answer is how long the window was unusable.
+void FindWindowPart()
+{
+    Form1->TreeView1Find(nullptr);
+    const HWND find = FindWindowW(L"TFindForm", nullptr);
+    if (!find)
+        throw std::runtime_error("the find window did not open");
+    SetWindowTextW(remote::ChildrenOfClass(find, L"Edit").at(0), L"zq no window has this zq");
+    const HWND outcome = remote::ChildrenOfClass(find, L"Static").at(1);
+    const auto outcomeText = [&] {
+        wchar_t text[256] = {};
+        GetWindowTextW(outcome, text, 256);
+        return std::wstring(text);
+    };
+    double longest = 0;
+    const std::vector<Figures> figures = SideBySide(kFindRuns, {{[&] {
+        std::atomic<bool> searching{true};
+        std::thread asker([&] {
+            while (searching) {
+                const double start = Now();
+                DWORD_PTR answer = 0;
+                SendMessageTimeoutW(Form1->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+                longest = std::max(longest, Now() - start);
+                Sleep(2);
+            }
+        });
+        // The outcome's text changes once the search has said what came of it.
+        SetWindowTextW(outcome, L"-");
+        Form1->FindNextCommand(nullptr);
+        while (outcomeText() == L"-") {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        searching = false;
+        asker.join();
+    }}});
+    Header(kFindRuns, "");
+    Row("7. the same search from the find window (its own thread), no match, until it says so", figures[0]);
+    std::printf("\n- the find window's outcome: %ls\n", outcomeText().c_str());
+    std::printf("- the longest the main window took to answer meanwhile: %.1f ms\n", longest);
+    ShowWindow(find, SW_HIDE);
+}
+
 void FindPart(toolkit::TreeView& tree)
 {
     desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
@@ -625,6 +676,7 @@ void FindPart(toolkit::TreeView& tree)
                 found == walked.back().window ? "yes" : "no");
     std::printf("- ratio: search / bare = %.2f by the medians, %.2f by the minimums (target 1.3)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+    FindWindowPart();
 
     // 8. The big root built, then the window made larger and back, each
     // drawn at once.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -98,4 +99,27 @@ TEST(WindowSearch, TheDesktopIsSearchedInTheTreesOrderLeavingOutExcludedSubtrees
         EXPECT_NE(entry.first, child.Get());
         EXPECT_NE(entry.first, grandchild.Get());
     }
+}
+
+TEST(WindowSearch, AStoppedSearchEndsBeforeTheNextWindowOnWine)
+{
+    base::UniqueWindow top = fixture::TopLevel(true, nullptr, "Stopped Root");
+    base::UniqueWindow child = fixture::Child(top.Get(), "stopped child");
+    WindowQuery query(L"stopped");
+    std::atomic<bool> stop{false};
+    int visited = 0;
+    // Stopped while the second window is in hand: no third one.
+    const int searched = SearchDesktop(
+        query, {},
+        [&](const WalkNode&, bool) {
+            if (++visited == 2)
+                stop = true;
+        },
+        &stop);
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(searched, 2);
+
+    visited = 0;
+    EXPECT_EQ(SearchDesktop(query, {}, [&](const WalkNode&, bool) { ++visited; }, &stop), 0);
+    EXPECT_EQ(visited, 0);
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,60 @@ std::wstring Printed(const wchar_t* format, unsigned long long value)
     return text;
 }
 
+// Windows that hold a search up: each answers for its text after a pause
+// while `held`, well within the time a search waits for an answer, so that
+// a search cannot get past them before the test lets it. Each root and its
+// children belong to a thread of the test of their own.
+struct SlowWindows {
+    static constexpr int kPerThread = 120;
+    static constexpr int kThreads = 2;
+    static constexpr const wchar_t* kLastText = L"zq last slow window";
+    static constexpr const wchar_t* kClassName = L"WintreeSlowFixture";
+    static inline std::atomic<bool> held{true};
+    static inline std::atomic<int> asked{0}; // text requests from other threads
+
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg == WM_GETTEXTLENGTH && InSendMessage()) {
+            ++asked;
+            if (held)
+                Sleep(25);
+        }
+        return DefWindowProcW(wnd, msg, wParam, lParam);
+    }
+
+    SlowWindows()
+    {
+        static const ATOM registered = [] {
+            WNDCLASSW cls{};
+            cls.lpfnWndProc = &Proc;
+            cls.hInstance = GetModuleHandleW(nullptr);
+            cls.lpszClassName = kClassName;
+            return RegisterClassW(&cls);
+        }();
+        EXPECT_NE(registered, 0);
+        held = true;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.push_back(std::make_unique<fixture::WindowThread>());
+            threads.back()->Run([&] {
+                HWND root = CreateWindowExW(0, kClassName, L"slow root", WS_OVERLAPPEDWINDOW, 40, 40, 200,
+                                            100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                for (int i = 0; i < kPerThread; ++i) {
+                    const bool lastOne = t == kThreads - 1 && i == kPerThread - 1;
+                    last = CreateWindowExW(0, kClassName, lastOne ? kLastText : L"slow", WS_CHILD | WS_VISIBLE,
+                                           0, 0, 10, 10, root, nullptr, GetModuleHandleW(nullptr), nullptr);
+                }
+                // Shown without taking the keys from the program.
+                ShowWindow(root, SW_SHOWNOACTIVATE);
+            });
+        }
+    }
+    ~SlowWindows() { held = false; }
+
+    std::vector<std::unique_ptr<fixture::WindowThread>> threads;
+    HWND last = nullptr;
+};
+
 class DesktopSearch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,6 +121,16 @@ protected:
     HWND Box() const { return remote::ChildrenOfClass(find, L"Edit").at(0); }
     // The second label: what came of the last search.
     std::wstring Outcome() const { return remote::WindowText(remote::ChildrenOfClass(find, L"Static").at(1)); }
+    // What the find window shows in the outcome's place, hidden or not: the
+    // outcome, or while a search runs, the label that says so.
+    std::wstring Status() const
+    {
+        const std::vector<HWND> labels = remote::ChildrenOfClass(find, L"Static");
+        for (size_t i = 1; i < labels.size(); ++i)
+            if (GetWindowLongW(labels[i], GWL_STYLE) & WS_VISIBLE)
+                return remote::WindowText(labels[i]);
+        return {};
+    }
     std::uintptr_t Selected() const { return SelectedWindow(controls.tree); }
     void Put(const std::wstring& query)
     {
@@ -210,4 +276,75 @@ TEST_F(DesktopSearch, NodesShowDetailsOnlyWhileAskedAndTheCopyStaysOnWine)
     // Off: the nodes read as before.
     Keys("shift+F10 Up Return");
     ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(top.Get()) == topText; }));
+}
+
+// A search over many windows runs beside the window: while windows hold it
+// up, the program's window still answers and the find window says that it
+// searches; Escape and closing the find window stop it; let go, the match is
+// selected as always.
+TEST_F(DesktopSearch, TheWindowAnswersWhileASearchRunsAndEscapeStopsItOnWine)
+{
+    SlowWindows slow;
+    ASSERT_TRUE(slow.last);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    Keys("ctrl+f");
+    find = WaitForFindWindow();
+    ASSERT_TRUE(find);
+    Put(SlowWindows::kLastText);
+    const auto startHeld = [&](const std::string& keys) {
+        SlowWindows::asked = 0;
+        Keys(keys);
+        EXPECT_TRUE(desktop::WaitUntil([&] { return Status() == L"Searching..."; }));
+        EXPECT_TRUE(desktop::WaitUntil([] { return SlowWindows::asked > 0; }, 30000)) << "the search reached them";
+    };
+
+    // Escape stops the search; the window stays, the tree is left as it was.
+    startHeld("Return");
+    Keys("Escape");
+    EXPECT_TRUE(desktop::WaitUntil([&] { return Status() == L"Search stopped."; }));
+    EXPECT_TRUE(IsWindowVisible(find));
+    EXPECT_EQ(Selected(), 0u);
+
+    // Closing the find window stops it too.
+    startHeld("Return");
+    PostMessageW(find, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(find) && Status() == L"Search stopped."; }));
+
+    // F3 from the main window searches again, with the find window hidden.
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    startHeld("F3");
+    // The search is held up in the slow windows: the program's window answers.
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(controls.form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer), 0);
+    EXPECT_NE(SendMessageTimeoutW(find, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer), 0);
+    EXPECT_EQ(Status(), L"Searching...") << "answered while the search went on";
+    EXPECT_LT(SlowWindows::asked.load(), SlowWindows::kThreads * SlowWindows::kPerThread);
+
+    // Let go: the match, selected with both lists filled, as a search always ends.
+    SlowWindows::held = false;
+    EXPECT_TRUE(desktop::WaitUntil([&] { return Status() != L"Searching..."; }, 60000));
+    EXPECT_EQ(Outcome().rfind(L"Match 1 of 1. ", 0), 0u) << testing::PrintToString(Outcome());
+    EXPECT_EQ(Selected(), Data(slow.last));
+    const auto rows = remote::ReadRows(controls.windowList);
+    ASSERT_EQ(rows.size(), 8u);
+    const std::string handleRow = fixture::HandleRow(slow.last);
+    EXPECT_EQ(rows[1][1], std::wstring(handleRow.begin(), handleRow.end()));
+}
+
+// The program closed while a search runs: the search's thread is stopped
+// and the program ends as it always does.
+TEST_F(DesktopSearch, ClosingTheProgramDuringASearchEndsItCleanlyOnWine)
+{
+    SlowWindows slow;
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    Keys("ctrl+f");
+    find = WaitForFindWindow();
+    ASSERT_TRUE(find);
+    Put(SlowWindows::kLastText);
+    SlowWindows::asked = 0;
+    Keys("Return");
+    ASSERT_TRUE(desktop::WaitUntil([] { return SlowWindows::asked > 0; }, 30000));
+    ASSERT_EQ(Status(), L"Searching...");
+    PostMessageW(controls.form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(30000), 0u);
 }
