@@ -474,13 +474,8 @@ std::wstring Tip(const Facts& facts)
         return L"HANDLE " + HandleHex(facts.window) + L"\r\n" + Own(texts::TipWindowGone);
 
     std::wstring process = L"process " + Number(facts.processId);
-    if (facts.processImage) {
-        const std::wstring& path = *facts.processImage;
-        const size_t slash = path.find_last_of(L"\\/");
-        const std::wstring image = slash == std::wstring::npos ? path : path.substr(slash + 1);
-        if (!image.empty())
-            process += L" " + image;
-    }
+    if (const std::wstring image = FileNameOf(facts.processImage); !image.empty())
+        process += L" " + image;
     return TipHead(facts) + L"\r\n" + process + L"\r\nthread " + Number(facts.threadId);
 }
 

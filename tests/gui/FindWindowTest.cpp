@@ -151,6 +151,7 @@ protected:
     base::UniqueWindow button = fixture::Make(WS_CHILD | WS_VISIBLE, top.Get(), "FindTarget button", "BUTTON",
                                               reinterpret_cast<HMENU>(4321));
     desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture", L""};
+    FreshSettings fresh;
     desktop::Program program;
     remote::MainWindow controls{program.MainWindow()};
     HWND root = nullptr;

@@ -130,7 +130,7 @@ bool PointerOver(HWND wnd)
     });
 }
 
-Programs::FreshSettings::FreshSettings()
+FreshSettings::FreshSettings()
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\wintree");
 }

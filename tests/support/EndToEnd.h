@@ -58,6 +58,12 @@ struct HungProgram {
 // `wnd` under it.
 bool PointerOver(HWND wnd);
 
+// Removes the program's settings; made before the program starts, so that
+// an earlier test that failed part way cannot change what a test sees.
+struct FreshSettings {
+    FreshSettings();
+};
+
 // The program started fresh, with no settings left by an earlier run, and
 // a fixture program beside it.
 class Programs : public ::testing::Test {
@@ -72,11 +78,7 @@ protected:
     std::uintptr_t Selected() const { return SelectedWindow(controls.tree); }
 
 private:
-    // Removes the settings before the program starts, so that an earlier
-    // test that failed part way cannot change what this one sees.
-    struct FreshSettings {
-        FreshSettings();
-    } fresh_;
+    FreshSettings fresh_;
 
 protected:
     desktop::Program fixtureProgram;
