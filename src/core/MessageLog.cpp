@@ -190,6 +190,7 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
         static_cast<RingHeader*>(MapViewOfFile(logger->section_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
     if (!logger->header_)
         return Refuse("cannot map the log's shared memory: " + SystemText(GetLastError()));
+    logger->reader_ = RingReader(logger->header_);
     RingHeader& header = *logger->header_;
     header.magic = kMagic;
     header.version = kVersion;
@@ -263,10 +264,15 @@ Logger::~Logger()
         CloseHandle(section_);
 }
 
-void Logger::Stop()
+void Logger::EndLogKeepingHooks()
 {
     if (header_ && header_->state == kAttached)
         InterlockedExchange(&header_->state, kOver);
+}
+
+void Logger::Stop()
+{
+    EndLogKeepingHooks();
     for (HHOOK& hook : hooks_) {
         if (hook)
             UnhookWindowsHookEx(hook);
@@ -284,7 +290,7 @@ void Logger::Stop()
     }
 }
 
-std::uint64_t Logger::Dropped() const
+std::uint64_t RingReader::Dropped() const
 {
     return header_ ? static_cast<std::uint64_t>(Load(&header_->dropped)) : 0;
 }

@@ -34,15 +34,13 @@ struct Refusal {
     std::string reason;
 };
 
-class Logger {
+// The reading side of a ring: takes its records in order as the writers
+// publish them, and gives their space back. The logger reads its ring
+// through one; the benchmark reads a ring of its own through one, to
+// measure the ring apart from the hooks.
+class RingReader {
 public:
-    ~Logger();
-    Logger(const Logger&) = delete;
-    Logger& operator=(const Logger&) = delete;
-
-    // Sets the hooks for `options.window`'s thread and starts the log, or
-    // says why it cannot.
-    static std::variant<std::unique_ptr<Logger>, Refusal> Start(const Options& options);
+    explicit RingReader(MessageRecordFormat::RingHeader* header = nullptr) : header_(header) {}
 
     // Hands each record written since the last call to `take`, in order.
     // Returns how many there were.
@@ -61,8 +59,34 @@ public:
         return count;
     }
 
-    // Records the hook could not write because the ring was full.
+    // Records the writers could not write because the ring was full.
     std::uint64_t Dropped() const;
+
+private:
+    MessageRecordFormat::RingHeader* header_;
+    LONG64 next_ = 0;
+};
+
+class Logger {
+public:
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    // Sets the hooks for `options.window`'s thread and starts the log, or
+    // says why it cannot.
+    static std::variant<std::unique_ptr<Logger>, Refusal> Start(const Options& options);
+
+    // Hands each record written since the last call to `take`, in order.
+    // Returns how many there were.
+    template <class Take>
+    std::uint64_t Drain(Take&& take)
+    {
+        return reader_.Drain(take);
+    }
+
+    // Records the hook could not write because the ring was full.
+    std::uint64_t Dropped() const { return reader_.Dropped(); }
     // Milliseconds from the start of the log to the record.
     double Milliseconds(const Record& record) const;
     // Whether the logged window still exists.
@@ -73,16 +97,23 @@ public:
     // What was written before stays to be drained. Called by the destructor too.
     void Stop();
 
+    // For the benchmark: ends the log but leaves the hooks set (when this
+    // process set them, for a program of its own architecture), so that
+    // they go on being called for every message of the thread and record
+    // nothing: what the system's hook dispatch costs alone. Stop or the
+    // destructor removes them as usual.
+    void EndLogKeepingHooks();
+
 private:
     Logger() = default;
 
     HWND window_ = nullptr;
     HANDLE section_ = nullptr;
     MessageRecordFormat::RingHeader* header_ = nullptr;
+    RingReader reader_;
     HMODULE module_ = nullptr;
     HHOOK hooks_[3]{};
     HANDLE helper_ = nullptr; // wintree-hook32.exe, when it holds the hooks
-    LONG64 next_ = 0;
     std::int64_t startTicks_ = 0;
     std::int64_t ticksPerSecond_ = 1;
 };

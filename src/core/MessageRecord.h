@@ -107,22 +107,33 @@ inline Record* Records(RingHeader* header)
     return reinterpret_cast<Record*>(header + 1);
 }
 
-// A 64-bit read that is whole also on a 32-bit processor.
+// A 64-bit read and write that are whole also on a 32-bit processor, and
+// order the record's other fields as the ring needs: what a writer filled
+// in before it published is there for the reader that sees it published.
+// Plain moves on x86 and x64, no locked instruction: the hook pays for one
+// compare and exchange per record (its claim), the reader for none.
 inline LONG64 Load(volatile LONG64* value)
 {
-    return InterlockedCompareExchange64(value, 0, 0);
+    return __atomic_load_n(value, __ATOMIC_ACQUIRE);
+}
+
+inline void Store(volatile LONG64* value, LONG64 wanted)
+{
+    __atomic_store_n(value, wanted, __ATOMIC_RELEASE);
 }
 
 // The writer's side: a free record, or nullptr (then the drop is counted).
 inline Record* Claim(RingHeader* header, LONG64& slot)
 {
+    LONG64 next = Load(&header->reserved);
     for (;;) {
-        const LONG64 next = Load(&header->reserved);
         if (next - Load(&header->consumed) >= static_cast<LONG64>(header->capacity)) {
             InterlockedIncrement64(&header->dropped);
             return nullptr;
         }
-        if (InterlockedCompareExchange64(&header->reserved, next + 1, next) == next) {
+        // On failure `next` becomes the slot another writer left as next.
+        if (__atomic_compare_exchange_n(&header->reserved, &next, next + 1, false, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_ACQUIRE)) {
             slot = next;
             return Records(header) + (next & (header->capacity - 1));
         }
@@ -131,7 +142,7 @@ inline Record* Claim(RingHeader* header, LONG64& slot)
 
 inline void Publish(Record* record, LONG64 slot)
 {
-    InterlockedExchange64(&record->sequence, slot + 1);
+    Store(&record->sequence, slot + 1);
 }
 
 // The reader's side: the record of slot `slot` once it is whole, else nullptr.
@@ -144,7 +155,7 @@ inline const Record* Ready(RingHeader* header, LONG64 slot)
 // The reader is done with every slot before `slot`.
 inline void Release(RingHeader* header, LONG64 slot)
 {
-    InterlockedExchange64(&header->consumed, slot);
+    Store(&header->consumed, slot);
 }
 
 // The registered message that hands the section to the hook in the target:

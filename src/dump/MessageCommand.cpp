@@ -130,17 +130,30 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
         count += taken;
         return put(batch);
     };
+    // The ring is read every few milliseconds, at once again only while
+    // records keep coming in numbers; and the window is asked after at most
+    // every 100 ms. Under Wine each question about another program's window
+    // is a round trip to the wineserver, which the logged program needs for
+    // every hook call: asked at every read while records trickle in, it
+    // would take turns with the logged program message by message.
+    constexpr std::uint64_t kBusyDrain = 256;
+    constexpr ULONGLONG kWindowCheckMs = 100;
     const ULONGLONG start = GetTickCount64();
+    ULONGLONG windowChecked = start;
     bool written = true;
     for (;;) {
-        const bool over = stopped() || !logger.WindowAlive() ||
-                          (options.seconds && GetTickCount64() - start >= *options.seconds * 1000ull);
+        const ULONGLONG now = GetTickCount64();
+        bool over = stopped() || (options.seconds && now - start >= *options.seconds * 1000ull);
+        if (!over && now - windowChecked >= kWindowCheckMs) {
+            windowChecked = now;
+            over = !logger.WindowAlive();
+        }
         if (over)
             break;
         const std::uint64_t before = count;
         if (!(written = drain()))
             break;
-        if (count == before)
+        if (count - before < kBusyDrain)
             Sleep(2);
     }
     logger.Stop();

@@ -18,15 +18,19 @@ struct Log {
     HWND window;
     bool children;
     bool live;
-    unsigned calls;
+    DWORD checked; // GetTickCount when the logger was last seen running
 };
 
 constexpr int kLogs = 16;
 Log logs[kLogs];
 UINT startMessage;
 
-// Checked every this many messages: whether the logger still runs.
-constexpr unsigned kLoggerCheck = 256;
+// Whether the logger still runs is asked of the system at most this often
+// (milliseconds), at the first message after: asking is a call into the
+// system, which under Wine is a round trip to the wineserver that costs
+// far more than the rest of a record. Its end by the book (the state in the
+// header) is seen at the next message.
+constexpr DWORD kLoggerCheckMs = 200;
 
 Log* Find(DWORD thread)
 {
@@ -57,8 +61,13 @@ bool Live(Log& log)
     if (!log.live)
         return false;
     bool over = log.header->state != kAttached;
-    if (!over && ++log.calls % kLoggerCheck == 0)
-        over = WaitForSingleObject(log.logger, 0) != WAIT_TIMEOUT;
+    if (!over) {
+        const DWORD now = GetTickCount();
+        if (now - log.checked >= kLoggerCheckMs) {
+            over = WaitForSingleObject(log.logger, 0) != WAIT_TIMEOUT;
+            log.checked = now;
+        }
+    }
     if (over)
         Release(log);
     return !over;
@@ -95,7 +104,7 @@ void Start(WPARAM wParam, LPARAM lParam)
         log.logger = OpenProcess(SYNCHRONIZE, FALSE, header->loggerProcess);
         log.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(header->window));
         log.children = header->children != 0;
-        log.calls = 0;
+        log.checked = GetTickCount();
         log.live = log.logger != nullptr;
         if (!log.live) {
             Release(log);
@@ -262,61 +271,70 @@ Log* Current(UINT message, WPARAM wParam, LPARAM lParam, bool mayStart)
 
 } // namespace
 
+void Sent(const CWPSTRUCT& sent)
+{
+    Log* log = Current(sent.message, sent.wParam, sent.lParam, true);
+    if (!log || !Wanted(*log, sent.hwnd))
+        return;
+    LONG64 slot = 0;
+    if (Record* record = Begin(*log, slot, kSent, sent.hwnd, sent.message, sent.wParam, sent.lParam)) {
+        DecodeSent(*record, sent.hwnd, sent.message, sent.wParam, sent.lParam);
+        Publish(record, slot);
+    }
+}
+
+void Returned(const CWPRETSTRUCT& done)
+{
+    if (done.message == startMessage && startMessage)
+        return;
+    Log* log = Current(done.message, done.wParam, done.lParam, false);
+    if (!log || !Wanted(*log, done.hwnd))
+        return;
+    LONG64 slot = 0;
+    Record* record = Begin(*log, slot, kReturned, done.hwnd, done.message, done.wParam, done.lParam);
+    if (!record)
+        return;
+    record->result = static_cast<std::int64_t>(done.lResult);
+    if (done.message == WM_GETTEXT && done.lParam && done.lResult > 0) {
+        record->decoded = kText;
+        const long long length = done.lResult < static_cast<LRESULT>(done.wParam)
+                                     ? static_cast<long long>(done.lResult)
+                                     : static_cast<long long>(done.wParam);
+        record->textUnits = CopyText(done.hwnd, reinterpret_cast<const void*>(done.lParam), length, record->text,
+                                     kTextUnits, record->flags, kTextCut);
+    }
+    Publish(record, slot);
+}
+
+void Posted(const MSG& posted)
+{
+    Log* log = Current(posted.message, posted.wParam, posted.lParam, false);
+    if (!log || !Wanted(*log, posted.hwnd))
+        return;
+    LONG64 slot = 0;
+    if (Record* record = Begin(*log, slot, kPosted, posted.hwnd, posted.message, posted.wParam, posted.lParam))
+        Publish(record, slot);
+}
+
 LRESULT CallWndProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION) {
-        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (Log* log = Current(sent->message, sent->wParam, sent->lParam, true); log && Wanted(*log, sent->hwnd)) {
-            LONG64 slot = 0;
-            if (Record* record = Begin(*log, slot, kSent, sent->hwnd, sent->message, sent->wParam, sent->lParam)) {
-                DecodeSent(*record, sent->hwnd, sent->message, sent->wParam, sent->lParam);
-                Publish(record, slot);
-            }
-        }
-    }
+    if (code == HC_ACTION)
+        Sent(*reinterpret_cast<const CWPSTRUCT*>(lParam));
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION) {
-        const auto* done = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (done->message != startMessage || !startMessage) {
-            Log* log = Current(done->message, done->wParam, done->lParam, false);
-            if (log && Wanted(*log, done->hwnd)) {
-                LONG64 slot = 0;
-                if (Record* record =
-                        Begin(*log, slot, kReturned, done->hwnd, done->message, done->wParam, done->lParam)) {
-                    record->result = static_cast<std::int64_t>(done->lResult);
-                    if (done->message == WM_GETTEXT && done->lParam && done->lResult > 0) {
-                        record->decoded = kText;
-                        const long long length = done->lResult < static_cast<LRESULT>(done->wParam)
-                                                     ? static_cast<long long>(done->lResult)
-                                                     : static_cast<long long>(done->wParam);
-                        record->textUnits = CopyText(done->hwnd, reinterpret_cast<const void*>(done->lParam), length,
-                                                     record->text, kTextUnits, record->flags, kTextCut);
-                    }
-                    Publish(record, slot);
-                }
-            }
-        }
-    }
+    if (code == HC_ACTION)
+        Returned(*reinterpret_cast<const CWPRETSTRUCT*>(lParam));
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT GetMsgProc(int code, WPARAM wParam, LPARAM lParam)
 {
     // A message that is only peeked at is counted when it is taken.
-    if (code == HC_ACTION && wParam == PM_REMOVE) {
-        const auto* posted = reinterpret_cast<const MSG*>(lParam);
-        if (Log* log = Current(posted->message, posted->wParam, posted->lParam, false);
-            log && Wanted(*log, posted->hwnd)) {
-            LONG64 slot = 0;
-            if (Record* record =
-                    Begin(*log, slot, kPosted, posted->hwnd, posted->message, posted->wParam, posted->lParam))
-                Publish(record, slot);
-        }
-    }
+    if (code == HC_ACTION && wParam == PM_REMOVE)
+        Posted(*reinterpret_cast<const MSG*>(lParam));
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 

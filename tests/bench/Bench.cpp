@@ -15,8 +15,11 @@
 //   8. a resize of the window with the big root built: laid out and drawn
 //      again, nothing rebuilt;
 //   9. the message log: a window that sends itself a flood of messages,
-//      logged against not logged; how many messages a second the logger
-//      takes at its default ring size, and whether any were dropped;
+//      not logged, with the log's hooks set but the log ended, and logged;
+//      how many messages a second the logger takes at its default ring
+//      size, and whether any were dropped; the ring alone (the hook's
+//      writing and the logger's reading in one process, no hooks); the
+//      hook's own work per call;
 //   10. the same as 6 with --details, against the bare queries of what it
 //      writes (each process's program path asked once), and what the facts
 //      cost per window;
@@ -32,7 +35,9 @@
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "gui/Main.h"
+#include "hook/HookLog.h"
 #include "support/Desktop.h"
+#include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
 #include <psapi.h>
@@ -703,58 +708,283 @@ void FindPart(toolkit::TreeView& tree)
     tree.Clear();
 }
 
+// A log of the fixture's window with the logger's reader on a thread of its
+// own, as the dump drains in its loop; or, with `logging` false, the same
+// hooks set with the log ended at once, so that they run for every message
+// and record nothing.
+class FloodLog {
+public:
+    FloodLog(HWND window, bool logging)
+    {
+        auto started = MessageLog::Logger::Start({window, false});
+        if (auto* refusal = std::get_if<MessageLog::Refusal>(&started))
+            throw std::runtime_error(refusal->reason);
+        logger_ = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
+        if (!logging)
+            logger_->EndLogKeepingHooks();
+        reader_ = std::thread([this] {
+            while (!stop_) {
+                const std::uint64_t n = logger_->Drain([](const MessageLog::Record&) {});
+                taken_ += n;
+                if (n == 0)
+                    Sleep(2);
+            }
+        });
+    }
+    ~FloodLog()
+    {
+        stop_ = true;
+        reader_.join();
+        logger_->Stop();
+    }
+    std::uint64_t Taken() const { return taken_; }
+    std::uint64_t Dropped() const { return logger_->Dropped(); }
+
+private:
+    std::unique_ptr<MessageLog::Logger> logger_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> taken_{0};
+    std::thread reader_;
+};
+
+// A ring of this process's own, handed to the hook's code (HookLog) on a
+// thread of this process as the logger hands its ring to a logged program,
+// and read by the logger's reader: the hook's writing and the logger's
+// reading with no hook set and no other process.
+class OwnRing {
+public:
+    OwnRing(HWND window, bool children, std::uint32_t capacity = MessageLog::kDefaultCapacity)
+        : window_(window)
+    {
+        using namespace MessageRecordFormat;
+        const std::uint64_t bytes = SectionBytes(capacity);
+        section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(bytes >> 32),
+                                      static_cast<DWORD>(bytes), nullptr);
+        header_ = section_ ? static_cast<RingHeader*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
+        if (!header_)
+            throw std::runtime_error("cannot make a ring");
+        header_->magic = kMagic;
+        header_->version = kVersion;
+        header_->recordSize = sizeof(Record);
+        header_->capacity = capacity;
+        header_->window = reinterpret_cast<UINT_PTR>(window);
+        header_->children = children ? 1 : 0;
+        header_->loggerProcess = GetCurrentProcessId();
+        header_->startKey = 0x5EED;
+        reader_ = MessageLog::RingReader(header_);
+    }
+    ~OwnRing()
+    {
+        UnmapViewOfFile(header_);
+        CloseHandle(section_);
+    }
+    OwnRing(const OwnRing&) = delete;
+    OwnRing& operator=(const OwnRing&) = delete;
+
+    // The hook's code on the calling thread takes the ring, as from the
+    // logger's start message.
+    void Attach()
+    {
+        using namespace MessageRecordFormat;
+        HANDLE handed = nullptr;
+        DuplicateHandle(GetCurrentProcess(), section_, GetCurrentProcess(), &handed, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        CWPSTRUCT start{static_cast<LPARAM>(header_->startKey), reinterpret_cast<WPARAM>(handed),
+                        RegisterWindowMessageW(kStartMessageName), window_};
+        HookLog::Sent(start);
+        if (header_->state != kAttached)
+            throw std::runtime_error("the hook's code did not take the ring");
+    }
+    // Ends the log; the calling thread's hook code lets the ring go.
+    void Detach()
+    {
+        InterlockedExchange(&header_->state, MessageRecordFormat::kOver);
+        HookLog::Sent(CWPSTRUCT{0, 0, WM_NULL, window_});
+    }
+    MessageLog::RingReader& Reader() { return reader_; }
+
+private:
+    HWND window_;
+    HANDLE section_ = nullptr;
+    MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageLog::RingReader reader_;
+};
+
+// The ring alone: `records` written by the hook's code on a thread of their
+// own, as fast as it goes or `perSecond` a second, taken meanwhile by the
+// logger's reader on this thread as the dump takes them (a pause of 2 ms
+// whenever the ring is empty). Until every record is taken or dropped.
+struct RingRun {
+    std::uint64_t taken = 0;
+    std::uint64_t dropped = 0;
+};
+RingRun RunRing(HWND window, std::uint64_t records, double perSecond)
+{
+    OwnRing ring(window, false);
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        ring.Attach();
+        CWPSTRUCT sent{0, 0, WM_USER + 8, window};
+        const double start = Now();
+        for (std::uint64_t i = 0; i < records; ++i) {
+            while (perSecond > 0 && static_cast<double>(i) >= (Now() - start) * perSecond / 1000.0)
+                Sleep(1);
+            sent.wParam = static_cast<WPARAM>(i);
+            HookLog::Sent(sent);
+        }
+        ring.Detach();
+        written = true;
+    });
+    RingRun run;
+    while (!written || run.taken + ring.Reader().Dropped() < records) {
+        const std::uint64_t n = ring.Reader().Drain([](const MessageLog::Record&) {});
+        run.taken += n;
+        if (n == 0)
+            Sleep(2);
+    }
+    writer.join();
+    run.dropped = ring.Reader().Dropped();
+    return run;
+}
+
+// The hook's own work for one message, on this thread with a ring of its
+// own (no hook set, nothing passed down a chain): nanoseconds per call, the
+// median of batches that the ring holds whole, emptied between them.
+double NsPerCall(HWND logged, bool children, const std::function<void()>& call)
+{
+    constexpr int kBatches = 9;
+    constexpr int kCalls = 32768;
+    OwnRing ring(logged, children);
+    ring.Attach();
+    std::vector<double> batches;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        batches.push_back(TimeOf([&] {
+            for (int i = 0; i < kCalls; ++i)
+                call();
+        }));
+        ring.Reader().Drain([](const MessageLog::Record&) {});
+    }
+    ring.Detach();
+    std::sort(batches.begin(), batches.end());
+    return batches[batches.size() / 2] * 1e6 / kCalls;
+}
+
 void MessagesPart()
 {
-    constexpr WPARAM kFlood = 100000; // sent messages a run: twice as many records
+    constexpr WPARAM kFlood = 100000; // sent messages a run: twice as many records, two hook calls each
     constexpr int kRuns = 9;
     desktop::Program fixture(L"wintree_fixture.exe", L"MessageFixture", L"messages");
     const HWND window = fixture.MainWindow();
     const auto flood = [&] { SendMessageW(window, WM_USER + 101, kFlood, 0); };
-    const std::vector<Figures> plain = SideBySide(kRuns, {{flood}});
 
-    auto started = MessageLog::Logger::Start({window, false});
-    if (auto* refusal = std::get_if<MessageLog::Refusal>(&started))
-        throw std::runtime_error(refusal->reason);
-    MessageLog::Logger& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);
-    // The logger drains on a thread of its own, as the dump does in its loop.
-    std::atomic<bool> stop{false};
-    std::atomic<std::uint64_t> taken{0};
-    std::thread reader([&] {
-        while (!stop) {
-            const std::uint64_t n = logger.Drain([](const MessageLog::Record&) {});
-            taken += n;
-            if (n == 0)
-                Sleep(2);
-        }
-        taken += logger.Drain([](const MessageLog::Record&) {});
-    });
+    // The flood not logged, with the hooks set and the log ended (what the
+    // system's hook dispatch costs with the hook doing nothing but pass each
+    // message on), and logged; each run sets its own hooks, untimed.
+    std::unique_ptr<FloodLog> log;
+    std::uint64_t dropped = 0;
     std::vector<double> rates;
-    const std::vector<Figures> logged = SideBySide(kRuns, {{[&] {
-                                                        const std::uint64_t before = taken;
-                                                        const double start = Now();
-                                                        flood();
-                                                        // Until the reader has taken the whole flood.
-                                                        while (taken - before < 2 * kFlood &&
-                                                               logger.Dropped() == 0 && Now() - start < 60000)
-                                                            Sleep(1);
-                                                        rates.push_back(2.0 * kFlood / ((Now() - start) / 1000.0));
-                                                    }}});
-    stop = true;
-    reader.join();
-    const std::uint64_t dropped = logger.Dropped();
-    logger.Stop();
+    const auto fresh = [&](bool hooked, bool logging) {
+        return [&, hooked, logging] {
+            if (log)
+                dropped += log->Dropped();
+            log.reset();
+            if (hooked)
+                log = std::make_unique<FloodLog>(window, logging);
+        };
+    };
+    const std::vector<Figures> figures = SideBySide(kRuns, {
+        {flood, fresh(false, false)},
+        {flood, fresh(true, false)},
+        {[&] {
+             const std::uint64_t before = log->Taken();
+             const double start = Now();
+             flood();
+             // Until the reader has taken the whole flood.
+             while (log->Taken() - before < 2 * kFlood && log->Dropped() == 0 && Now() - start < 120000)
+                 Sleep(1);
+             rates.push_back(2.0 * kFlood / ((Now() - start) / 1000.0));
+         },
+         fresh(true, true)},
+    });
+    fresh(false, false)();
     std::sort(rates.begin(), rates.end());
 
-    Header(kRuns, ", one after the other");
-    Row("9. a window sends itself 100,000 messages, not logged", plain[0]);
-    Row("9. the same, logged (until the logger has taken every record)", logged[0]);
-    std::printf("\n- ratio: logged / not logged = %.2f by the medians, %.2f by the minimums (target 1.5)\n",
-                logged[0].median / plain[0].median, logged[0].min / plain[0].min);
+    // The ring alone, and the hook's own work, in this process.
+    const base::UniqueWindow own = fixture::TopLevel(false, nullptr, "logged");
+    const base::UniqueWindow child = fixture::Child(own.Get(), "child");
+    const base::UniqueWindow other = fixture::TopLevel(false, nullptr, "other");
+    constexpr std::uint64_t kRingRecords = 1000000;
+    constexpr std::uint64_t kPacedRecords = 100000;
+    constexpr double kPace = 100000;
+    RingRun tight, paced;
+    std::uint64_t tightDropped = 0, pacedDropped = 0;
+    const std::vector<Figures> ring = SideBySide(kRuns, {
+        {[&] {
+            tight = RunRing(own.Get(), kRingRecords, 0);
+            tightDropped += tight.dropped;
+        }},
+        {[&] {
+            paced = RunRing(own.Get(), kPacedRecords, kPace);
+            pacedDropped += paced.dropped;
+        }},
+    });
+
+    const HWND logged = own.Get();
+    const wchar_t text[] = L"a text of 24 characters.";
+    const double plainSent = NsPerCall(logged, false, [&] { HookLog::Sent({0, 1, WM_USER + 8, logged}); });
+    const double plainReturned =
+        NsPerCall(logged, false, [&] { HookLog::Returned({0, 0, 1, WM_USER + 8, logged}); });
+    const double setText = NsPerCall(logged, false, [&] {
+        HookLog::Sent({reinterpret_cast<LPARAM>(text), 0, WM_SETTEXT, logged});
+    });
+    const double ofChild = NsPerCall(logged, true, [&] { HookLog::Sent({0, 1, WM_USER + 8, child.Get()}); });
+    const double notLogged = NsPerCall(logged, false, [&] { HookLog::Sent({0, 1, WM_USER + 8, other.Get()}); });
+    const double notChild = NsPerCall(logged, true, [&] { HookLog::Sent({0, 1, WM_USER + 8, other.Get()}); });
+    const double nextHook = NsPerCall(logged, false, [] { CallNextHookEx(nullptr, HC_ACTION, 0, 0); });
+    const double counter = NsPerCall(logged, false, [] {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+    });
+
+    Header(kRuns, ", taking turns");
+    Row("9. a window sends itself 100,000 messages, not logged", figures[0]);
+    Row("9. the same with the log's hooks set, the log ended (the hooks only pass each message on)", figures[1]);
+    Row("9. the same, logged (until the logger has taken every record)", figures[2]);
+    const auto perHookCall = [&](const Figures& f) { return (f.median - figures[0].median) * 1000.0 / (2.0 * kFlood); };
+    std::printf("\n- ratio: logged / not logged = %.2f by the medians, %.2f by the minimums (target 1.5); "
+                "hooks set, log ended / not logged = %.2f by the medians, %.2f by the minimums\n",
+                figures[2].median / figures[0].median, figures[2].min / figures[0].min,
+                figures[1].median / figures[0].median, figures[1].min / figures[0].min);
+    std::printf("- each message passes two hooks (before and after the window procedure): %.1f us a hook call "
+                "logged, %.1f us with the log ended (medians, less the flood not logged); the hooks alone are "
+                "%.0f %% of what the log adds to the flood\n",
+                perHookCall(figures[2]), perHookCall(figures[1]),
+                100.0 * (figures[1].median - figures[0].median) / (figures[2].median - figures[0].median));
     std::printf("- the logger took %.0f records a second by the median (%.0f at the slowest run), "
                 "ring of %u records, %llu dropped (target: 100,000 a second, none dropped)\n",
                 rates[rates.size() / 2], rates.front(), MessageLog::kDefaultCapacity,
                 static_cast<unsigned long long>(dropped));
     std::printf("- a record is %zu bytes in the ring\n", sizeof(MessageLog::Record));
+
+    Header(kRuns, ", taking turns");
+    Row("9. the ring alone: 1,000,000 records written by the hook's code as fast as it goes (no hooks, one "
+        "process), taken by the logger's reader",
+        ring[0]);
+    Row("9. the ring alone: 100,000 records written at 100,000 a second, taken by the logger's reader", ring[1]);
+    std::printf("\n- as fast as it goes: %.0f records a second by the median, %llu of %llu dropped over the runs "
+                "(ring of %u records)\n",
+                static_cast<double>(kRingRecords) / (ring[0].median / 1000.0),
+                static_cast<unsigned long long>(tightDropped),
+                static_cast<unsigned long long>(kRingRecords * kRuns), MessageLog::kDefaultCapacity);
+    std::printf("- at 100,000 a second: %llu of %llu dropped over the runs\n",
+                static_cast<unsigned long long>(pacedDropped),
+                static_cast<unsigned long long>(kPacedRecords * kRuns));
+    std::printf("- the hook's own work, called in this process with no hook set (nanoseconds a call, median of "
+                "batches): a sent message of the logged window %.0f, its return %.0f, WM_SETTEXT with its text "
+                "decoded %.0f; a child's message with --children %.0f; another window's message %.0f, with "
+                "--children %.0f; for scale, CallNextHookEx alone (outside a hook) %.0f and "
+                "QueryPerformanceCounter %.0f\n",
+                plainSent, plainReturned, setText, ofChild, notLogged, notChild, nextHook, counter);
 }
 
 void DetailsPart()
