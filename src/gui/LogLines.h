@@ -1,0 +1,67 @@
+#pragma once
+// The lines of a message log as the log window keeps them: a few numbers a
+// line (what the hook decoded is kept aside, for the lines that have it, and
+// put into words only when a line is shown), the filter, and each cell's text.
+
+#include "core/MessageRecord.h"
+#include "core/MessageText.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TLogLines {
+public:
+    using Record = MessageRecordFormat::Record;
+
+    // The columns, in order.
+    enum Column { Number, Time, Window, Kind, Name, WParam, LParam, Result, Decoded, ColumnCount };
+
+    void Add(const Record& record, double milliseconds);
+    void Clear();
+
+    // Lines logged, and of those the lines the filter shows.
+    std::size_t Count() const noexcept { return lines_.size(); }
+    std::size_t Shown() const noexcept { return shown_.size(); }
+
+    // Words apart by blanks or commas: a word that begins with "-" hides the
+    // messages whose names begin with the rest; the other words, when there
+    // are any, show only the messages whose names begin with one of them.
+    // Case does not matter.
+    void SetFilter(std::wstring_view filter);
+
+    // The text of a cell of a shown line.
+    std::wstring Cell(std::size_t shownRow, int column);
+    // A shown line, its cells apart by TABs.
+    std::wstring RowText(std::size_t shownRow);
+
+    // What one line costs, the decoded parts aside.
+    static constexpr std::size_t kLineBytes = 56;
+
+private:
+    struct Line {
+        double milliseconds;
+        std::uint64_t window;
+        std::uint64_t wParam;
+        std::uint64_t lParam;
+        std::int64_t result;
+        std::uint32_t message;
+        std::uint32_t decoded; // 1 + index into decoded_, or 0
+        std::uint8_t kind;
+    };
+    static_assert(sizeof(Line) <= kLineBytes, "a line of the log stays small");
+
+    const std::string& NameOf(const Line& line);
+    bool Passes(const Line& line);
+
+    std::vector<Line> lines_;
+    std::vector<std::uint32_t> shown_; // indexes into lines_
+    std::vector<Record> decoded_;
+    std::map<std::pair<std::uint64_t, std::uint32_t>, std::string> names_;
+    MessageText::Namer namer_;
+    std::vector<std::string> show_; // upper-case prefixes
+    std::vector<std::string> hide_;
+};
