@@ -51,9 +51,15 @@ bool VirtualList::AtEnd() const
 void VirtualList::SetRowCount(int rows)
 {
     const bool follow = AtEnd();
+    // Only the rows added are drawn (the control works out where they are).
     SendMessageW(Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     if (follow && rows > 0)
         SendMessageW(Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(rows - 1), FALSE);
+}
+
+void VirtualList::ResetRows(int rows)
+{
+    SetRowCount(rows);
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 

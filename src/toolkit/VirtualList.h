@@ -26,9 +26,12 @@ public:
     // The text of a cell, asked when the control draws it.
     std::function<std::wstring(int row, int column)> CellText;
 
-    // The number of rows. When the last row was in view, the new last row
-    // is brought into view.
+    // The number of rows, as rows are added at the end: the rows there were
+    // stay as drawn. When the last row was in view, the new last row is
+    // brought into view.
     void SetRowCount(int rows);
+    // The number of rows, when any row may have changed: all are drawn again.
+    void ResetRows(int rows);
     int RowCount() const;
     // The selected rows, in order.
     std::vector<int> SelectedRows() const;

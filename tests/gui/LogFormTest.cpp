@@ -1,6 +1,8 @@
 // The log window, in this process, logging the fixture program's window:
-// its lines, the filter, the copy, pause, and the end of the log on close.
+// its lines, the filter, the copy, the saved file, pause, the resize, and
+// the end of the log on close.
 
+#include "base/Text.h"
 #include "gui/LogForm.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
@@ -9,6 +11,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -28,7 +32,7 @@ protected:
         Form1->TreeView1LogMessages(Form1->TreeView1, node);
         log = Form1->LogForm();
         ASSERT_NE(log, nullptr);
-        ASSERT_TRUE(log->Logging());
+        ASSERT_TRUE(log->Logging()) << base::FromWide(log->Label3->Caption(), CP_UTF8);
     }
 
     // Plays a round and waits until its last message is in the list.
@@ -123,7 +127,8 @@ TEST_F(LogWindow, CopiesTheSelectedLinesPausesAndEndsOnCloseOnWine)
     ASSERT_GE(returned, 0);
     ListView_SetItemState(log->List1->Handle(), returned, LVIS_SELECTED, LVIS_SELECTED);
     log->List1Copy(log->List1);
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    // Another program may hold the clipboard for a moment while it reads it.
+    ASSERT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
     const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"";
     if (data)
@@ -151,6 +156,78 @@ TEST_F(LogWindow, CopiesTheSelectedLinesPausesAndEndsOnCloseOnWine)
     EXPECT_EQ(answer, 42u);
 }
 
+TEST_F(LogWindow, SavesTheLinesShownWholeOrSaysWhyNotOnWine)
+{
+    OpenLog();
+    PlayRound();
+    SetWindowTextW(log->Edit1->Handle(), L"WM_APP");
+    const std::wstring folder = desktop::TestFolder() + L"log-save\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring file = folder + L"log \u2713.txt";
+    DeleteFileW(file.c_str());
+    const auto read = [](const std::wstring& path) {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    // The lines the filter shows, under the headers, as the copy has them.
+    ASSERT_TRUE(log->SaveTo(file)) << base::FromWide(log->Label3->Caption(), CP_UTF8);
+    std::wstring expected = log->HeaderText() + L"\r\n";
+    for (size_t row = 0; row < log->Lines().Shown(); ++row)
+        expected += log->Lines().RowText(row) + L"\r\n";
+    EXPECT_EQ(read(file), base::FromWide(expected, CP_UTF8));
+    EXPECT_NE(read(file).find("\tR\tWM_APP+1\t0x7\t0x8\t42\t"), std::string::npos);
+    EXPECT_EQ(read(file).find("WM_SETTEXT"), std::string::npos) << "only the lines shown";
+    EXPECT_NE(log->Label3->Caption().find(file), std::wstring::npos);
+
+    // A folder that does not exist: nothing written, and the status says why.
+    const std::wstring missing = folder + L"missing\\log.txt";
+    EXPECT_FALSE(log->SaveTo(missing));
+    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::wstring status = log->Label3->Caption();
+    EXPECT_EQ(status.find(L"Cannot save the log to " + missing + L": "), 0u) << base::FromWide(status, CP_UTF8);
+    EXPECT_EQ(status.find(L'\n'), std::wstring::npos) << "one line";
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Made larger, the list takes the extra room and the controls above it stay;
+// never smaller than the design.
+TEST_F(LogWindow, TheListTakesWhatTheWindowGainsOnWine)
+{
+    OpenLog();
+    const auto rect = [](HWND wnd) {
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        return r;
+    };
+    const RECT form = rect(log->Handle());
+    const RECT list = rect(log->List1->Handle());
+    const RECT edit = rect(log->Edit1->Handle());
+    const RECT status = rect(log->Label3->Handle());
+    SetWindowPos(log->Handle(), nullptr, 0, 0, form.right - form.left + 200, form.bottom - form.top + 100,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT form2 = rect(log->Handle());
+    const int dx = (form2.right - form2.left) - (form.right - form.left);
+    const int dy = (form2.bottom - form2.top) - (form.bottom - form.top);
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    const RECT list2 = rect(log->List1->Handle());
+    EXPECT_EQ(list2.right - list2.left, list.right - list.left + dx);
+    EXPECT_EQ(list2.bottom - list2.top, list.bottom - list.top + dy);
+    const RECT edit2 = rect(log->Edit1->Handle());
+    EXPECT_EQ(edit2.left - form2.left, edit.left - form.left);
+    EXPECT_EQ(edit2.right - edit2.left, edit.right - edit.left);
+    const RECT status2 = rect(log->Label3->Handle());
+    EXPECT_EQ(status2.top - form2.top, status.top - form.top + dy) << "the status stays below the list";
+
+    // Smaller than the design: held at the design size.
+    SetWindowPos(log->Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT form3 = rect(log->Handle());
+    EXPECT_EQ(form3.right - form3.left, form.right - form.left);
+    EXPECT_EQ(form3.bottom - form3.top, form.bottom - form.top);
+}
+
 TEST_F(LogWindow, RefusesWintreesOwnWindowOnWine)
 {
     const toolkit::TreeNode node =
@@ -161,6 +238,9 @@ TEST_F(LogWindow, RefusesWintreesOwnWindowOnWine)
     EXPECT_FALSE(form->StartLog(Form1->Handle(), refusal));
     EXPECT_NE(refusal.find("does not log its own windows"), std::string::npos) << refusal;
     EXPECT_FALSE(form->Logging());
+    // Said in the window, in one line.
+    EXPECT_EQ(base::FromWide(form->Label3->Caption(), CP_UTF8), "Cannot log: " + refusal);
+    EXPECT_EQ(refusal.find('\n'), std::string::npos);
     (void)node;
 }
 
