@@ -2,10 +2,12 @@
 
 #include "base/Text.h"
 #include "core/WindowTree.h"
+#include "gui/CopyText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -41,13 +43,83 @@ void TLogLines::Add(const Record& record, double milliseconds)
 {
     Line line{milliseconds, record.window, record.wParam, record.lParam, record.result, record.message, 0,
               record.kind};
-    if (record.decoded != MessageRecordFormat::kNothing) {
-        decoded_.push_back(record);
-        line.decoded = static_cast<std::uint32_t>(decoded_.size());
-    }
+    if (record.decoded != MessageRecordFormat::kNothing)
+        KeepDecoded(record, line);
     lines_.push_back(line);
     if (Passes(line))
         shown_.push_back(static_cast<std::uint32_t>(lines_.size() - 1));
+}
+
+namespace {
+
+// The values each kind of decoded part uses (the rest are 0).
+std::uint8_t ValueCount(std::uint8_t decoded)
+{
+    switch (decoded) {
+    case MessageRecordFormat::kText:
+        return 0;
+    case MessageRecordFormat::kNotify:
+        return 3;
+    case MessageRecordFormat::kRect:
+        return 4;
+    case MessageRecordFormat::kWindowPos:
+        return 6;
+    case MessageRecordFormat::kCreate:
+        return 7;
+    default:
+        return 8;
+    }
+}
+
+constexpr std::size_t kPartHead = 5;
+
+} // namespace
+
+void TLogLines::KeepDecoded(const Record& record, Line& line)
+{
+    const std::uint8_t values = ValueCount(record.decoded);
+    const std::uint8_t textUnits = std::min<std::uint8_t>(record.textUnits, MessageRecordFormat::kTextUnits);
+    const std::uint8_t classUnits = std::min<std::uint8_t>(record.classUnits, MessageRecordFormat::kClassUnits);
+    const std::size_t at = decoded_.size();
+    // Beyond what a line can point at, the part is not kept: the line shows
+    // without it.
+    if (at >= 0xFFFFFF00u)
+        return;
+    decoded_.resize(at + kPartHead + values * sizeof(std::int64_t) + (textUnits + classUnits) * sizeof(char16_t));
+    std::uint8_t* part = decoded_.data() + at;
+    part[0] = record.decoded;
+    part[1] = record.flags;
+    part[2] = textUnits;
+    part[3] = classUnits;
+    part[4] = values;
+    std::uint8_t* next = part + kPartHead;
+    std::memcpy(next, record.values, values * sizeof(std::int64_t));
+    next += values * sizeof(std::int64_t);
+    std::memcpy(next, record.text, textUnits * sizeof(char16_t));
+    next += textUnits * sizeof(char16_t);
+    std::memcpy(next, record.className, classUnits * sizeof(char16_t));
+    line.decoded = static_cast<std::uint32_t>(at + 1);
+}
+
+TLogLines::Record TLogLines::DecodedRecord(const Line& line) const
+{
+    Record record{};
+    record.window = line.window;
+    record.message = line.message;
+    record.kind = line.kind;
+    const std::uint8_t* part = decoded_.data() + (line.decoded - 1);
+    record.decoded = part[0];
+    record.flags = part[1];
+    record.textUnits = part[2];
+    record.classUnits = part[3];
+    const std::uint8_t values = part[4];
+    const std::uint8_t* next = part + kPartHead;
+    std::memcpy(record.values, next, values * sizeof(std::int64_t));
+    next += values * sizeof(std::int64_t);
+    std::memcpy(record.text, next, record.textUnits * sizeof(char16_t));
+    next += record.textUnits * sizeof(char16_t);
+    std::memcpy(record.className, next, record.classUnits * sizeof(char16_t));
+    return record;
 }
 
 void TLogLines::Clear()
@@ -143,7 +215,7 @@ std::wstring TLogLines::Cell(std::size_t shownRow, int column)
         if (!line.decoded)
             return {};
         std::string all;
-        for (const MessageText::Field& field : MessageText::Decoded(decoded_[line.decoded - 1])) {
+        for (const MessageText::Field& field : MessageText::Decoded(DecodedRecord(line))) {
             if (!all.empty())
                 all += "  ";
             all += field.key + "=" + (field.text ? "\"" + field.value + "\"" : field.value);
@@ -161,7 +233,7 @@ std::wstring TLogLines::RowText(std::size_t shownRow)
     for (int column = 0; column < ColumnCount; ++column) {
         if (column)
             row += L'\t';
-        row += Cell(shownRow, column);
+        row += CopyText::Cell(Cell(shownRow, column));
     }
     return row;
 }

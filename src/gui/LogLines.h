@@ -1,6 +1,7 @@
 #pragma once
 // The lines of a message log as the log window keeps them: a few numbers a
-// line (what the hook decoded is kept aside, for the lines that have it, and
+// line (what the hook decoded is kept aside, packed to what it holds, for
+// the lines that have it, and
 // put into words only when a line is shown), the filter, and each cell's text.
 
 #include "core/MessageRecord.h"
@@ -35,7 +36,8 @@ public:
 
     // The text of a cell of a shown line.
     std::wstring Cell(std::size_t shownRow, int column);
-    // A shown line, its cells apart by TABs.
+    // A shown line, its cells apart by TABs, each as the other copies write
+    // a value (in double quotes when it holds a TAB, a line end or a quote).
     std::wstring RowText(std::size_t shownRow);
 
     // What one line costs, the decoded parts aside.
@@ -49,7 +51,7 @@ private:
         std::uint64_t lParam;
         std::int64_t result;
         std::uint32_t message;
-        std::uint32_t decoded; // 1 + index into decoded_, or 0
+        std::uint32_t decoded; // 1 + where its decoded part starts in decoded_, or 0
         std::uint8_t kind;
     };
     static_assert(sizeof(Line) <= kLineBytes, "a line of the log stays small");
@@ -59,7 +61,11 @@ private:
 
     std::vector<Line> lines_;
     std::vector<std::uint32_t> shown_; // indexes into lines_
-    std::vector<Record> decoded_;
+    // Each decoded part: its kind, flags, the units of its texts and the
+    // number of its values, then those values and the texts' units.
+    std::vector<std::uint8_t> decoded_;
+    void KeepDecoded(const Record& record, Line& line);
+    Record DecodedRecord(const Line& line) const;
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::string> names_;
     MessageText::Namer namer_;
     std::vector<std::string> show_; // upper-case prefixes

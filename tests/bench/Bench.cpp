@@ -705,8 +705,9 @@ void MessagesPart()
                 static_cast<unsigned long long>(dropped));
     std::printf("- a record is %zu bytes in the ring\n", sizeof(MessageLog::Record));
 
-    // The log window's lines: a million, filtered, and the page in view put
-    // into words (the list asks only for the cells it draws).
+    // The log window's lines: a million (one in ten with a decoded WINDOWPOS
+    // kept beside it), filtered, and the page in view put into words (the
+    // list asks only for the cells it draws).
     TLogLines lines;
     MessageLog::Record record{};
     record.window = reinterpret_cast<UINT_PTR>(window);
@@ -715,6 +716,7 @@ void MessagesPart()
     const double fill = TimeOf([&] {
         for (int i = 0; i < 1000000; ++i) {
             record.message = messages[i % 3];
+            record.decoded = i % 10 == 0 ? MessageRecordFormat::kWindowPos : MessageRecordFormat::kNothing;
             lines.Add(record, i * 0.01);
         }
     });
@@ -722,6 +724,7 @@ void MessagesPart()
     TLogLines second;
     for (int i = 0; i < 1000000; ++i) {
         record.message = messages[i % 3];
+        record.decoded = i % 10 == 0 ? MessageRecordFormat::kWindowPos : MessageRecordFormat::kNothing;
         second.Add(record, i * 0.01);
     }
     const SIZE_T after = desktop::CommittedBytes();
@@ -733,7 +736,7 @@ void MessagesPart()
                 lines.Cell(row, column);
     });
     std::printf("- the log window's lines: 1,000,000 added in %.0f ms, %.0f bytes a line committed "
-                "(a line is %zu bytes; target 64); the filter \"-WM_NCHITTEST -WM_SETCURSOR\" over them %.0f ms, "
+                "(a line is %zu bytes, one in ten with a WINDOWPOS decoded; target 64); the filter \"-WM_NCHITTEST -WM_SETCURSOR\" over them %.0f ms, "
                 "no filter again %.0f ms; the 40 lines of a page put into words %.1f ms\n",
                 fill, static_cast<double>(after > before ? after - before : 0) / 1e6, TLogLines::kLineBytes, filter,
                 unfilter, page);

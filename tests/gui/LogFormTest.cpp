@@ -72,6 +72,9 @@ TEST_F(LogWindow, ShowsTheMessagesInOrderWithTheirPartsOnWine)
     ASSERT_GE(setText, 0);
     EXPECT_EQ(Cell(setText, TLogLines::Kind), L"S");
     EXPECT_EQ(Cell(setText, TLogLines::Decoded), L"text=\"Log \u2713 \u00E9\"");
+    // Copied and saved as the other copies write a value that holds quotes.
+    const std::wstring row = log->Lines().RowText(static_cast<size_t>(setText));
+    EXPECT_EQ(row.substr(row.rfind(L'\t') + 1), L"\"text=\"\"Log \u2713 \u00E9\"\"\"");
     const int app = Find(L"WM_APP+1", setText);
     ASSERT_GT(app, setText);
     EXPECT_EQ(Cell(app, TLogLines::WParam), L"0x7");
