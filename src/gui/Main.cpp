@@ -286,12 +286,11 @@ void TForm1::TreeView1LogMessages(toolkit::Object*, TreeNode Node)
         MessageBeep(MB_OK);
         return;
     }
-    toolkit::Application& application = toolkit::Application::Instance();
     if (!FLogForm)
-        application.CreateForm(FLogForm);
+        toolkit::Application::Instance().CreateForm(FLogForm);
+    // When the log cannot start, the log window says why.
     std::string refusal;
-    if (!FLogForm->StartLog(HandleOf(TreeView1->Data(Node)), refusal))
-        application.ShowMessage(base::Text(refusal, CP_UTF8));
+    FLogForm->StartLog(HandleOf(TreeView1->Data(Node)), refusal);
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.
