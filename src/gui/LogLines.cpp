@@ -41,8 +41,8 @@ std::wstring Hex(std::uint64_t value)
 
 void TLogLines::Add(const Record& record, double milliseconds)
 {
-    Line line{milliseconds, record.window, record.wParam, record.lParam, record.result, record.message, 0,
-              record.kind};
+    Line line{milliseconds, record.window, record.wParam, record.lParam, record.result, record.message, 0, 0};
+    line.kind = record.kind & 3u;
     if (record.decoded != MessageRecordFormat::kNothing)
         KeepDecoded(record, line);
     lines_.push_back(line);
@@ -83,7 +83,7 @@ void TLogLines::KeepDecoded(const Record& record, Line& line)
     const std::size_t at = decoded_.size();
     // Beyond what a line can point at, the part is not kept: the line shows
     // without it.
-    if (at >= 0xFFFFFF00u)
+    if (at >= (1u << 30) - 1)
         return;
     decoded_.resize(at + kPartHead + values * sizeof(std::int64_t) + (textUnits + classUnits) * sizeof(char16_t));
     std::uint8_t* part = decoded_.data() + at;
@@ -98,7 +98,7 @@ void TLogLines::KeepDecoded(const Record& record, Line& line)
     std::memcpy(next, record.text, textUnits * sizeof(char16_t));
     next += textUnits * sizeof(char16_t);
     std::memcpy(next, record.className, classUnits * sizeof(char16_t));
-    line.decoded = static_cast<std::uint32_t>(at + 1);
+    line.decoded = static_cast<std::uint32_t>(at + 1) & ((1u << 30) - 1);
 }
 
 TLogLines::Record TLogLines::DecodedRecord(const Line& line) const

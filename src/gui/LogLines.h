@@ -41,7 +41,7 @@ public:
     std::wstring RowText(std::size_t shownRow);
 
     // What one line costs, the decoded parts aside.
-    static constexpr std::size_t kLineBytes = 56;
+    static constexpr std::size_t kLineBytes = 48;
 
 private:
     struct Line {
@@ -51,8 +51,10 @@ private:
         std::uint64_t lParam;
         std::int64_t result;
         std::uint32_t message;
-        std::uint32_t decoded; // 1 + where its decoded part starts in decoded_, or 0
-        std::uint8_t kind;
+        // 1 + where its decoded part starts in decoded_, or 0; and the kind
+        // (sent, posted, returned), in what is left of the same 32 bits.
+        std::uint32_t decoded : 30;
+        std::uint32_t kind : 2;
     };
     static_assert(sizeof(Line) <= kLineBytes, "a line of the log stays small");
 

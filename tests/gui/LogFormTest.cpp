@@ -92,7 +92,7 @@ TEST_F(LogWindow, ShowsTheMessagesInOrderWithTheirPartsOnWine)
     ASSERT_GT(posted, notify);
     EXPECT_EQ(Cell(posted, TLogLines::Kind), L"P");
     EXPECT_EQ(Cell(setText, TLogLines::Window), Cell(posted, TLogLines::Window));
-    EXPECT_LE(sizeof(void*) * 0 + TLogLines::kLineBytes, 64u);
+    EXPECT_LE(TLogLines::kLineBytes, 64u);
 }
 
 TEST_F(LogWindow, FilterShowsAndHidesByNamePrefixOnWine)
