@@ -72,4 +72,29 @@ inline constexpr std::string_view PropertiesCommand = "Properties";
 inline constexpr std::string_view PropertiesCaption = "Properties of ";
 inline constexpr std::string_view PropertiesGone = "This window no longer exists; the facts shown were read before.";
 
+// The message log: the tree's command, and the log window's texts.
+inline constexpr std::string_view LogMessagesCommand = "Log messages";
+inline constexpr std::string_view LogCaption = "Log messages";
+inline constexpr std::string_view LogChildren = "Children";
+inline constexpr std::string_view LogPause = "Pause";
+inline constexpr std::string_view LogResume = "Resume";
+inline constexpr std::string_view LogClear = "Clear";
+inline constexpr std::string_view LogFilter = "Filter";
+inline constexpr std::string_view LogDropped = "Dropped: ";
+inline constexpr std::string_view LogSave = "Save...";
+inline constexpr std::string_view LogSaveFilter = "Text (*.txt)";
+inline constexpr std::string_view LogSaveCannot = "Cannot save the log to ";
+inline constexpr std::string_view LogSaved = "Saved to ";
+inline constexpr std::string_view LogCannotLog = "Cannot log: ";
+inline constexpr std::string_view LogWindowGone = "The window no longer exists: the log has ended.";
+inline constexpr std::string_view LogNumberHeader = "No.";
+inline constexpr std::string_view LogTimeHeader = "ms";
+inline constexpr std::string_view LogWindowHeader = "Window";
+inline constexpr std::string_view LogKindHeader = "S/P/R";
+inline constexpr std::string_view LogMessageHeader = "Message";
+inline constexpr std::string_view LogWParamHeader = "wParam";
+inline constexpr std::string_view LogLParamHeader = "lParam";
+inline constexpr std::string_view LogResultHeader = "Result";
+inline constexpr std::string_view LogDecodedHeader = "Decoded";
+
 } // namespace texts

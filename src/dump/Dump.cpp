@@ -3,13 +3,13 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "base/Version.h"
+#include "base/WholeFile.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
 #include "core/WindowFacts.h"
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
-#include "dump/OutputFile.h"
 #include "dump/TreeWriter.h"
 
 #include <algorithm>
@@ -132,7 +132,7 @@ Outcome Run(const std::vector<std::wstring>& args)
     if (!options.output)
         return {0, std::move(document), {}};
     try {
-        WriteWholeFile(*options.output, document);
+        base::WriteWholeFile(*options.output, document);
     } catch (const base::Error& error) {
         const std::string reason =
             error.Code() == ERROR_FILE_READ_ONLY ? "the file is read-only" : SystemText(error.Code());

@@ -2,11 +2,11 @@
 
 #include "base/Error.h"
 #include "base/Text.h"
+#include "base/WholeFile.h"
 #include "core/MessageLog.h"
 #include "core/MessageText.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
-#include "dump/OutputFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -172,7 +172,7 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
         outcome.errors = "wintree-dump: " + std::to_string(dropped) + " messages were dropped: the log's ring was full\n";
     if (options.output) {
         try {
-            WriteWholeFile(*options.output, kept);
+            base::WriteWholeFile(*options.output, kept);
         } catch (const base::Error& error) {
             return Failed("cannot write " + Utf8(*options.output) + ": " +
                           Utf8(base::SystemErrorText(error.Code())));

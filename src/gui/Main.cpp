@@ -7,6 +7,7 @@
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
 #include "gui/FindForm.h"
+#include "gui/LogForm.h"
 #include "gui/PropertiesForm.h"
 #include "gui/PropertyList.h"
 #include "toolkit/Clipboard.h"
@@ -90,6 +91,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                         Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
                         Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
                         Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},
+                        Command{texts::LogMessagesCommand, CtrlKey('L'), &TForm1::TreeView1LogMessages, InForm},
                         Command{texts::PropertiesCommand, AltKey(VK_RETURN), &TForm1::TreeView1Properties, InForm},
                         Command{texts::FindCommand, CtrlKey('F'), &TForm1::TreeView1Find, InForm},
                         Command{{}, Key(VK_F3), &TForm1::FindNextCommand, InForm},
@@ -281,6 +283,20 @@ void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
     }
     ShowWindow(form->Handle(), IsIconic(form->Handle()) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(form->Handle());
+}
+
+// Ctrl+L and the tree's "Log messages": the log window for the node's window.
+void TForm1::TreeView1LogMessages(toolkit::Object*, TreeNode Node)
+{
+    if (!Node) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    if (!FLogForm)
+        toolkit::Application::Instance().CreateForm(FLogForm);
+    // When the log cannot start, the log window says why.
+    std::string refusal;
+    FLogForm->StartLog(HandleOf(TreeView1->Data(Node)), refusal);
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.

@@ -15,6 +15,8 @@ class TPropertiesForm;
 
 class TFindForm;
 
+class TLogForm;
+
 class TForm1 : public toolkit::Form {
 public:
     toolkit::ListView* ListView1 = nullptr;
@@ -42,10 +44,12 @@ public:
     void TreeView1ShowDetails(toolkit::Object* Sender);
     void Button1Drag(toolkit::Object* Sender);
     bool ShowsDetails() const noexcept { return FShowDetails; }
+    void TreeView1LogMessages(toolkit::Object* Sender, toolkit::TreeNode Node);
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
     ATOM HotKeyId() const noexcept { return FHotKeyId; }
+    TLogForm* LogForm() const noexcept { return FLogForm; }
 
     // The program's start: the place and the option kept from the last run
     // (a place off every screen is not used; with none, a window too big
@@ -71,6 +75,8 @@ private:
     // The properties window of each window inspected so far (the
     // application owns them); closed ones are hidden and shown again.
     std::unordered_map<HWND, TPropertiesForm*> FProperties;
+    // Made the first time a log is asked for, kept by the application.
+    TLogForm* FLogForm = nullptr;
     void BuildSubTree(toolkit::TreeNode Node);
     // Builds and opens a root's subtree the first time, as selecting it does.
     void BuildRoot(toolkit::TreeNode Node);

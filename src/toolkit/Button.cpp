@@ -12,6 +12,11 @@ Button::Button(HWND parent, const Bounds& bounds, const base::Text& caption)
                 base::ToWide(caption).c_str());
 }
 
+void Button::SetCaption(const base::Text& caption)
+{
+    SetWindowTextW(Handle(), base::ToWide(caption).c_str());
+}
+
 bool Button::Command(WORD code)
 {
     if (code != BN_CLICKED)

@@ -12,6 +12,8 @@ class Button : public Control {
 public:
     Button(HWND parent, const Bounds& bounds, const base::Text& caption);
 
+    void SetCaption(const base::Text& caption);
+
     std::function<void()> OnClick;
     // Pressed and moved beyond the system's drag distance with the left
     // button held: the handler runs while the button is still down.

@@ -18,9 +18,23 @@ std::wstring Edit::Text() const
     return std::wstring(text.data(), static_cast<size_t>(copied > 0 ? copied : 0));
 }
 
+void Edit::SetText(const std::wstring& text)
+{
+    SetWindowTextW(Handle(), text.c_str());
+}
+
 void Edit::SelectAll()
 {
     SendMessageW(Handle(), EM_SETSEL, 0, -1);
+}
+
+bool Edit::Command(WORD code)
+{
+    if (code != EN_CHANGE)
+        return false;
+    if (OnChange)
+        OnChange();
+    return true;
 }
 
 } // namespace toolkit

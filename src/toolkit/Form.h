@@ -20,6 +20,7 @@
 #include "base/Text.h"
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
+#include "toolkit/CheckBox.h"
 #include "toolkit/Control.h"
 #include "toolkit/Dpi.h"
 #include "toolkit/Edit.h"
@@ -27,6 +28,7 @@
 #include "toolkit/ListView.h"
 #include "toolkit/Object.h"
 #include "toolkit/TreeView.h"
+#include "toolkit/VirtualList.h"
 #include "toolkit/Window.h"
 
 #include <functional>
@@ -106,7 +108,7 @@ struct Stretch {
 template <class TForm>
 struct LayoutControl {
     using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*,
-                               Edit* TForm::*>;
+                               VirtualList* TForm::*, Edit* TForm::*, CheckBox* TForm::*>;
     using Handler = typename LayoutHandlers<TForm>::Handler;
     using NodeHandler = typename LayoutHandlers<TForm>::NodeHandler;
     using Event = typename LayoutHandlers<TForm>::Event;
@@ -118,7 +120,7 @@ struct LayoutControl {
     std::string_view caption; // one of the program's own texts
     int tabOrder = -1;        // -1: not a tab stop
     int font = 0;             // index into FormLayout::fonts
-    Event event{};            // a click (Button) or a selection change (TreeView)
+    Event event{};            // a click (Button, CheckBox), a change (Edit) or a selection change (TreeView)
     int indent = 0;           // tree views: pixels per level (0: the control's own)
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
     HintHandler hint = nullptr;                    // tree views: the tip of a node
@@ -300,17 +302,24 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
             [&](auto field) {
                 using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(self.*field)>>;
                 std::unique_ptr<Kind> control;
-                if constexpr (std::is_same_v<Kind, Label> || std::is_same_v<Kind, Button>)
+                if constexpr (std::is_same_v<Kind, Label> || std::is_same_v<Kind, Button> ||
+                              std::is_same_v<Kind, CheckBox>)
                     control = std::make_unique<Kind>(Handle(), bounds, caption);
                 else
                     control = std::make_unique<Kind>(Handle(), bounds);
                 Kind* raw = control.get();
                 self.*field = raw;
-                if constexpr (std::is_same_v<Kind, Button>) {
+                if constexpr (std::is_same_v<Kind, Button> || std::is_same_v<Kind, CheckBox>) {
                     if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
                         raw->OnClick = [&self, raw, handler = *h] { (self.*handler)(raw); };
+                }
+                if constexpr (std::is_same_v<Kind, Button>) {
                     if (entry.drag)
                         raw->OnDrag = [&self, raw, handler = entry.drag] { (self.*handler)(raw); };
+                }
+                if constexpr (std::is_same_v<Kind, Edit>) {
+                    if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
+                        raw->OnChange = [&self, raw, handler = *h] { (self.*handler)(raw); };
                 }
                 if constexpr (std::is_same_v<Kind, TreeView>) {
                     if (entry.indent > 0)

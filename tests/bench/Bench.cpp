@@ -34,6 +34,7 @@
 #include "core/WindowFacts.h"
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
+#include "gui/LogLines.h"
 #include "gui/Main.h"
 #include "hook/HookLog.h"
 #include "support/Desktop.h"
@@ -985,6 +986,42 @@ void MessagesPart()
                 "--children %.0f; for scale, CallNextHookEx alone (outside a hook) %.0f and "
                 "QueryPerformanceCounter %.0f\n",
                 plainSent, plainReturned, setText, ofChild, notLogged, notChild, nextHook, counter);
+
+    // The log window's lines: a million (one in ten with a decoded WINDOWPOS
+    // kept beside it), filtered, and the page in view put into words (the
+    // list asks only for the cells it draws).
+    TLogLines lines;
+    MessageLog::Record record{};
+    record.window = reinterpret_cast<UINT_PTR>(window);
+    record.kind = MessageRecordFormat::kSent;
+    const UINT messages[3] = {WM_NCHITTEST, WM_SETCURSOR, WM_USER + 8};
+    const double fill = TimeOf([&] {
+        for (int i = 0; i < 1000000; ++i) {
+            record.message = messages[i % 3];
+            record.decoded = i % 10 == 0 ? MessageRecordFormat::kWindowPos : MessageRecordFormat::kNothing;
+            lines.Add(record, i * 0.01);
+        }
+    });
+    const SIZE_T before = desktop::CommittedBytes();
+    TLogLines second;
+    for (int i = 0; i < 1000000; ++i) {
+        record.message = messages[i % 3];
+        record.decoded = i % 10 == 0 ? MessageRecordFormat::kWindowPos : MessageRecordFormat::kNothing;
+        second.Add(record, i * 0.01);
+    }
+    const SIZE_T after = desktop::CommittedBytes();
+    const double filter = TimeOf([&] { lines.SetFilter(L"-WM_NCHITTEST -WM_SETCURSOR"); });
+    const double unfilter = TimeOf([&] { lines.SetFilter(L""); });
+    const double page = TimeOf([&] {
+        for (size_t row = lines.Shown() - 40; row < lines.Shown(); ++row)
+            for (int column = 0; column < TLogLines::ColumnCount; ++column)
+                lines.Cell(row, column);
+    });
+    std::printf("- the log window's lines: 1,000,000 added in %.0f ms, %.0f bytes a line committed "
+                "(a line is %zu bytes, one in ten with a WINDOWPOS decoded; target 64); the filter \"-WM_NCHITTEST -WM_SETCURSOR\" over them %.0f ms, "
+                "no filter again %.0f ms; the 40 lines of a page put into words %.1f ms\n",
+                fill, static_cast<double>(after > before ? after - before : 0) / 1e6, TLogLines::kLineBytes, filter,
+                unfilter, page);
 }
 
 void DetailsPart()

@@ -18,8 +18,8 @@
 namespace {
 
 // The entries of the tree's context menu, each of one height: Highlight,
-// Copy, Refresh, Properties, Find..., Show details in nodes.
-constexpr int kTreeMenuEntries = 6;
+// Copy, Refresh, Log messages, Properties, Find..., Show details in nodes.
+constexpr int kTreeMenuEntries = 7;
 
 using fixture::Data;
 using namespace endtoend;

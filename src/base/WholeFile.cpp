@@ -1,4 +1,4 @@
-#include "dump/OutputFile.h"
+#include "base/WholeFile.h"
 
 #include "base/Error.h"
 
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace Dump {
+namespace base {
 
 namespace {
 
@@ -17,7 +17,7 @@ void Fail(const std::wstring& partial, HANDLE file)
         CloseHandle(file);
     if (!partial.empty())
         DeleteFileW(partial.c_str());
-    throw base::Error("", code);
+    throw Error("", code);
 }
 
 } // namespace
@@ -29,7 +29,7 @@ void WriteWholeFile(const std::wstring& path, std::string_view bytes)
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
         !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw base::Error("", ERROR_FILE_READ_ONLY);
+        throw Error("", ERROR_FILE_READ_ONLY);
     // Beside the file, so that the rename stays within one volume.
     const std::wstring partial = path + L".partial-" + std::to_wstring(GetCurrentProcessId());
     HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -50,4 +50,4 @@ void WriteWholeFile(const std::wstring& path, std::string_view bytes)
         Fail(partial, INVALID_HANDLE_VALUE);
 }
 
-} // namespace Dump
+} // namespace base

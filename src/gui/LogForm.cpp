@@ -1,0 +1,269 @@
+#include "gui/LogForm.h"
+
+#include "base/Error.h"
+#include "base/Text.h"
+#include "base/WholeFile.h"
+#include "core/Texts.h"
+#include "core/WindowTree.h"
+#include "toolkit/Clipboard.h"
+
+#include <commdlg.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+using base::OwnText;
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMilliseconds = 50;
+
+constexpr std::string_view kHeaders[TLogLines::ColumnCount] = {
+    texts::LogNumberHeader, texts::LogTimeHeader,   texts::LogWindowHeader,
+    texts::LogKindHeader,   texts::LogMessageHeader, texts::LogWParamHeader,
+    texts::LogLParamHeader, texts::LogResultHeader, texts::LogDecodedHeader};
+
+} // namespace
+
+const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
+{
+    using Control = toolkit::LayoutControl<TLogForm>;
+    using Command = toolkit::LayoutCommand<TLogForm>;
+    using toolkit::CtrlKey;
+    static const toolkit::FormLayout<TLogForm> layout{
+        L"TLogForm",
+        texts::LogCaption,
+        {120, 140, 760, 480},
+        WS_OVERLAPPEDWINDOW,
+        COLOR_BTNFACE,
+        {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
+        12,
+        &TLogForm::FormCreate,
+        &TLogForm::FormDestroy,
+        {
+            //       control                left top width height  on a resize   caption  tab font event
+            Control{&TLogForm::CheckBox1, {8, 10, 80, 20}, {}, texts::LogChildren, 0, 0, &TLogForm::CheckBox1Click},
+            Control{&TLogForm::Button1, {92, 7, 75, 25}, {}, texts::LogPause, 1, 0, &TLogForm::Button1Click},
+            Control{&TLogForm::Button2, {172, 7, 75, 25}, {}, texts::LogClear, 2, 0, &TLogForm::Button2Click},
+            Control{&TLogForm::Button3, {252, 7, 75, 25}, {}, texts::LogSave, 3, 0, &TLogForm::Button3Click},
+            Control{&TLogForm::Label1, {338, 13, 36, 12}, {}, texts::LogFilter, -1, 0},
+            Control{&TLogForm::Edit1, {376, 9, 220, 21}, {}, {}, 4, 0, &TLogForm::Edit1Change},
+            Control{&TLogForm::Label2, {606, 13, 130, 12}, {}, {}, -1, 0},
+            // The list takes what the window gains in size; the status stays
+            // below it.
+            Control{&TLogForm::List1, {4, 40, 736, 380}, {0, 0, 100, 100}, {}, 5, 1, {}, 0,
+                    {
+                        //      menu entry         key           handler
+                        Command{texts::CopyCommand, CtrlKey('C'), &TLogForm::List1Copy},
+                    }},
+            Control{&TLogForm::Label3, {8, 426, 728, 12}, {0, 100, 0, 100}, {}, -1, 0},
+        },
+        {{WM_TIMER, &TLogForm::WMTimer}, {WM_CLOSE, &TLogForm::WMClose}},
+    };
+    return layout;
+}
+
+void TLogForm::FormCreate(toolkit::Object*)
+{
+    const int widths[] = {60, 70, 130, 24, 150, 80, 90, 60, 300};
+    for (int column = 0; column < TLogLines::ColumnCount; ++column)
+        List1->AddColumn(OwnText(kHeaders[column]), widths[column]);
+    List1->CellText = [this](int row, int column) { return FLines.Cell(static_cast<size_t>(row), column); };
+    ShowWindow(Label2->Handle(), SW_HIDE);
+}
+
+void TLogForm::FormDestroy(toolkit::Object*)
+{
+    StopLog();
+}
+
+bool TLogForm::StartLog(HWND window, std::string& refusal)
+{
+    StopLog();
+    FWindow = window;
+    FPaused = false;
+    Button1->SetCaption(OwnText(texts::LogPause));
+    FLines.Clear();
+    List1->ResetRows(0);
+    ShowStatus({});
+    const std::string caption = std::string(texts::LogCaption) + " - " + WindowTree::HandleText(window);
+    SetWindowTextW(Handle(), base::ToWide(OwnText(caption)).c_str());
+    ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(Handle());
+    return Restart(refusal);
+}
+
+bool TLogForm::Restart(std::string& refusal)
+{
+    StopLog();
+    auto started = MessageLog::Logger::Start({FWindow, CheckBox1->Checked()});
+    if (auto* refused = std::get_if<MessageLog::Refusal>(&started)) {
+        refusal = refused->reason;
+        // Said where the log would be, in one line; never an empty log
+        // that only looks quiet.
+        ShowStatus(std::string(texts::LogCannotLog) + refusal);
+        return false;
+    }
+    FLogger = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
+    FDroppedShown = 0;
+    ShowDropped();
+    ShowStatus({});
+    SetTimer(Handle(), kPollTimer, kPollMilliseconds, nullptr);
+    return true;
+}
+
+void TLogForm::StopLog()
+{
+    if (!FLogger)
+        return;
+    KillTimer(Handle(), kPollTimer);
+    FLogger->Stop();
+    Poll();
+    FLogger.reset();
+}
+
+void TLogForm::Poll()
+{
+    if (!FLogger)
+        return;
+    // Paused: what comes is taken from the ring (so that it does not fill)
+    // and not kept.
+    const std::uint64_t taken = FLogger->Drain([&](const MessageLog::Record& record) {
+        if (!FPaused)
+            FLines.Add(record, FLogger->Milliseconds(record));
+    });
+    // A poll that brings nothing touches nothing: an idle log costs no
+    // drawing, and the queue of the form's thread stays empty between polls.
+    if (taken > 0)
+        List1->SetRowCount(static_cast<int>(FLines.Shown()));
+    if (FLogger->Dropped() != FDroppedShown)
+        ShowDropped();
+    if (taken == 0 && !FLogger->WindowAlive()) {
+        StopLog();
+        ShowStatus(std::string(texts::LogWindowGone));
+    }
+}
+
+void TLogForm::ShowDropped()
+{
+    FDroppedShown = FLogger ? FLogger->Dropped() : 0;
+    if (FDroppedShown == 0) {
+        ShowWindow(Label2->Handle(), SW_HIDE);
+        return;
+    }
+    Label2->SetCaption(std::string(texts::LogDropped) + std::to_string(FDroppedShown));
+    ShowWindow(Label2->Handle(), SW_SHOWNA);
+}
+
+void TLogForm::ShowStatus(const std::string& utf8)
+{
+    Label3->SetCaption(base::Text(utf8, CP_UTF8));
+}
+
+// "Children": the log starts again with or without the descendants.
+void TLogForm::CheckBox1Click(toolkit::Object*)
+{
+    if (!FWindow)
+        return;
+    std::string refusal;
+    Restart(refusal);
+}
+
+// "Pause" / "Resume"
+void TLogForm::Button1Click(toolkit::Object*)
+{
+    FPaused = !FPaused;
+    Button1->SetCaption(OwnText(FPaused ? texts::LogResume : texts::LogPause));
+}
+
+// "Clear"
+void TLogForm::Button2Click(toolkit::Object*)
+{
+    FLines.Clear();
+    List1->ResetRows(0);
+}
+
+// The filter: every line is shown or not again.
+void TLogForm::Edit1Change(toolkit::Object*)
+{
+    FLines.SetFilter(Edit1->Text());
+    List1->ResetRows(static_cast<int>(FLines.Shown()));
+}
+
+// "Save...": the file chosen in the system's dialog.
+void TLogForm::Button3Click(toolkit::Object*)
+{
+    // The dialog's filter: pairs of texts, each ended by a null, the list by
+    // a second one.
+    const std::wstring filter = base::ToWide(OwnText(texts::LogSaveFilter)) + L'\0' + L"*.txt" + L'\0' + L'\0';
+    std::vector<wchar_t> path(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = Handle();
+    dialog.lpstrFilter = filter.c_str();
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrDefExt = L"txt";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&dialog))
+        return;
+    SaveTo(path.data());
+}
+
+std::wstring TLogForm::HeaderText() const
+{
+    std::wstring text;
+    for (int column = 0; column < TLogLines::ColumnCount; ++column)
+        text += (column ? L"\t" : L"") + base::ToWide(OwnText(kHeaders[column]));
+    return text;
+}
+
+bool TLogForm::SaveTo(const std::wstring& path)
+{
+    std::string bytes = base::FromWide(HeaderText(), CP_UTF8) + "\r\n";
+    for (std::size_t row = 0; row < FLines.Shown(); ++row)
+        bytes += base::FromWide(FLines.RowText(row), CP_UTF8) + "\r\n";
+    const std::string where = base::FromWide(path, CP_UTF8);
+    try {
+        base::WriteWholeFile(path, bytes);
+    } catch (const base::Error& error) {
+        // In one line where the user looks, with the system's reason; the
+        // file is as it was.
+        MessageBeep(MB_ICONERROR);
+        ShowStatus(std::string(texts::LogSaveCannot) + where + ": " +
+                   base::FromWide(base::SystemErrorText(error.Code()), CP_UTF8));
+        return false;
+    }
+    ShowStatus(std::string(texts::LogSaved) + where);
+    return true;
+}
+
+// Ctrl+C and "Copy": the selected lines, under the column headers, apart by TABs.
+void TLogForm::List1Copy(toolkit::Object*)
+{
+    const std::vector<int> rows = List1->SelectedRows();
+    if (rows.empty()) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    std::wstring text = HeaderText();
+    for (const int row : rows)
+        text += L"\r\n" + FLines.RowText(static_cast<size_t>(row));
+    toolkit::CopyToClipboard(Handle(), text);
+}
+
+void TLogForm::WMTimer(toolkit::Message& Msg)
+{
+    if (Msg.wParam == kPollTimer)
+        Poll();
+}
+
+// Closing the window ends the log and removes the hooks; the window is kept
+// for the next log.
+void TLogForm::WMClose(toolkit::Message&)
+{
+    StopLog();
+    ShowWindow(Handle(), SW_HIDE);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The log window: the messages one window (and, when asked, its
+// descendants) is sent and posted, as they come, in a virtual list; pause,
+// clear, a filter by message names, copy of the selected lines, the log as
+// shown saved to a file, and the count of records the hook had to drop.
+// Closing it ends the log and removes the hooks.
+
+#include "core/MessageLog.h"
+#include "gui/LogLines.h"
+#include "toolkit/Form.h"
+
+#include <memory>
+#include <string>
+
+class TLogForm : public toolkit::Form {
+public:
+    toolkit::CheckBox* CheckBox1 = nullptr; // "Children"
+    toolkit::Button* Button1 = nullptr;     // "Pause" / "Resume"
+    toolkit::Button* Button2 = nullptr;     // "Clear"
+    toolkit::Button* Button3 = nullptr;     // "Save..."
+    toolkit::Label* Label1 = nullptr;       // "Filter"
+    toolkit::Edit* Edit1 = nullptr;         // the filter
+    toolkit::Label* Label2 = nullptr;       // the dropped records, when there are any
+    toolkit::VirtualList* List1 = nullptr;
+    toolkit::Label* Label3 = nullptr;       // the status: why there is no log, what was saved
+
+    void FormCreate(toolkit::Object* Sender);
+    void FormDestroy(toolkit::Object* Sender);
+    void CheckBox1Click(toolkit::Object* Sender);
+    void Button1Click(toolkit::Object* Sender);
+    void Button2Click(toolkit::Object* Sender);
+    void Button3Click(toolkit::Object* Sender);
+    void Edit1Change(toolkit::Object* Sender);
+    void List1Copy(toolkit::Object* Sender);
+
+    static const toolkit::FormLayout<TLogForm>& Layout();
+
+    // Shows the form and starts logging `window` (ending the log in hand);
+    // returns true, or false with the reason, in one line, in `refusal`,
+    // which the form's status tells too.
+    bool StartLog(HWND window, std::string& refusal);
+    // Ends the log: the hooks are removed. The lines stay.
+    void StopLog();
+    // Takes what the hook has written since the last time (the form's timer
+    // does this).
+    void Poll();
+    // Writes the lines shown, under the column headers, apart by TABs, as
+    // UTF-8, to `path`: the whole file or nothing. The status says what was
+    // done, or why not (then false).
+    bool SaveTo(const std::wstring& path);
+    // The lines shown as the copy and the saved file give them.
+    std::wstring HeaderText() const;
+
+    bool Logging() const noexcept { return FLogger != nullptr; }
+    TLogLines& Lines() noexcept { return FLines; }
+
+private:
+    void WMTimer(toolkit::Message& Msg);
+    void WMClose(toolkit::Message& Msg);
+    bool Restart(std::string& refusal);
+    void ShowDropped();
+    void ShowStatus(const std::string& utf8);
+
+    std::unique_ptr<MessageLog::Logger> FLogger;
+    HWND FWindow = nullptr;
+    TLogLines FLines;
+    bool FPaused = false;
+    std::uint64_t FDroppedShown = 0;
+};

@@ -1,0 +1,239 @@
+#include "gui/LogLines.h"
+
+#include "base/Text.h"
+#include "core/WindowTree.h"
+#include "gui/CopyText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+std::wstring Wide(const std::string& utf8)
+{
+    return base::ToWide(base::Text(utf8, CP_UTF8));
+}
+
+std::wstring Hex(std::uint64_t value)
+{
+    wchar_t text[24];
+    std::swprintf(text, 24, L"0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+} // namespace
+
+void TLogLines::Add(const Record& record, double milliseconds)
+{
+    Line line{milliseconds, record.window, record.wParam, record.lParam, record.result, record.message, 0, 0};
+    line.kind = record.kind & 3u;
+    if (record.decoded != MessageRecordFormat::kNothing)
+        KeepDecoded(record, line);
+    lines_.push_back(line);
+    if (Passes(line))
+        shown_.push_back(static_cast<std::uint32_t>(lines_.size() - 1));
+}
+
+namespace {
+
+// The values each kind of decoded part uses (the rest are 0).
+std::uint8_t ValueCount(std::uint8_t decoded)
+{
+    switch (decoded) {
+    case MessageRecordFormat::kText:
+        return 0;
+    case MessageRecordFormat::kNotify:
+        return 3;
+    case MessageRecordFormat::kRect:
+        return 4;
+    case MessageRecordFormat::kWindowPos:
+        return 6;
+    case MessageRecordFormat::kCreate:
+        return 7;
+    default:
+        return 8;
+    }
+}
+
+constexpr std::size_t kPartHead = 5;
+
+} // namespace
+
+void TLogLines::KeepDecoded(const Record& record, Line& line)
+{
+    const std::uint8_t values = ValueCount(record.decoded);
+    const std::uint8_t textUnits = std::min<std::uint8_t>(record.textUnits, MessageRecordFormat::kTextUnits);
+    const std::uint8_t classUnits = std::min<std::uint8_t>(record.classUnits, MessageRecordFormat::kClassUnits);
+    const std::size_t at = decoded_.size();
+    // Beyond what a line can point at, the part is not kept: the line shows
+    // without it.
+    if (at >= (1u << 30) - 1)
+        return;
+    decoded_.resize(at + kPartHead + values * sizeof(std::int64_t) + (textUnits + classUnits) * sizeof(char16_t));
+    std::uint8_t* part = decoded_.data() + at;
+    part[0] = record.decoded;
+    part[1] = record.flags;
+    part[2] = textUnits;
+    part[3] = classUnits;
+    part[4] = values;
+    std::uint8_t* next = part + kPartHead;
+    std::memcpy(next, record.values, values * sizeof(std::int64_t));
+    next += values * sizeof(std::int64_t);
+    std::memcpy(next, record.text, textUnits * sizeof(char16_t));
+    next += textUnits * sizeof(char16_t);
+    std::memcpy(next, record.className, classUnits * sizeof(char16_t));
+    line.decoded = static_cast<std::uint32_t>(at + 1) & ((1u << 30) - 1);
+}
+
+TLogLines::Record TLogLines::DecodedRecord(const Line& line) const
+{
+    Record record{};
+    record.window = line.window;
+    record.message = line.message;
+    record.kind = line.kind;
+    const std::uint8_t* part = decoded_.data() + (line.decoded - 1);
+    record.decoded = part[0];
+    record.flags = part[1];
+    record.textUnits = part[2];
+    record.classUnits = part[3];
+    const std::uint8_t values = part[4];
+    const std::uint8_t* next = part + kPartHead;
+    std::memcpy(record.values, next, values * sizeof(std::int64_t));
+    next += values * sizeof(std::int64_t);
+    std::memcpy(record.text, next, record.textUnits * sizeof(char16_t));
+    next += record.textUnits * sizeof(char16_t);
+    std::memcpy(record.className, next, record.classUnits * sizeof(char16_t));
+    return record;
+}
+
+void TLogLines::Clear()
+{
+    lines_.clear();
+    shown_.clear();
+    decoded_.clear();
+}
+
+const std::string& TLogLines::NameOf(const Line& line)
+{
+    const auto key = std::make_pair(line.window, line.message);
+    auto found = names_.find(key);
+    if (found == names_.end()) {
+        Record record{};
+        record.window = line.window;
+        record.message = line.message;
+        found = names_.emplace(key, namer_.Name(record)).first;
+    }
+    return found->second;
+}
+
+bool TLogLines::Passes(const Line& line)
+{
+    if (show_.empty() && hide_.empty())
+        return true;
+    const std::string& name = NameOf(line);
+    for (const std::string& prefix : hide_)
+        if (StartsWith(name, prefix))
+            return false;
+    if (show_.empty())
+        return true;
+    for (const std::string& prefix : show_)
+        if (StartsWith(name, prefix))
+            return true;
+    return false;
+}
+
+void TLogLines::SetFilter(std::wstring_view filter)
+{
+    show_.clear();
+    hide_.clear();
+    std::wstring word;
+    const auto take = [&] {
+        if (!word.empty()) {
+            const bool hide = word[0] == L'-';
+            std::string prefix = Upper(base::FromWide(hide ? std::wstring_view(word).substr(1) : word, CP_UTF8));
+            if (!prefix.empty())
+                (hide ? hide_ : show_).push_back(std::move(prefix));
+        }
+        word.clear();
+    };
+    for (const wchar_t c : filter) {
+        if (c == L' ' || c == L',' || c == L'\t')
+            take();
+        else
+            word += c;
+    }
+    take();
+    shown_.clear();
+    for (std::uint32_t i = 0; i < lines_.size(); ++i)
+        if (Passes(lines_[i]))
+            shown_.push_back(i);
+}
+
+std::wstring TLogLines::Cell(std::size_t shownRow, int column)
+{
+    if (shownRow >= shown_.size())
+        return {};
+    const std::uint32_t index = shown_[shownRow];
+    const Line& line = lines_[index];
+    wchar_t text[32];
+    switch (column) {
+    case Number:
+        return std::to_wstring(index + 1);
+    case Time:
+        std::swprintf(text, 32, L"%.3f", line.milliseconds);
+        return text;
+    case Window:
+        return Wide(WindowTree::HandleText(reinterpret_cast<HWND>(static_cast<UINT_PTR>(line.window))));
+    case Kind:
+        return std::wstring(1, static_cast<wchar_t>(MessageText::KindLetter(line.kind)));
+    case Name:
+        return Wide(NameOf(line));
+    case WParam:
+        return Hex(line.wParam);
+    case LParam:
+        return Hex(line.lParam);
+    case Result:
+        return line.kind == MessageRecordFormat::kReturned ? std::to_wstring(static_cast<long long>(line.result))
+                                                           : std::wstring();
+    case Decoded: {
+        if (!line.decoded)
+            return {};
+        std::string all;
+        for (const MessageText::Field& field : MessageText::Decoded(DecodedRecord(line))) {
+            if (!all.empty())
+                all += "  ";
+            all += field.key + "=" + (field.text ? "\"" + field.value + "\"" : field.value);
+        }
+        return Wide(all);
+    }
+    default:
+        return {};
+    }
+}
+
+std::wstring TLogLines::RowText(std::size_t shownRow)
+{
+    std::wstring row;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column)
+            row += L'\t';
+        row += CopyText::Cell(Cell(shownRow, column));
+    }
+    return row;
+}

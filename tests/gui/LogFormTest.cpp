@@ -1,0 +1,250 @@
+// The log window, in this process, logging the fixture program's window:
+// its lines, the filter, the copy, the saved file, pause, the resize, and
+// the end of the log on close.
+
+#include "base/Text.h"
+#include "gui/LogForm.h"
+#include "support/Desktop.h"
+#include "support/FixtureWindows.h"
+#include "support/FormFixture.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr UINT kPlay = WM_USER + 100;
+
+class LogWindow : public fixture::MainForm {
+protected:
+    desktop::Program target{L"wintree_fixture.exe", L"MessageFixture", L"messages"};
+    HWND window = target.MainWindow();
+    TLogForm* log = nullptr;
+
+    // The tree's "Log messages" on a root node for the fixture's window.
+    void OpenLog()
+    {
+        const toolkit::TreeNode node = Form1->TreeView1->AddRoot("MessageFixture", reinterpret_cast<std::uintptr_t>(window));
+        Form1->TreeView1LogMessages(Form1->TreeView1, node);
+        log = Form1->LogForm();
+        ASSERT_NE(log, nullptr);
+        ASSERT_TRUE(log->Logging()) << base::FromWide(log->Label3->Caption(), CP_UTF8);
+    }
+
+    // Plays a round and waits until its last message is in the list.
+    void PlayRound()
+    {
+        PostMessageW(window, kPlay, 0, 0);
+        ASSERT_TRUE(desktop::WaitUntil([&] { return Find(L"WM_USER+9") >= 0; })) << "the round did not reach the list";
+    }
+
+    // The list's text of a cell, as the control hands it out.
+    std::wstring Cell(int row, int column) const
+    {
+        wchar_t text[512] = L"";
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 512;
+        SendMessageW(log->List1->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+
+    int Find(const std::wstring& name, int from = 0) const
+    {
+        const int rows = log->List1->RowCount();
+        for (int row = from; row < rows; ++row)
+            if (Cell(row, TLogLines::Name) == name)
+                return row;
+        return -1;
+    }
+};
+
+TEST_F(LogWindow, ShowsTheMessagesInOrderWithTheirPartsOnWine)
+{
+    OpenLog();
+    PlayRound();
+    const int setText = Find(L"WM_SETTEXT");
+    ASSERT_GE(setText, 0);
+    EXPECT_EQ(Cell(setText, TLogLines::Kind), L"S");
+    EXPECT_EQ(Cell(setText, TLogLines::Decoded), L"text=\"Log \u2713 \u00E9\"");
+    // Copied and saved as the other copies write a value that holds quotes.
+    const std::wstring row = log->Lines().RowText(static_cast<size_t>(setText));
+    EXPECT_EQ(row.substr(row.rfind(L'\t') + 1), L"\"text=\"\"Log \u2713 \u00E9\"\"\"");
+    const int app = Find(L"WM_APP+1", setText);
+    ASSERT_GT(app, setText);
+    EXPECT_EQ(Cell(app, TLogLines::WParam), L"0x7");
+    EXPECT_EQ(Cell(app, TLogLines::LParam), L"0x8");
+    const int returned = Find(L"WM_APP+1", app + 1);
+    ASSERT_GT(returned, app);
+    EXPECT_EQ(Cell(returned, TLogLines::Kind), L"R");
+    EXPECT_EQ(Cell(returned, TLogLines::Result), L"42");
+    const int registered = Find(L"WintreeFixtureMessage", returned);
+    EXPECT_GT(registered, returned);
+    const int notify = Find(L"WM_NOTIFY", registered);
+    ASSERT_GT(notify, registered);
+    EXPECT_NE(Cell(notify, TLogLines::Decoded).find(L"codeName=\"NM_CLICK\""), std::wstring::npos);
+    const int posted = Find(L"WM_USER+6", notify);
+    ASSERT_GT(posted, notify);
+    EXPECT_EQ(Cell(posted, TLogLines::Kind), L"P");
+    EXPECT_EQ(Cell(setText, TLogLines::Window), Cell(posted, TLogLines::Window));
+    EXPECT_LE(TLogLines::kLineBytes, 64u);
+}
+
+TEST_F(LogWindow, FilterShowsAndHidesByNamePrefixOnWine)
+{
+    OpenLog();
+    PlayRound();
+    struct Case {
+        const wchar_t* filter;
+        const wchar_t* shown;  // a name that must be in the list
+        const wchar_t* hidden; // a name that must not
+    } cases[] = {
+        {L"WM_APP", L"WM_APP+1", L"WM_SETTEXT"},         // show only what begins so
+        {L"-WM_USER -wm_settext", L"WM_APP+1", L"WM_USER+5"}, // hide, in any case
+        {L"wm_user+5, wm_app", L"WM_USER+5", L"WM_NOTIFY"},   // several words
+        {L"", L"WM_SETTEXT", nullptr},                   // no filter: all again
+    };
+    const int all = log->List1->RowCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        SetWindowTextW(log->Edit1->Handle(), c.filter);
+        fixture::PumpMessages();
+        EXPECT_GE(Find(c.shown), 0);
+        if (c.hidden) {
+            EXPECT_EQ(Find(c.hidden), -1);
+        }
+    }
+    EXPECT_GE(log->List1->RowCount(), all);
+}
+
+TEST_F(LogWindow, CopiesTheSelectedLinesPausesAndEndsOnCloseOnWine)
+{
+    OpenLog();
+    PlayRound();
+    const int returned = Find(L"WM_APP+1", Find(L"WM_APP+1") + 1);
+    ASSERT_GE(returned, 0);
+    ListView_SetItemState(log->List1->Handle(), returned, LVIS_SELECTED, LVIS_SELECTED);
+    log->List1Copy(log->List1);
+    // Another program may hold the clipboard for a moment while it reads it.
+    ASSERT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"";
+    if (data)
+        GlobalUnlock(data);
+    CloseClipboard();
+    const size_t lineEnd = copied.find(L"\r\n");
+    ASSERT_NE(lineEnd, std::wstring::npos);
+    EXPECT_EQ(copied.substr(lineEnd + 2), log->Lines().RowText(static_cast<size_t>(returned)));
+    EXPECT_NE(copied.find(L"\tR\tWM_APP+1\t0x7\t0x8\t42\t"), std::wstring::npos) << copied;
+
+    // Paused: the next round is not kept.
+    SendMessageW(log->Button1->Handle(), BM_CLICK, 0, 0);
+    const size_t before = log->Lines().Count();
+    SendMessageW(window, kPlay, 0, 0);
+    log->Poll();
+    EXPECT_EQ(log->Lines().Count(), before);
+    SendMessageW(log->Button1->Handle(), BM_CLICK, 0, 0);
+
+    // Closed: the log is over and the program goes on answering.
+    SendMessageW(log->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(log->Logging());
+    EXPECT_FALSE(IsWindowVisible(log->Handle()));
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(window, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    EXPECT_EQ(answer, 42u);
+}
+
+TEST_F(LogWindow, SavesTheLinesShownWholeOrSaysWhyNotOnWine)
+{
+    OpenLog();
+    PlayRound();
+    SetWindowTextW(log->Edit1->Handle(), L"WM_APP");
+    const std::wstring folder = desktop::TestFolder() + L"log-save\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring file = folder + L"log \u2713.txt";
+    DeleteFileW(file.c_str());
+    const auto read = [](const std::wstring& path) {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    // The lines the filter shows, under the headers, as the copy has them.
+    ASSERT_TRUE(log->SaveTo(file)) << base::FromWide(log->Label3->Caption(), CP_UTF8);
+    std::wstring expected = log->HeaderText() + L"\r\n";
+    for (size_t row = 0; row < log->Lines().Shown(); ++row)
+        expected += log->Lines().RowText(row) + L"\r\n";
+    EXPECT_EQ(read(file), base::FromWide(expected, CP_UTF8));
+    EXPECT_NE(read(file).find("\tR\tWM_APP+1\t0x7\t0x8\t42\t"), std::string::npos);
+    EXPECT_EQ(read(file).find("WM_SETTEXT"), std::string::npos) << "only the lines shown";
+    EXPECT_NE(log->Label3->Caption().find(file), std::wstring::npos);
+
+    // A folder that does not exist: nothing written, and the status says why.
+    const std::wstring missing = folder + L"missing\\log.txt";
+    EXPECT_FALSE(log->SaveTo(missing));
+    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::wstring status = log->Label3->Caption();
+    EXPECT_EQ(status.find(L"Cannot save the log to " + missing + L": "), 0u) << base::FromWide(status, CP_UTF8);
+    EXPECT_EQ(status.find(L'\n'), std::wstring::npos) << "one line";
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Made larger, the list takes the extra room and the controls above it stay;
+// never smaller than the design.
+TEST_F(LogWindow, TheListTakesWhatTheWindowGainsOnWine)
+{
+    OpenLog();
+    const auto rect = [](HWND wnd) {
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        return r;
+    };
+    const RECT form = rect(log->Handle());
+    const RECT list = rect(log->List1->Handle());
+    const RECT edit = rect(log->Edit1->Handle());
+    const RECT status = rect(log->Label3->Handle());
+    SetWindowPos(log->Handle(), nullptr, 0, 0, form.right - form.left + 200, form.bottom - form.top + 100,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT form2 = rect(log->Handle());
+    const int dx = (form2.right - form2.left) - (form.right - form.left);
+    const int dy = (form2.bottom - form2.top) - (form.bottom - form.top);
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    const RECT list2 = rect(log->List1->Handle());
+    EXPECT_EQ(list2.right - list2.left, list.right - list.left + dx);
+    EXPECT_EQ(list2.bottom - list2.top, list.bottom - list.top + dy);
+    const RECT edit2 = rect(log->Edit1->Handle());
+    EXPECT_EQ(edit2.left - form2.left, edit.left - form.left);
+    EXPECT_EQ(edit2.right - edit2.left, edit.right - edit.left);
+    const RECT status2 = rect(log->Label3->Handle());
+    EXPECT_EQ(status2.top - form2.top, status.top - form.top + dy) << "the status stays below the list";
+
+    // Smaller than the design: held at the design size.
+    SetWindowPos(log->Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT form3 = rect(log->Handle());
+    EXPECT_EQ(form3.right - form3.left, form.right - form.left);
+    EXPECT_EQ(form3.bottom - form3.top, form.bottom - form.top);
+}
+
+TEST_F(LogWindow, RefusesWintreesOwnWindowOnWine)
+{
+    const toolkit::TreeNode node =
+        Form1->TreeView1->AddRoot("Form1", reinterpret_cast<std::uintptr_t>(Form1->Handle()));
+    std::string refusal;
+    TLogForm* form = nullptr;
+    toolkit::Application::Instance().CreateForm(form);
+    EXPECT_FALSE(form->StartLog(Form1->Handle(), refusal));
+    EXPECT_NE(refusal.find("does not log its own windows"), std::string::npos) << refusal;
+    EXPECT_FALSE(form->Logging());
+    // Said in the window, in one line.
+    EXPECT_EQ(base::FromWide(form->Label3->Caption(), CP_UTF8), "Cannot log: " + refusal);
+    EXPECT_EQ(refusal.find('\n'), std::string::npos);
+    (void)node;
+}
+
+} // namespace
