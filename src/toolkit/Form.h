@@ -77,9 +77,6 @@ struct LayoutHandlers {
     using HintHandler = std::wstring (TForm::*)(Object* sender, TreeNode node);
 };
 
-// Which edges of a control follow the form's when the form is resized: the
-// distance from the control's right (bottom) edge to the form's stays as
-// designed. Neither: the control keeps its design place and size.
 // A command of a control: an entry of its context menu (the caption, one of
 // the program's own texts, followed by its key) and a key, while the form is
 // active. A tree view's node handler gets the node that the menu was opened

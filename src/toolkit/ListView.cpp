@@ -29,29 +29,6 @@ void ListView::SetFullRowSelect()
     SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, exStyle, exStyle);
 }
 
-void ListView::AddColumn(const base::Text& caption, int width)
-{
-    std::wstring text = base::ToWide(caption);
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = scale_.Of(width);
-    column.pszText = text.data();
-    column.iSubItem = ColumnCount();
-    if (SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(ColumnCount()),
-                     reinterpret_cast<LPARAM>(&column)) < 0)
-        throw base::Error("The list view refused a column.");
-    designWidths_.push_back(width);
-}
-
-void ListView::Rescale(const Scale& scale)
-{
-    scale_ = scale;
-    for (int column = 0; column < ColumnCount(); ++column)
-        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
-                     MAKELPARAM(scale_.Of(designWidths_[static_cast<size_t>(column)]), 0));
-}
-
 int ListView::AddRow(const base::Text& caption)
 {
     std::wstring text = base::ToWide(caption);
@@ -83,27 +60,10 @@ const std::vector<std::wstring>& ListView::SubItems(int row) const
     return subItems_.at(static_cast<size_t>(row));
 }
 
-int ListView::RowCount() const
-{
-    return static_cast<int>(SendMessageW(Handle(), LVM_GETITEMCOUNT, 0, 0));
-}
-
 void ListView::Clear()
 {
     SendMessageW(Handle(), LVM_DELETEALLITEMS, 0, 0);
     subItems_.clear();
-}
-
-std::wstring ListView::ColumnCaption(int column) const
-{
-    std::vector<wchar_t> buffer(512);
-    LVCOLUMNW query{};
-    query.mask = LVCF_TEXT;
-    query.pszText = buffer.data();
-    query.cchTextMax = static_cast<int>(buffer.size());
-    if (!SendMessageW(Handle(), LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&query)))
-        return {};
-    return query.pszText;
 }
 
 std::wstring ListView::Caption(int row) const
@@ -120,18 +80,6 @@ std::wstring ListView::Caption(int row) const
         if (length + 1 < buffer.size() || buffer.size() >= (1u << 22))
             return std::wstring(query.pszText, std::min(length, buffer.size() - 1));
         buffer.resize(buffer.size() * 4);
-    }
-}
-
-std::vector<int> ListView::SelectedRows() const
-{
-    std::vector<int> rows;
-    for (int row = -1;;) {
-        row = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(row),
-                                            MAKELPARAM(LVNI_SELECTED, 0)));
-        if (row < 0 || (!rows.empty() && row <= rows.back()))
-            return rows;
-        rows.push_back(row);
     }
 }
 

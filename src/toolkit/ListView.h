@@ -4,14 +4,14 @@
 // A row keeps all of its sub-items, also those for which there is no column.
 
 #include "base/Text.h"
-#include "toolkit/Control.h"
+#include "toolkit/ReportList.h"
 
 #include <string>
 #include <vector>
 
 namespace toolkit {
 
-class ListView : public Control {
+class ListView : public ReportList {
 public:
     // Starts as the toolkit's every list view starts: icon view, single
     // selection, no sorting, captions editable in place, sunken border.
@@ -20,11 +20,6 @@ public:
     void SetReportView();
     void SetFullRowSelect();
 
-    // Appends a column on the right, left-aligned; its width is the design's,
-    // drawn in the control's scale.
-    void AddColumn(const base::Text& caption, int width);
-    void Rescale(const Scale& scale) override;
-
     // Appends a row after the existing ones and returns its index.
     int AddRow(const base::Text& caption);
     // Replaces the row's sub-items; each shows in the column after the
@@ -32,15 +27,10 @@ public:
     void SetSubItems(int row, std::vector<std::wstring> subItems);
     const std::vector<std::wstring>& SubItems(int row) const;
 
-    int RowCount() const;
     void Clear();
 
-    int ColumnCount() const noexcept { return static_cast<int>(designWidths_.size()); }
-    // Texts as the control shows them (a caption may have been edited in place).
-    std::wstring ColumnCaption(int column) const;
+    // As the control shows it (a caption may have been edited in place).
     std::wstring Caption(int row) const;
-    // The selected rows, in order.
-    std::vector<int> SelectedRows() const;
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
     POINT MenuPoint() const override;
@@ -48,8 +38,6 @@ public:
 private:
     void SetCell(int row, int column, std::wstring text);
 
-    std::vector<int> designWidths_; // one a column, in the design's pixels
-    Scale scale_;
     std::vector<std::vector<std::wstring>> subItems_;
 };
 

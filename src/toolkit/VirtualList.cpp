@@ -15,29 +15,6 @@ VirtualList::VirtualList(HWND parent, const Bounds& bounds)
     SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, exStyle, exStyle);
 }
 
-void VirtualList::AddColumn(const base::Text& caption, int width)
-{
-    std::wstring text = base::ToWide(caption);
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = scale_.Of(width);
-    column.pszText = text.data();
-    column.iSubItem = ColumnCount();
-    if (SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(ColumnCount()),
-                     reinterpret_cast<LPARAM>(&column)) < 0)
-        throw base::Error("The list view refused a column.");
-    designWidths_.push_back(width);
-}
-
-void VirtualList::Rescale(const Scale& scale)
-{
-    scale_ = scale;
-    for (int column = 0; column < ColumnCount(); ++column)
-        SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
-                     MAKELPARAM(scale_.Of(designWidths_[static_cast<size_t>(column)]), 0));
-}
-
 bool VirtualList::AtEnd() const
 {
     const int rows = RowCount();
@@ -61,23 +38,6 @@ void VirtualList::ResetRows(int rows)
 {
     SetRowCount(rows);
     InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-int VirtualList::RowCount() const
-{
-    return static_cast<int>(SendMessageW(Handle(), LVM_GETITEMCOUNT, 0, 0));
-}
-
-std::vector<int> VirtualList::SelectedRows() const
-{
-    std::vector<int> rows;
-    for (int row = -1;;) {
-        row = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(row),
-                                            MAKELPARAM(LVNI_SELECTED, 0)));
-        if (row < 0 || (!rows.empty() && row <= rows.back()))
-            return rows;
-        rows.push_back(row);
-    }
 }
 
 bool VirtualList::Notify(const NMHDR& header, LRESULT& result)

@@ -5,8 +5,7 @@
 // It keeps to the end of the list as rows are added, unless the user has
 // scrolled away from the end.
 
-#include "base/Text.h"
-#include "toolkit/Control.h"
+#include "toolkit/ReportList.h"
 
 #include <functional>
 #include <string>
@@ -14,14 +13,9 @@
 
 namespace toolkit {
 
-class VirtualList : public Control {
+class VirtualList : public ReportList {
 public:
     VirtualList(HWND parent, const Bounds& bounds);
-
-    // Appends a column on the right; its width is the design's, drawn in the
-    // control's scale.
-    void AddColumn(const base::Text& caption, int width);
-    void Rescale(const Scale& scale) override;
 
     // The text of a cell, asked when the control draws it.
     std::function<std::wstring(int row, int column)> CellText;
@@ -32,19 +26,12 @@ public:
     void SetRowCount(int rows);
     // The number of rows, when any row may have changed: all are drawn again.
     void ResetRows(int rows);
-    int RowCount() const;
-    // The selected rows, in order.
-    std::vector<int> SelectedRows() const;
     // Whether the last row is in view (or there are no rows).
     bool AtEnd() const;
-
-    int ColumnCount() const noexcept { return static_cast<int>(designWidths_.size()); }
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
 
 private:
-    std::vector<int> designWidths_;
-    Scale scale_;
     std::wstring cell_; // the text handed to the control, kept until it asks again
 };
 
