@@ -17,10 +17,6 @@
 
 namespace {
 
-// The entries of the tree's context menu, each of one height: Highlight,
-// Copy, Refresh, Log messages, Properties, Find..., Show details in nodes.
-constexpr int kTreeMenuEntries = 7;
-
 using fixture::Data;
 using namespace endtoend;
 
@@ -151,17 +147,7 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
         EmptyTheClipboard();
         if (c.rightClick) {
             const POINT at = Middle(remote::NodeRect(controls.tree, NodeOf(c.rightClick).item));
-            desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                             " click 3");
-            std::vector<HWND> menus;
-            ASSERT_TRUE(desktop::WaitUntil([&] {
-                return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty();
-            }));
-            // Entries of one height: "Copy" is the second.
-            RECT menu{};
-            GetWindowRect(menus[0], &menu);
-            desktop::Click((menu.left + menu.right) / 2,
-                           menu.top + (menu.bottom - menu.top) * 3 / (2 * kTreeMenuEntries));
+            ASSERT_TRUE(ChooseTreeMenuEntry(program.Id(), at, TreeMenuEntry::Copy));
         } else {
             Keys(c.keys);
         }
@@ -183,27 +169,18 @@ TEST_F(FindCopy, TheContextMenuBesideANodesLabelWorksOnThatNodeOnWine)
     const struct {
         const char* what;
         int x;
-        int entry; // of the tree menu's entries: 0 "Highlight", 1 "Copy"
+        TreeMenuEntry entry;
     } cases[] = {
-        {"right of the label, Copy", label.right + 30, 1},
-        {"left of the label, in the indent, Copy", label.left - 12, 1},
-        {"right of the label, Highlight", label.right + 30, 0},
+        {"right of the label, Copy", label.right + 30, TreeMenuEntry::Copy},
+        {"left of the label, in the indent, Copy", label.left - 12, TreeMenuEntry::Copy},
+        {"right of the label, Highlight", label.right + 30, TreeMenuEntry::Highlight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Select(root);
         EmptyTheClipboard();
-        desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(c.x) + " " + std::to_string(y) +
-                         " click 3");
-        std::vector<HWND> menus;
-        ASSERT_TRUE(desktop::WaitUntil([&] {
-            return !(menus = ShownWindowsOfClass(program.Id(), L"#32768")).empty();
-        }));
-        RECT menu{};
-        GetWindowRect(menus[0], &menu);
-        const int entryHeight = (menu.bottom - menu.top) / kTreeMenuEntries;
-        desktop::Click((menu.left + menu.right) / 2, menu.top + entryHeight * c.entry + entryHeight / 2);
-        if (c.entry == 1) {
+        ASSERT_TRUE(ChooseTreeMenuEntry(program.Id(), {c.x, y}, c.entry));
+        if (c.entry == TreeMenuEntry::Copy) {
             EXPECT_EQ(WaitForClipboardText(), L"PickFixture\t" + HandleText(grandchild));
         } else {
             std::vector<HWND> frames;

@@ -118,7 +118,7 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
         const char* what;
         HWND window;
         const char* keys;  // keys in the tree, with `window`'s node selected
-        bool doubleClick;  // else a right click and the menu's last entry
+        bool doubleClick;  // else a right click and the menu's "Properties"
     } cases[] = {
         {"Alt+Enter on the selected node", child, "alt+Return", false},
         {"a double click on a node", grandchild, nullptr, true},
@@ -130,25 +130,9 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
             ASSERT_EQ(remote::SelectedNode(remote::ReadTree(controls.tree))->data, Data(c.window));
             Keys(c.keys);
         } else if (c.doubleClick) {
-            const POINT at = NodePoint(c.window);
-            desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                             " click --repeat 2 --delay 50 1");
+            DoubleClickAt(NodePoint(c.window));
         } else {
-            const POINT at = NodePoint(c.window);
-            desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                             " click 3");
-            std::vector<HWND> menus;
-            ASSERT_TRUE(desktop::WaitUntil([&] {
-                menus.clear();
-                for (HWND top : remote::TopWindowsOf(program.Id()))
-                    if (remote::ClassOf(top) == L"#32768" && IsWindowVisible(top))
-                        menus.push_back(top);
-                return !menus.empty();
-            }));
-            // Six entries of one height: "Properties" is the fourth.
-            RECT menu{};
-            GetWindowRect(menus[0], &menu);
-            desktop::Click((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 7 / 12);
+            ASSERT_TRUE(ChooseTreeMenuEntry(program.Id(), NodePoint(c.window), TreeMenuEntry::Properties));
         }
         const HWND form = WaitForProperties(c.window);
         ASSERT_TRUE(form);
@@ -165,9 +149,7 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
     // Asked again for the same window: the one window comes to the front.
     const std::vector<HWND> before = PropertiesOf(child);
     ASSERT_EQ(before.size(), 1u);
-    const POINT at = NodePoint(child);
-    desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                     " click --repeat 2 --delay 50 1");
+    DoubleClickAt(NodePoint(child));
     EXPECT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == before.front(); }));
     EXPECT_EQ(PropertiesOf(child), before);
 }

@@ -78,6 +78,33 @@ std::uintptr_t SelectedWindow(HWND tree)
     return node ? node->data : 0;
 }
 
+namespace {
+
+std::string At(POINT at)
+{
+    return "/usr/bin/xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y);
+}
+
+} // namespace
+
+bool ChooseTreeMenuEntry(DWORD processId, POINT at, TreeMenuEntry entry)
+{
+    desktop::RunUnix(At(at) + " click 3");
+    std::vector<HWND> menus;
+    if (!desktop::WaitUntil([&] { return !(menus = ShownWindowsOfClass(processId, L"#32768")).empty(); }))
+        return false;
+    RECT menu{};
+    GetWindowRect(menus[0], &menu);
+    const int entryHeight = (menu.bottom - menu.top) / static_cast<int>(TreeMenuEntry::Count);
+    desktop::Click((menu.left + menu.right) / 2, menu.top + entryHeight * static_cast<int>(entry) + entryHeight / 2);
+    return true;
+}
+
+void DoubleClickAt(POINT at)
+{
+    desktop::RunUnix(At(at) + " click --repeat 2 --delay 50 1");
+}
+
 void Keys(const std::string& keys)
 {
     desktop::RunUnix("/usr/bin/xdotool key " + keys);

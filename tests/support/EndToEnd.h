@@ -33,6 +33,15 @@ remote::Node NodeOf(HWND tree, HWND wnd);
 // The window of the tree's selected node; 0 when none is selected.
 std::uintptr_t SelectedWindow(HWND tree);
 
+// The entries of the tree's context menu, each of one height.
+enum class TreeMenuEntry { Highlight, Copy, Refresh, LogMessages, Properties, Find, ShowDetails, Count };
+
+// A right click at a screen point, then a click on the tree's context menu
+// entry `entry` once the program's menu shows; false when no menu showed.
+bool ChooseTreeMenuEntry(DWORD processId, POINT at, TreeMenuEntry entry);
+// A double click at a screen point.
+void DoubleClickAt(POINT at);
+
 // Keys as xdotool names them ("ctrl+c", "shift+F10 Up Return").
 void Keys(const std::string& keys);
 
