@@ -8,9 +8,7 @@ namespace {
 
 std::wstring Compose(std::string_view operation, DWORD code)
 {
-    std::wstring text = SystemErrorText(code);
-    if (text.empty())
-        text = L"System error " + std::to_wstring(code) + L".";
+    const std::wstring text = SystemErrorText(code);
     std::wstring message = ToWide(operation);
     if (!message.empty())
         message += L": ";
@@ -41,6 +39,9 @@ std::wstring SystemErrorText(DWORD code)
         LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
         text.pop_back();
+    // A code the system has no text for is still a reason, never an empty one.
+    if (text.empty())
+        text = L"System error " + std::to_wstring(code) + L".";
     return text;
 }
 

@@ -26,7 +26,8 @@ private:
     std::wstring message_;
 };
 
-// The system's text for an error code, without the trailing line end.
+// The system's text for an error code, without the trailing line end;
+// "System error N." for a code it has no text for.
 std::wstring SystemErrorText(DWORD code);
 
 // Raises Error for `operation` with GetLastError()'s code.

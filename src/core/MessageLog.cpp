@@ -52,8 +52,10 @@ std::uint64_t Random64()
     return value;
 }
 
-// A section that only this user may open: a DACL with one entry, for the
-// user of this process's token.
+// A section that only this user may open, and no process of a lower
+// integrity level than this one, even of the same user: a DACL with one
+// entry for the user of this process's token, and a mandatory label at this
+// process's level that keeps lower levels from reading or writing it.
 class UserOnly {
 public:
     UserOnly()
@@ -62,11 +64,7 @@ public:
         if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
             base::RaiseLastError("OpenProcessToken");
         Owned owned(token);
-        DWORD size = 0;
-        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        user_.resize(size);
-        if (!GetTokenInformation(token, TokenUser, user_.data(), size, &size))
-            base::RaiseLastError("GetTokenInformation");
+        user_ = TokenPart(token, TokenUser);
         PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
         acl_.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
         auto* acl = reinterpret_cast<ACL*>(acl_.data());
@@ -75,6 +73,17 @@ public:
             !InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
             !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE))
             base::RaiseLastError("the log's security descriptor");
+        level_ = TokenPart(token, TokenIntegrityLevel);
+        if (!level_.empty()) {
+            PSID levelSid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(level_.data())->Label.Sid;
+            label_.resize(sizeof(ACL) + sizeof(SYSTEM_MANDATORY_LABEL_ACE) + GetLengthSid(levelSid));
+            auto* label = reinterpret_cast<ACL*>(label_.data());
+            if (!InitializeAcl(label, static_cast<DWORD>(label_.size()), ACL_REVISION) ||
+                !AddMandatoryAce(label, ACL_REVISION, 0,
+                                 SYSTEM_MANDATORY_LABEL_NO_WRITE_UP | SYSTEM_MANDATORY_LABEL_NO_READ_UP, levelSid) ||
+                !SetSecurityDescriptorSacl(&descriptor_, TRUE, label, FALSE))
+                base::RaiseLastError("the log's integrity label");
+        }
         attributes_.nLength = sizeof attributes_;
         attributes_.lpSecurityDescriptor = &descriptor_;
         attributes_.bInheritHandle = FALSE;
@@ -82,11 +91,55 @@ public:
     SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
 
 private:
+    // A part of the token's information; empty where the system has none.
+    static std::vector<unsigned char> TokenPart(HANDLE token, TOKEN_INFORMATION_CLASS part)
+    {
+        DWORD size = 0;
+        GetTokenInformation(token, part, nullptr, 0, &size);
+        std::vector<unsigned char> bytes(size);
+        if (size == 0 || !GetTokenInformation(token, part, bytes.data(), size, &size))
+            bytes.clear();
+        if (bytes.empty() && part == TokenUser)
+            base::RaiseLastError("GetTokenInformation");
+        return bytes;
+    }
+
     std::vector<unsigned char> user_;
     std::vector<unsigned char> acl_;
+    std::vector<unsigned char> level_;
+    std::vector<unsigned char> label_;
     SECURITY_DESCRIPTOR descriptor_{};
     SECURITY_ATTRIBUTES attributes_{};
 };
+
+DWORD WaitPlainly(HANDLE handle, DWORD milliseconds)
+{
+    return WaitForSingleObject(handle, milliseconds);
+}
+
+// The start message, sent from a thread of its own so that the caller can
+// wait for it as it waits for anything else.
+struct StartSend {
+    HWND window;
+    WPARAM section;
+    LPARAM key;
+};
+
+DWORD WINAPI SendStart(void* parameter)
+{
+    const auto* send = static_cast<const StartSend*>(parameter);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(send->window, RegisterWindowMessageW(kStartMessageName), send->section, send->key,
+                        SMTO_ABORTIFHUNG, 5000, &answer);
+    return 0;
+}
+
+// Whether the hook took the log; when it has not yet, it never will: the
+// log is marked over before the caller gives back what it handed over.
+bool Taken(RingHeader& header)
+{
+    return InterlockedCompareExchange(&header.state, kOver, kWaiting) == kAttached;
+}
 
 bool Is64BitProcess(HANDLE process)
 {
@@ -109,7 +162,7 @@ bool Exists(const std::wstring& path)
 std::uint32_t RoundCapacity(std::uint32_t capacity)
 {
     std::uint32_t rounded = 2;
-    while (rounded < capacity && rounded < (1u << 24))
+    while (rounded < capacity && rounded < kMaxCapacity)
         rounded <<= 1;
     return rounded;
 }
@@ -176,21 +229,20 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
 
     std::unique_ptr<Logger> logger(new Logger);
     logger->window_ = window;
+    logger->wait_ = options.wait ? options.wait : WaitPlainly;
     const std::uint32_t capacity = RoundCapacity(options.capacity);
     const std::uint64_t bytes = SectionBytes(capacity);
-    wchar_t name[80];
-    std::swprintf(name, 80, L"Local\\wintree.log.%016llx%016llx", static_cast<unsigned long long>(Random64()),
-                  static_cast<unsigned long long>(Random64()));
+    // Without a name: nobody can open it; the hook gets a handle of its own.
     UserOnly security;
     logger->section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE,
-                                          static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), name);
-    if (!logger->section_ || GetLastError() == ERROR_ALREADY_EXISTS)
+                                          static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
+    if (!logger->section_)
         return Refuse("cannot make the log's shared memory: " + SystemText(GetLastError()));
     logger->header_ =
         static_cast<RingHeader*>(MapViewOfFile(logger->section_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
     if (!logger->header_)
         return Refuse("cannot map the log's shared memory: " + SystemText(GetLastError()));
-    logger->reader_ = RingReader(logger->header_);
+    logger->reader_ = RingReader(logger->header_, capacity);
     RingHeader& header = *logger->header_;
     header.magic = kMagic;
     header.version = kVersion;
@@ -209,20 +261,41 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
     logger->ticksPerSecond_ = frequency.QuadPart;
 
     if (throughHelper) {
-        std::wstring command = L"\"" + folder + L"wintree-hook32.exe\" " + name;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
-                            &startup, &info))
+        // The helper inherits the section's handle, and that handle alone.
+        HANDLE inherited = nullptr;
+        if (!DuplicateHandle(GetCurrentProcess(), logger->section_, GetCurrentProcess(), &inherited, 0, TRUE,
+                             DUPLICATE_SAME_ACCESS))
+            return Refuse("cannot hand the log to wintree-hook32.exe: " + SystemText(GetLastError()));
+        Owned inheritedOwned(inherited);
+        SIZE_T listBytes = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &listBytes);
+        std::vector<unsigned char> list(listBytes);
+        auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
+        if (!InitializeProcThreadAttributeList(attributes, 1, 0, &listBytes))
             return Refuse("cannot start wintree-hook32.exe: " + SystemText(GetLastError()));
+        const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited,
+                                                      sizeof inherited, nullptr, nullptr);
+        wchar_t number[24];
+        std::swprintf(number, 24, L"%llu", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(inherited)));
+        std::wstring command = L"\"" + folder + L"wintree-hook32.exe\" " + number;
+        STARTUPINFOEXW startup{};
+        startup.StartupInfo.cb = sizeof startup;
+        startup.lpAttributeList = attributes;
+        PROCESS_INFORMATION info{};
+        const bool started = listed && CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                                      DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                                      nullptr, &startup.StartupInfo, &info);
+        const DWORD error = GetLastError();
+        DeleteProcThreadAttributeList(attributes);
+        if (!started)
+            return Refuse("cannot start wintree-hook32.exe: " + SystemText(error));
         CloseHandle(info.hThread);
         logger->helper_ = info.hProcess;
-        const DWORD start = GetTickCount();
-        while (header.state == kWaiting && WaitForSingleObject(logger->helper_, 20) == WAIT_TIMEOUT &&
-               GetTickCount() - start < 10000) {
+        const ULONGLONG start = GetTickCount64();
+        while (header.state == kWaiting && logger->wait_(logger->helper_, 20) == WAIT_TIMEOUT &&
+               GetTickCount64() - start < 10000) {
         }
-        if (header.state != kAttached)
+        if (!Taken(header))
             return Refuse(StateRefusal(header.state, header.error));
         return logger;
     }
@@ -244,11 +317,16 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
                          FILE_MAP_READ | FILE_MAP_WRITE, FALSE, 0))
         return Refuse("cannot hand the log to the program of " + handle + " (it may run with higher rights): " +
                       SystemText(GetLastError()));
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(window, RegisterWindowMessageW(kStartMessageName), reinterpret_cast<WPARAM>(inTarget),
-                        static_cast<LPARAM>(header.startKey), SMTO_ABORTIFHUNG, 5000, &answer);
-    if (header.state != kAttached) {
-        // Not taken: the handle given to the program is closed there.
+    StartSend send{window, reinterpret_cast<WPARAM>(inTarget), static_cast<LPARAM>(header.startKey)};
+    if (HANDLE sender = CreateThread(nullptr, 0, SendStart, &send, 0, nullptr)) {
+        logger->wait_(sender, INFINITE);
+        CloseHandle(sender);
+    } else {
+        SendStart(&send);
+    }
+    if (!Taken(header)) {
+        // Not taken, and now never to be: the handle in the program is still
+        // this side's, and is closed there.
         DuplicateHandle(process.handle, inTarget, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
         return Refuse(StateRefusal(header.state, header.error));
     }
@@ -283,7 +361,7 @@ void Logger::Stop()
     module_ = nullptr;
     if (helper_) {
         // It sees the log is over within its poll and removes its hooks.
-        if (WaitForSingleObject(helper_, 2000) == WAIT_TIMEOUT)
+        if (wait_(helper_, 2000) == WAIT_TIMEOUT)
             TerminateProcess(helper_, 1);
         CloseHandle(helper_);
         helper_ = nullptr;
@@ -292,7 +370,28 @@ void Logger::Stop()
 
 std::uint64_t RingReader::Dropped() const
 {
-    return header_ ? static_cast<std::uint64_t>(Load(&header_->dropped)) : 0;
+    return (header_ ? static_cast<std::uint64_t>(Load(&header_->dropped)) : 0) + abandoned_;
+}
+
+bool RingReader::SkipAbandoned()
+{
+    if (Load(&header_->reserved) <= next_) {
+        waitingSlot_ = -1; // nothing claimed: nothing to wait for
+        return false;
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (waitingSlot_ != next_) {
+        waitingSlot_ = next_;
+        waitingSince_ = now;
+        return false;
+    }
+    if (now - waitingSince_ < kAbandonedMs)
+        return false;
+    ++next_;
+    ++abandoned_;
+    waitingSlot_ = -1;
+    Release(header_, next_);
+    return true;
 }
 
 double Logger::Milliseconds(const Record& record) const

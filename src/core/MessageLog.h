@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <variant>
@@ -22,11 +23,17 @@ using MessageRecordFormat::Record;
 // rate the reader keeps up with.
 inline constexpr std::uint32_t kDefaultCapacity = 65536;
 
+// How the logger waits for the logged program and the 32-bit helper: as
+// WaitForSingleObject does (the default). A window program passes a wait
+// that keeps its windows answering meanwhile.
+using Wait = DWORD (*)(HANDLE handle, DWORD milliseconds);
+
 struct Options {
     HWND window = nullptr;
     bool children = false;
     // Records in the ring, a power of two of at least 2 (rounded up).
     std::uint32_t capacity = kDefaultCapacity;
+    Wait wait = nullptr;
 };
 
 // Why a log cannot start: one line, UTF-8, without a line end.
@@ -40,9 +47,17 @@ struct Refusal {
 // measure the ring apart from the hooks.
 class RingReader {
 public:
-    explicit RingReader(MessageRecordFormat::RingHeader* header = nullptr) : header_(header) {}
+    RingReader() = default;
+    // `capacity` is what the reader made the ring with, never what the
+    // header says now.
+    RingReader(MessageRecordFormat::RingHeader* header, std::uint32_t capacity)
+        : header_(header), capacity_(capacity)
+    {
+    }
 
-    // Hands each record written since the last call to `take`, in order.
+    // Hands each record written since the last call to `take`, in order, as
+    // a copy of its own with its lengths bounded; at most one ring's worth a
+    // call, so that a writer as fast as the reader cannot hold it here.
     // Returns how many there were.
     template <class Take>
     std::uint64_t Drain(Take&& take)
@@ -50,21 +65,42 @@ public:
         std::uint64_t count = 0;
         if (!header_)
             return 0;
-        while (const Record* record = MessageRecordFormat::Ready(header_, next_)) {
-            take(*record);
+        while (count < capacity_) {
+            const Record* record = MessageRecordFormat::Ready(header_, capacity_, next_);
+            if (!record) {
+                if (SkipAbandoned())
+                    continue;
+                break;
+            }
+            Record copy;
+            std::memcpy(static_cast<void*>(&copy), record, sizeof copy);
+            MessageRecordFormat::ClampLengths(copy);
             ++next_;
-            ++count;
             MessageRecordFormat::Release(header_, next_);
+            take(static_cast<const Record&>(copy));
+            ++count;
         }
         return count;
     }
 
-    // Records the writers could not write because the ring was full.
+    // Records lost: those the writers could not write because the ring was
+    // full, and slots a writer claimed and never filled.
     std::uint64_t Dropped() const;
 
+    // How long a claimed slot may stay unpublished before it is skipped.
+    static constexpr ULONGLONG kAbandonedMs = 1000;
+
 private:
-    MessageRecordFormat::RingHeader* header_;
+    // Moves past the next slot when a writer claimed it long ago and never
+    // published it.
+    bool SkipAbandoned();
+
+    MessageRecordFormat::RingHeader* header_ = nullptr;
+    std::uint32_t capacity_ = 0;
     LONG64 next_ = 0;
+    std::uint64_t abandoned_ = 0;
+    LONG64 waitingSlot_ = -1;
+    ULONGLONG waitingSince_ = 0;
 };
 
 class Logger {
@@ -114,6 +150,7 @@ private:
     HMODULE module_ = nullptr;
     HHOOK hooks_[3]{};
     HANDLE helper_ = nullptr; // wintree-hook32.exe, when it holds the hooks
+    Wait wait_ = nullptr;
     std::int64_t startTicks_ = 0;
     std::int64_t ticksPerSecond_ = 1;
 };

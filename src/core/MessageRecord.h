@@ -7,15 +7,20 @@
 // This header is all the hook takes from the rest of the program: it
 // includes nothing of the program, allocates nothing and throws nothing.
 //
-// The ring: writers claim a slot by moving `reserved` on with a compare and
-// exchange, fill the record, then publish it by storing its slot number
-// plus one in `sequence`. The reader takes records in slot order while the
-// next one is published and moves `consumed` on. A writer that would
-// overtake the reader drops its record and counts it; nobody ever waits.
+// The ring: a writer fills a record of its own, then claims a slot by moving
+// `reserved` on with a compare and exchange, copies the record in and
+// publishes it by storing its slot number plus one in `sequence`. The
+// reader takes records in slot order while the next one is published and
+// moves `consumed` on; a slot claimed and never published (a writer that
+// died between the two) is skipped after a while and counted. A writer
+// that would overtake the reader drops its record and counts it; nobody
+// ever waits. Each side keeps its own copy of the capacity, and the reader
+// bounds every length it reads: the section is writable by both programs.
 
 #include <windows.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace MessageRecordFormat {
 
@@ -41,6 +46,18 @@ enum Decoded : std::uint8_t {
     kNotify = 4,       // values: hwndFrom, idFrom, code
     kMinMaxInfo = 5,   // values: maxSize x,y, maxPosition x,y, minTrackSize x,y, maxTrackSize x,y
     kRect = 6,         // values: left, top, right, bottom
+    kNotRead = 7,      // values[0]: why the hook left the parameter alone (NotRead)
+};
+
+// Why a parameter that points somewhere was not read.
+enum NotRead : std::uint8_t {
+    // Sent from another thread, on a system that hands the hook the
+    // sender's own pointer: in another program it points at nothing of the
+    // logged one's, or at something else.
+    kForeignPointer = 1,
+    // Not readable in the logged program (a pointer that the system does not
+    // carry between programs, sent from another one).
+    kUnreadable = 2,
 };
 
 // Flags of a record.
@@ -83,7 +100,7 @@ struct alignas(8) RingHeader {
     std::uint32_t magic;
     std::uint32_t version;
     std::uint32_t recordSize;
-    std::uint32_t capacity; // records, a power of two
+    std::uint32_t capacity; // records, a power of two; each side keeps its own copy
     std::uint64_t window;   // the logged window
     std::uint32_t children; // its descendants too
     std::uint32_t loggerProcess;
@@ -122,12 +139,30 @@ inline void Store(volatile LONG64* value, LONG64 wanted)
     __atomic_store_n(value, wanted, __ATOMIC_RELEASE);
 }
 
-// The writer's side: a free record, or nullptr (then the drop is counted).
-inline Record* Claim(RingHeader* header, LONG64& slot)
+// Whether the start message's lParam carries `key`. An lParam of 32 bits
+// is signed: widened as it stands, a key with bit 31 set would never match.
+template <class Param>
+bool StartKeyMatches(std::uint64_t key, Param lParam)
+{
+    using Unsigned = std::make_unsigned_t<Param>;
+    return key == static_cast<std::uint64_t>(static_cast<Unsigned>(lParam));
+}
+
+// The capacities a ring may have: a power of two, its records within what
+// one section can hold.
+inline constexpr std::uint32_t kMaxCapacity = 1u << 24;
+inline bool ValidCapacity(std::uint32_t capacity)
+{
+    return capacity >= 2 && capacity <= kMaxCapacity && (capacity & (capacity - 1)) == 0;
+}
+
+// The writer's side: the slot to copy a finished record into, or nullptr
+// (then the drop is counted). `capacity` is the writer's own copy.
+inline Record* Claim(RingHeader* header, std::uint32_t capacity, LONG64& slot)
 {
     LONG64 next = Load(&header->reserved);
     for (;;) {
-        if (next - Load(&header->consumed) >= static_cast<LONG64>(header->capacity)) {
+        if (next - Load(&header->consumed) >= static_cast<LONG64>(capacity)) {
             InterlockedIncrement64(&header->dropped);
             return nullptr;
         }
@@ -135,7 +170,7 @@ inline Record* Claim(RingHeader* header, LONG64& slot)
         if (__atomic_compare_exchange_n(&header->reserved, &next, next + 1, false, __ATOMIC_ACQ_REL,
                                         __ATOMIC_ACQUIRE)) {
             slot = next;
-            return Records(header) + (next & (header->capacity - 1));
+            return Records(header) + (next & (capacity - 1));
         }
     }
 }
@@ -145,11 +180,23 @@ inline void Publish(Record* record, LONG64 slot)
     Store(&record->sequence, slot + 1);
 }
 
-// The reader's side: the record of slot `slot` once it is whole, else nullptr.
-inline const Record* Ready(RingHeader* header, LONG64 slot)
+// The reader's side: the record of slot `slot` once it is whole, else
+// nullptr. `capacity` is the reader's own copy.
+inline const Record* Ready(RingHeader* header, std::uint32_t capacity, LONG64 slot)
 {
-    Record* record = Records(header) + (slot & (header->capacity - 1));
+    Record* record = Records(header) + (slot & (capacity - 1));
     return Load(&record->sequence) == slot + 1 ? record : nullptr;
+}
+
+// A record's lengths as the reader may use them: a record lies in memory
+// that the logged program can write, so its counts are bounded by the
+// record's own arrays before anything reads by them.
+inline void ClampLengths(Record& record)
+{
+    if (record.textUnits > kTextUnits)
+        record.textUnits = kTextUnits;
+    if (record.classUnits > kClassUnits)
+        record.classUnits = kClassUnits;
 }
 
 // The reader is done with every slot before `slot`.

@@ -116,6 +116,14 @@ std::vector<Field> Decoded(const Record& record)
         number("right", v[2]);
         number("bottom", v[3]);
         break;
+    case kNotRead:
+        // Said, so that a message whose parameter was left alone is not
+        // taken for one that points at nothing.
+        fields.push_back({"notDecoded",
+                          v[0] == kForeignPointer ? "sent from another thread: its pointer is not readable here"
+                                                  : "the pointer is not readable in the program",
+                          true});
+        break;
     default:
         break;
     }

@@ -30,7 +30,8 @@ struct Field {
 
 // What the hook read where the message's parameters pointed, in a fixed
 // order per message; empty when it read nothing. A text cut by the hook is
-// followed by a field "<key>Cut" of value "true".
+// followed by a field "<key>Cut" of value "true". A parameter that the hook
+// could not trust is one text field, "notDecoded", that says why.
 std::vector<Field> Decoded(const Record& record);
 
 // Names messages by the class of the window they went to, asking each

@@ -98,7 +98,7 @@ bool IsMessagesCommand(const std::vector<std::wstring>& args)
 }
 
 Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<bool(const std::string&)>& write,
-                    const std::function<bool()>& stopped)
+                    const Stops& stops)
 {
     const auto parsed = ParseCommandLine(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed))
@@ -122,6 +122,8 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
     };
     MessageText::Namer namer;
     std::uint64_t count = 0;
+    // A drain takes at most a ring's worth: a program that writes as fast as
+    // this reads cannot keep the checks below from running.
     const auto drain = [&] {
         std::string batch;
         const std::uint64_t taken = logger.Drain([&](const Record& record) {
@@ -143,7 +145,10 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
     bool written = true;
     for (;;) {
         const ULONGLONG now = GetTickCount64();
-        bool over = stopped() || (options.seconds && now - start >= *options.seconds * 1000ull);
+        // With --seconds the log runs its time whatever standard input does.
+        bool over = (stops.interrupted && stops.interrupted()) ||
+                    (options.seconds ? now - start >= *options.seconds * 1000ull
+                                     : stops.inputEnded && stops.inputEnded());
         if (!over && now - windowChecked >= kWindowCheckMs) {
             windowChecked = now;
             over = !logger.WindowAlive();
@@ -157,6 +162,7 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
             Sleep(2);
     }
     logger.Stop();
+    // The tail: what was written before the hooks went, a ring's worth at most.
     if (written)
         written = drain();
     const std::uint64_t dropped = logger.Dropped();

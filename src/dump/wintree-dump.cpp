@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 #include "base/Text.h"
+#include "dump/ConsoleStop.h"
 #include "dump/Dump.h"
 #include "dump/MessageCommand.h"
 
@@ -11,10 +12,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -59,31 +58,6 @@ bool Write(DWORD stream, const std::string& utf8)
     return true;
 }
 
-// The message log ends on Ctrl+C, or when standard input ends (when there
-// is one to watch).
-std::atomic<bool> stopRequested{false};
-
-BOOL WINAPI OnConsoleControl(DWORD)
-{
-    stopRequested = true;
-    return TRUE;
-}
-
-void WatchStandardInput()
-{
-    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (input == nullptr || input == INVALID_HANDLE_VALUE)
-        return;
-    std::thread([input] {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        }
-        stopRequested = true;
-    }).detach();
-}
-
 } // namespace
 
 int main()
@@ -97,10 +71,10 @@ int main()
             args.emplace_back(argv[i]);
         LocalFree(argv);
         if (Dump::IsMessagesCommand(args)) {
-            WatchStandardInput();
+            Dump::ConsoleStop::Install();
             outcome = Dump::RunMessages(
                 args, [](const std::string& text) { return Write(STD_OUTPUT_HANDLE, text); },
-                [] { return stopRequested.load(); });
+                {Dump::ConsoleStop::Interrupted, Dump::ConsoleStop::InputEnded});
         } else {
             outcome = Dump::Run(args);
         }
@@ -110,8 +84,10 @@ int main()
     if (!Write(STD_OUTPUT_HANDLE, outcome.out)) {
         const std::string cause = base::FromWide(base::SystemErrorText(GetLastError()), CP_UTF8);
         Write(STD_ERROR_HANDLE, "wintree-dump: cannot write to standard output: " + cause + "\n");
-        return 1;
+        outcome.exitCode = 1;
+    } else {
+        Write(STD_ERROR_HANDLE, outcome.errors);
     }
-    Write(STD_ERROR_HANDLE, outcome.errors);
+    Dump::ConsoleStop::Finished();
     return outcome.exitCode;
 }

@@ -5,6 +5,7 @@
 #include "base/WholeFile.h"
 #include "core/Texts.h"
 #include "core/WindowTree.h"
+#include "toolkit/AnsweringWait.h"
 #include "toolkit/Clipboard.h"
 
 #include <commdlg.h>
@@ -98,7 +99,10 @@ bool TLogForm::StartLog(HWND window, std::string& refusal)
 bool TLogForm::Restart(std::string& refusal)
 {
     StopLog();
-    auto started = MessageLog::Logger::Start({FWindow, CheckBox1->Checked()});
+    // The program of the window is waited for while this window goes on
+    // answering (it may be busy for a few seconds, or a 32-bit helper start).
+    auto started = MessageLog::Logger::Start(
+        {FWindow, CheckBox1->Checked(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
     if (auto* refused = std::get_if<MessageLog::Refusal>(&started)) {
         refusal = refused->reason;
         // Said where the log would be, in one line; never an empty log
@@ -107,8 +111,7 @@ bool TLogForm::Restart(std::string& refusal)
         return false;
     }
     FLogger = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
-    FDroppedShown = 0;
-    ShowDropped();
+    ShowDropped(0);
     ShowStatus({});
     SetTimer(Handle(), kPollTimer, kPollMilliseconds, nullptr);
     return true;
@@ -119,36 +122,47 @@ void TLogForm::StopLog()
     if (!FLogger)
         return;
     KillTimer(Handle(), kPollTimer);
-    FLogger->Stop();
-    Poll();
-    FLogger.reset();
+    // Out of the member first: nothing that runs from here on can end this
+    // log a second time.
+    const std::unique_ptr<MessageLog::Logger> logger = std::move(FLogger);
+    logger->Stop();
+    // What the hook wrote before the hooks went is the log's tail: at most a
+    // ring's worth, one take.
+    Take(*logger);
 }
 
 void TLogForm::Poll()
 {
     if (!FLogger)
         return;
-    // Paused: what comes is taken from the ring (so that it does not fill)
-    // and not kept.
-    const std::uint64_t taken = FLogger->Drain([&](const MessageLog::Record& record) {
-        if (!FPaused)
-            FLines.Add(record, FLogger->Milliseconds(record));
-    });
-    // A poll that brings nothing touches nothing: an idle log costs no
-    // drawing, and the queue of the form's thread stays empty between polls.
-    if (taken > 0)
-        List1->SetRowCount(static_cast<int>(FLines.Shown()));
-    if (FLogger->Dropped() != FDroppedShown)
-        ShowDropped();
+    const std::uint64_t taken = Take(*FLogger);
     if (taken == 0 && !FLogger->WindowAlive()) {
+        // The lines stay; the line under them says why no more come.
         StopLog();
         ShowStatus(std::string(texts::LogWindowGone));
     }
 }
 
-void TLogForm::ShowDropped()
+std::uint64_t TLogForm::Take(MessageLog::Logger& logger)
 {
-    FDroppedShown = FLogger ? FLogger->Dropped() : 0;
+    // Paused: what comes is taken from the ring (so that it does not fill)
+    // and not kept.
+    const std::uint64_t taken = logger.Drain([&](const MessageLog::Record& record) {
+        if (!FPaused)
+            FLines.Add(record, logger.Milliseconds(record));
+    });
+    // A poll that brings nothing touches nothing: an idle log costs no
+    // drawing, and the queue of the form's thread stays empty between polls.
+    if (taken > 0)
+        List1->SetRowCount(static_cast<int>(FLines.Shown()));
+    if (logger.Dropped() != FDroppedShown)
+        ShowDropped(logger.Dropped());
+    return taken;
+}
+
+void TLogForm::ShowDropped(std::uint64_t dropped)
+{
+    FDroppedShown = dropped;
     if (FDroppedShown == 0) {
         ShowWindow(Label2->Handle(), SW_HIDE);
         return;

@@ -58,7 +58,9 @@ private:
     void WMTimer(toolkit::Message& Msg);
     void WMClose(toolkit::Message& Msg);
     bool Restart(std::string& refusal);
-    void ShowDropped();
+    // Takes what the hook has written (at most a ring's worth) into the lines.
+    std::uint64_t Take(MessageLog::Logger& logger);
+    void ShowDropped(std::uint64_t dropped);
     void ShowStatus(const std::string& utf8);
 
     std::unique_ptr<MessageLog::Logger> FLogger;

@@ -58,6 +58,8 @@ std::uint8_t ValueCount(std::uint8_t decoded)
     switch (decoded) {
     case MessageRecordFormat::kText:
         return 0;
+    case MessageRecordFormat::kNotRead:
+        return 1;
     case MessageRecordFormat::kNotify:
         return 3;
     case MessageRecordFormat::kRect:

@@ -1,11 +1,12 @@
 // wintree-hook32.exe: lets a 64-bit wintree log a 32-bit program. A 64-bit
 // process cannot set a hook of a 32-bit DLL, so the logger starts this
-// helper with the name of the log's section; the helper sets the hooks of
+// helper with the log's section, an unnamed one whose handle it inherits
+// (and no other handle); the helper sets the hooks of
 // wintree-hook32.dll (beside it) for the logged window's thread, hands the
 // section to the hook as the logger does itself, and keeps the hooks until
 // the log is over or the logger is gone.
 //
-//   wintree-hook32.exe SECTION-NAME
+//   wintree-hook32.exe SECTION-HANDLE   (the inherited handle, in decimal)
 // Exit status: 0 the log ran and is over, 1 the hooks could not be set
 // (the reason is the system error code in the section's header).
 
@@ -53,9 +54,22 @@ bool Beside(const wchar_t* name, wchar_t* path, DWORD size)
     return true;
 }
 
-int Run(const wchar_t* sectionName)
+// The handle number on the command line.
+HANDLE ParseHandle(const wchar_t* text)
 {
-    HANDLE section = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, sectionName);
+    UINT_PTR value = 0;
+    for (; *text == L' '; ++text) {
+    }
+    if (*text < L'0' || *text > L'9')
+        return nullptr;
+    for (; *text >= L'0' && *text <= L'9'; ++text)
+        value = value * 10 + static_cast<UINT_PTR>(*text - L'0');
+    return reinterpret_cast<HANDLE>(value);
+}
+
+int Run(const wchar_t* commandLine)
+{
+    HANDLE section = ParseHandle(commandLine);
     if (!section)
         return 1;
     auto* header = static_cast<RingHeader*>(MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
@@ -70,7 +84,7 @@ int Run(const wchar_t* sectionName)
     wchar_t dll[MAX_PATH];
     if (!Beside(L"wintree-hook32.dll", dll, MAX_PATH))
         return Fail(header, ERROR_FILENAME_EXCED_RANGE);
-    HMODULE module = LoadLibraryW(dll);
+    HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module)
         return Fail(header, GetLastError());
     const char* names[3] = {"WintreeCallWndProc", "WintreeCallWndRetProc", "WintreeGetMsgProc"};
@@ -88,11 +102,13 @@ int Run(const wchar_t* sectionName)
     if (!target ||
         !DuplicateHandle(GetCurrentProcess(), section, target, &inTarget, FILE_MAP_READ | FILE_MAP_WRITE, FALSE, 0))
         return Fail(header, GetLastError());
+    CloseHandle(section); // the view keeps the section
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(window, RegisterWindowMessageW(kStartMessageName), reinterpret_cast<WPARAM>(inTarget),
                         static_cast<LPARAM>(header->startKey), SMTO_ABORTIFHUNG, 5000, &answer);
-    if (header->state != kAttached) {
-        // Not taken: the handle given to the target is closed there.
+    // Not taken, and then never to be: the handle given to the target is
+    // still this side's, and is closed there.
+    if (InterlockedCompareExchange(&header->state, kOver, kWaiting) != kAttached) {
         DuplicateHandle(target, inTarget, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
         CloseHandle(target);
         return 1;

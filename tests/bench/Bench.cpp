@@ -38,6 +38,7 @@
 #include "gui/Main.h"
 #include "hook/HookLog.h"
 #include "support/Desktop.h"
+#include "support/OwnRing.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
@@ -748,69 +749,6 @@ private:
     std::thread reader_;
 };
 
-// A ring of this process's own, handed to the hook's code (HookLog) on a
-// thread of this process as the logger hands its ring to a logged program,
-// and read by the logger's reader: the hook's writing and the logger's
-// reading with no hook set and no other process.
-class OwnRing {
-public:
-    OwnRing(HWND window, bool children, std::uint32_t capacity = MessageLog::kDefaultCapacity)
-        : window_(window)
-    {
-        using namespace MessageRecordFormat;
-        const std::uint64_t bytes = SectionBytes(capacity);
-        section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(bytes >> 32),
-                                      static_cast<DWORD>(bytes), nullptr);
-        header_ = section_ ? static_cast<RingHeader*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
-        if (!header_)
-            throw std::runtime_error("cannot make a ring");
-        header_->magic = kMagic;
-        header_->version = kVersion;
-        header_->recordSize = sizeof(Record);
-        header_->capacity = capacity;
-        header_->window = reinterpret_cast<UINT_PTR>(window);
-        header_->children = children ? 1 : 0;
-        header_->loggerProcess = GetCurrentProcessId();
-        header_->startKey = 0x5EED;
-        reader_ = MessageLog::RingReader(header_);
-    }
-    ~OwnRing()
-    {
-        UnmapViewOfFile(header_);
-        CloseHandle(section_);
-    }
-    OwnRing(const OwnRing&) = delete;
-    OwnRing& operator=(const OwnRing&) = delete;
-
-    // The hook's code on the calling thread takes the ring, as from the
-    // logger's start message.
-    void Attach()
-    {
-        using namespace MessageRecordFormat;
-        HANDLE handed = nullptr;
-        DuplicateHandle(GetCurrentProcess(), section_, GetCurrentProcess(), &handed, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS);
-        CWPSTRUCT start{static_cast<LPARAM>(header_->startKey), reinterpret_cast<WPARAM>(handed),
-                        RegisterWindowMessageW(kStartMessageName), window_};
-        HookLog::Sent(start);
-        if (header_->state != kAttached)
-            throw std::runtime_error("the hook's code did not take the ring");
-    }
-    // Ends the log; the calling thread's hook code lets the ring go.
-    void Detach()
-    {
-        InterlockedExchange(&header_->state, MessageRecordFormat::kOver);
-        HookLog::Sent(CWPSTRUCT{0, 0, WM_NULL, window_});
-    }
-    MessageLog::RingReader& Reader() { return reader_; }
-
-private:
-    HWND window_;
-    HANDLE section_ = nullptr;
-    MessageRecordFormat::RingHeader* header_ = nullptr;
-    MessageLog::RingReader reader_;
-};
-
 // The ring alone: `records` written by the hook's code on a thread of their
 // own, as fast as it goes or `perSecond` a second, taken meanwhile by the
 // logger's reader on this thread as the dump takes them (a pause of 2 ms
@@ -821,7 +759,7 @@ struct RingRun {
 };
 RingRun RunRing(HWND window, std::uint64_t records, double perSecond)
 {
-    OwnRing ring(window, false);
+    support::OwnRing ring(window, false);
     std::atomic<bool> written{false};
     std::thread writer([&] {
         ring.Attach();
@@ -855,7 +793,7 @@ double NsPerCall(HWND logged, bool children, const std::function<void()>& call)
 {
     constexpr int kBatches = 9;
     constexpr int kCalls = 32768;
-    OwnRing ring(logged, children);
+    support::OwnRing ring(logged, children);
     ring.Attach();
     std::vector<double> batches;
     for (int batch = 0; batch < kBatches; ++batch) {

@@ -1,0 +1,39 @@
+#pragma once
+// A ring of this process's own, handed to the hook's code (HookLog) on a
+// thread of this process as the logger hands its ring to a logged program,
+// and read by the logger's reader: the hook's writing and the logger's
+// reading with no hook set and no other process. The benchmark times the
+// two through it; the tests check the ring's bookkeeping through it.
+
+#include "core/MessageLog.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace support {
+
+class OwnRing {
+public:
+    OwnRing(HWND window, bool children, std::uint32_t capacity = MessageLog::kDefaultCapacity);
+    ~OwnRing();
+    OwnRing(const OwnRing&) = delete;
+    OwnRing& operator=(const OwnRing&) = delete;
+
+    // The hook's code on the calling thread takes the ring, as from the
+    // logger's start message.
+    void Attach();
+    // Ends the log; the calling thread's hook code lets the ring go.
+    void Detach();
+    MessageLog::RingReader& Reader() { return reader_; }
+    // The shared header, as a logged program could write it.
+    MessageRecordFormat::RingHeader& Header() { return *header_; }
+
+private:
+    HWND window_;
+    HANDLE section_ = nullptr;
+    MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageLog::RingReader reader_;
+};
+
+} // namespace support
