@@ -21,8 +21,10 @@ struct ClassNames {
     size_t count;
 };
 
-// Each table is sorted by number; a number that has several names keeps
-// the first that the system's headers give it.
+// Each table is sorted by number (checked when the program is compiled, at
+// the end of the tables); a number that has several names keeps the
+// message's own name over a range's marker (WM_KEYDOWN, never WM_KEYFIRST),
+// else the first that the system's headers give it.
 constexpr Name kSystem[] = {
     {0x0000, "WM_NULL"},
     {0x0001, "WM_CREATE"},
@@ -116,7 +118,7 @@ constexpr Name kSystem[] = {
     {0x00AD, "WM_NCXBUTTONDBLCLK"},
     {0x00FE, "WM_INPUT_DEVICE_CHANGE"},
     {0x00FF, "WM_INPUT"},
-    {0x0100, "WM_KEYFIRST"},
+    {0x0100, "WM_KEYDOWN"},
     {0x0101, "WM_KEYUP"},
     {0x0102, "WM_CHAR"},
     {0x0103, "WM_DEADCHAR"},
@@ -136,6 +138,7 @@ constexpr Name kSystem[] = {
     {0x0115, "WM_VSCROLL"},
     {0x0116, "WM_INITMENU"},
     {0x0117, "WM_INITMENUPOPUP"},
+    {0x0118, "WM_SYSTIMER"},
     {0x0119, "WM_GESTURE"},
     {0x011A, "WM_GESTURENOTIFY"},
     {0x011F, "WM_MENUSELECT"},
@@ -156,7 +159,7 @@ constexpr Name kSystem[] = {
     {0x0136, "WM_CTLCOLORDLG"},
     {0x0137, "WM_CTLCOLORSCROLLBAR"},
     {0x0138, "WM_CTLCOLORSTATIC"},
-    {0x0200, "WM_MOUSEFIRST"},
+    {0x0200, "WM_MOUSEMOVE"},
     {0x0201, "WM_LBUTTONDOWN"},
     {0x0202, "WM_LBUTTONUP"},
     {0x0203, "WM_LBUTTONDBLCLK"},
@@ -1042,6 +1045,34 @@ constexpr ClassNames kClasses[] = {
     {L"msctls_trackbar32", kTBM, std::size(kTBM)},
     {L"msctls_updown32", kUDM, std::size(kUDM)},
 };
+
+
+// The lookup below needs every table in strictly increasing order.
+template <size_t N>
+constexpr bool Increasing(const Name (&names)[N])
+{
+    for (size_t i = 1; i < N; ++i)
+        if (!(names[i - 1].number < names[i].number))
+            return false;
+    return true;
+}
+static_assert(Increasing(kSystem), "kSystem must be sorted by number");
+static_assert(Increasing(kEM), "kEM must be sorted by number");
+static_assert(Increasing(kBM), "kBM must be sorted by number");
+static_assert(Increasing(kSTM), "kSTM must be sorted by number");
+static_assert(Increasing(kLB), "kLB must be sorted by number");
+static_assert(Increasing(kCB), "kCB must be sorted by number");
+static_assert(Increasing(kSBM), "kSBM must be sorted by number");
+static_assert(Increasing(kLVM), "kLVM must be sorted by number");
+static_assert(Increasing(kTVM), "kTVM must be sorted by number");
+static_assert(Increasing(kHDM), "kHDM must be sorted by number");
+static_assert(Increasing(kTCM), "kTCM must be sorted by number");
+static_assert(Increasing(kTB), "kTB must be sorted by number");
+static_assert(Increasing(kSB), "kSB must be sorted by number");
+static_assert(Increasing(kPBM), "kPBM must be sorted by number");
+static_assert(Increasing(kTBM), "kTBM must be sorted by number");
+static_assert(Increasing(kUDM), "kUDM must be sorted by number");
+static_assert(Increasing(kNotifications), "kNotifications must be sorted by number");
 
 const char* Find(const Name* names, size_t count, UINT number)
 {
