@@ -134,6 +134,17 @@ DWORD WINAPI SendStart(void* parameter)
     return 0;
 }
 
+// Closes a handle of another process (taken back here and closed: a
+// close-source duplicate with no target process is refused by Wine, and
+// leaves the handle open there).
+void CloseInProcess(HANDLE process, HANDLE handle)
+{
+    HANDLE back = nullptr;
+    if (DuplicateHandle(process, handle, GetCurrentProcess(), &back, 0, FALSE,
+                        DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS))
+        CloseHandle(back);
+}
+
 // Whether the hook took the log; when it has not yet, it never will: the
 // log is marked over before the caller gives back what it handed over.
 bool Taken(RingHeader& header)
@@ -327,7 +338,7 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
     if (!Taken(header)) {
         // Not taken, and now never to be: the handle in the program is still
         // this side's, and is closed there.
-        DuplicateHandle(process.handle, inTarget, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+        CloseInProcess(process.handle, inTarget);
         return Refuse(StateRefusal(header.state, header.error));
     }
     return logger;

@@ -434,10 +434,10 @@ void Returned(const CWPRETSTRUCT& done)
     Record record{};
     Begin(record, kReturned, done.hwnd, done.message, done.wParam, done.lParam);
     record.result = static_cast<std::int64_t>(done.lResult);
-    if (done.message == WM_GETTEXT && done.lParam && done.lResult > 0) {
+    if (done.message == WM_GETTEXT && done.lParam) {
         if (PointerTrust(true) == Trust::kNotRead) {
             MarkNotRead(record, kForeignPointer);
-        } else {
+        } else if (done.lResult > 0) {
             record.decoded = kText;
             const long long length = done.lResult < static_cast<LRESULT>(done.wParam)
                                          ? static_cast<long long>(done.lResult)

@@ -7,18 +7,26 @@
 
 extern "C" {
 
+// How many times the system has called the hook procedures in this
+// process. Nothing here reads it: it is for a look from outside (the tests
+// read it to see that hooks once removed are called no more).
+__declspec(dllexport) volatile LONG WintreeHookCalls = 0;
+
 __declspec(dllexport) LRESULT CALLBACK WintreeCallWndProc(int code, WPARAM wParam, LPARAM lParam)
 {
+    WintreeHookCalls = WintreeHookCalls + 1;
     return HookLog::CallWndProc(code, wParam, lParam);
 }
 
 __declspec(dllexport) LRESULT CALLBACK WintreeCallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
 {
+    WintreeHookCalls = WintreeHookCalls + 1;
     return HookLog::CallWndRetProc(code, wParam, lParam);
 }
 
 __declspec(dllexport) LRESULT CALLBACK WintreeGetMsgProc(int code, WPARAM wParam, LPARAM lParam)
 {
+    WintreeHookCalls = WintreeHookCalls + 1;
     return HookLog::GetMsgProc(code, wParam, lParam);
 }
 

@@ -109,7 +109,12 @@ int Run(const wchar_t* commandLine)
     // Not taken, and then never to be: the handle given to the target is
     // still this side's, and is closed there.
     if (InterlockedCompareExchange(&header->state, kOver, kWaiting) != kAttached) {
-        DuplicateHandle(target, inTarget, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+        // Taken back here and closed: a close-source duplicate with no
+        // target process is refused by Wine, and leaves the handle open there.
+        HANDLE back = nullptr;
+        if (DuplicateHandle(target, inTarget, GetCurrentProcess(), &back, 0, FALSE,
+                            DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS))
+            CloseHandle(back);
         CloseHandle(target);
         return 1;
     }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -35,23 +36,49 @@ struct MessageFixture {
     HWND child = FindWindowExW(window, nullptr, L"PickFixture", L"child");
 };
 
-bool HasModule(DWORD processId, const wchar_t* name)
+// Where a module of that name is loaded in the process, or null.
+HMODULE RemoteModule(DWORD processId, const wchar_t* name)
 {
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
     if (!process)
-        return false;
+        return nullptr;
     HMODULE modules[1024];
     DWORD bytes = 0;
-    bool found = false;
+    HMODULE found = nullptr;
     if (EnumProcessModules(process, modules, sizeof modules, &bytes)) {
         for (DWORD i = 0; i < bytes / sizeof(HMODULE) && !found; ++i) {
             wchar_t base[MAX_PATH];
-            if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH))
-                found = lstrcmpiW(base, name) == 0;
+            if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && lstrcmpiW(base, name) == 0)
+                found = modules[i];
         }
     }
     CloseHandle(process);
     return found;
+}
+
+bool HasModule(DWORD processId, const wchar_t* name)
+{
+    return RemoteModule(processId, name) != nullptr;
+}
+
+// How many times the hook DLL's procedures have been called in the process
+// (the counter it exports, read from the process's memory); -1 when the
+// DLL is not there.
+long HookCalls(DWORD processId)
+{
+    const HMODULE remote = RemoteModule(processId, L"wintree-hook64.dll");
+    const HMODULE local =
+        LoadLibraryExW((desktop::TestFolder() + L"wintree-hook64.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (!remote || !local)
+        return -1;
+    const auto offset = reinterpret_cast<const char*>(GetProcAddress(local, "WintreeHookCalls")) -
+                        reinterpret_cast<const char*>(local);
+    FreeLibrary(local);
+    HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, processId);
+    LONG calls = -1;
+    ReadProcessMemory(process, reinterpret_cast<const char*>(remote) + offset, &calls, sizeof calls, nullptr);
+    CloseHandle(process);
+    return calls;
 }
 
 std::wstring Decimal(HWND wnd)
@@ -193,6 +220,41 @@ desktop::ConsoleResult DumpWhilePlaying(HWND window, const std::wstring& argumen
     return result;
 }
 
+std::unique_ptr<MessageLog::Logger> StartLogger(const MessageLog::Options& options)
+{
+    auto started = MessageLog::Logger::Start(options);
+    if (auto* refusal = std::get_if<MessageLog::Refusal>(&started)) {
+        ADD_FAILURE() << refusal->reason;
+        return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
+}
+
+// Takes the log until `last` is seen (sent to the window) or the time is up.
+std::vector<Seen> SeenUntil(MessageLog::Logger& logger, UINT last)
+{
+    std::vector<Seen> seen;
+    desktop::WaitUntil([&] {
+        logger.Drain([&](const Record& r) {
+            Seen s{MessageText::KindWord(r.kind), r.message, {}, reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)),
+                   r.wParam, static_cast<long long>(r.lParam), r.result, {}};
+            for (const auto& field : MessageText::Decoded(r))
+                s.decoded[field.key] = field.value;
+            seen.push_back(s);
+        });
+        return std::any_of(seen.begin(), seen.end(), [&](const Seen& s) { return s.message == last; });
+    });
+    return seen;
+}
+
+const Seen* FindSeen(const std::vector<Seen>& seen, const char* kind, UINT message, WPARAM wParam = 0)
+{
+    for (const Seen& s : seen)
+        if (s.kind == kind && s.message == message && s.wParam == wParam)
+            return &s;
+    return nullptr;
+}
+
 TEST(MessageNamesTest, NamesByFamilyAndClassOnWine)
 {
     const UINT registered = RegisterWindowMessageW(L"WintreeNamesTest");
@@ -213,7 +275,10 @@ TEST(MessageNamesTest, NamesByFamilyAndClassOnWine)
         {PBM_SETPOS, L"PickFixture", "WM_USER+2"},                // the same number elsewhere
         {WM_APP + 1, L"PickFixture", "WM_APP+1"},
         {registered, L"PickFixture", "WintreeNamesTest"},         // by its registered name
-        {0x0118, L"PickFixture", "0x0118"},                       // no name
+        {WM_KEYDOWN, L"PickFixture", "WM_KEYDOWN"},               // its own name, not WM_KEYFIRST's
+        {WM_MOUSEMOVE, L"PickFixture", "WM_MOUSEMOVE"},           // not WM_MOUSEFIRST's
+        {0x0118, L"PickFixture", "WM_SYSTIMER"},
+        {0x0009, L"PickFixture", "0x0009"},                       // no name
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageNames::MessageName(c.message, c.className), c.name) << c.name;
@@ -276,6 +341,145 @@ TEST(MessageLogTest, RefusesOwnAndGoneWindowsOnWine)
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         EXPECT_EQ(reason.find('\n'), std::string::npos) << "one line";
     }
+}
+
+// Texts sent from another program (this one) in both forms, and a text
+// asked back: each is logged with the text that was sent or answered, or
+// without it where the system hands the hook the sender's own pointer
+// (Wine, which then also says the WM_GETTEXT returned 0); never with what
+// happens to lie at that address here, and the log goes on.
+TEST(MessageLogTest, TextsSentFromAnotherProgramOnWine)
+{
+    MessageFixture target;
+    auto logger = StartLogger({target.window, false});
+    ASSERT_TRUE(logger);
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(target.window, WM_SETTEXT, 1, reinterpret_cast<LPARAM>(L"wide \u2713 text"),
+                                    SMTO_ABORTIFHUNG, 5000, &answer));
+    ASSERT_TRUE(SendMessageTimeoutA(target.window, WM_SETTEXT, 2, reinterpret_cast<LPARAM>("ansi text"),
+                                    SMTO_ABORTIFHUNG, 5000, &answer));
+    wchar_t buffer[64] = L"";
+    ASSERT_TRUE(SendMessageTimeoutW(target.window, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                                    5000, &answer));
+    EXPECT_STREQ(buffer, L"ansi text");
+    SendMessageTimeoutW(target.window, WM_USER + 9, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    const std::vector<Seen> seen = SeenUntil(*logger, WM_USER + 9);
+    struct Case {
+        const char* kind;
+        UINT message;
+        WPARAM wParam;
+        const char* text;
+    } cases[] = {
+        {"sent", WM_SETTEXT, 1, "wide \xE2\x9C\x93 text"},
+        {"sent", WM_SETTEXT, 2, "ansi text"},
+        {"returned", WM_GETTEXT, 64, "ansi text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.message) + " " + c.text);
+        const Seen* line = FindSeen(seen, c.kind, c.message, c.wParam);
+        ASSERT_NE(line, nullptr) << "not in the log: the log stopped";
+        if (line->decoded.count("text")) {
+            EXPECT_EQ(line->decoded.at("text"), c.text);
+        } else if (c.message == WM_SETTEXT || line->result != 0) {
+            EXPECT_EQ(line->decoded.count("notDecoded"), 1u) << "neither the text nor why not";
+        }
+    }
+    ASSERT_NE(FindSeen(seen, "sent", WM_USER + 9), nullptr);
+}
+
+// A WM_NOTIFY whose pointer cannot be read in the program (sent from another
+// thread, as one from another program would come): the program goes on, and
+// the log says that the parameter was not decoded.
+TEST(MessageLogTest, ANotificationThatCannotBeReadIsNotDecodedOnWine)
+{
+    MessageFixture target;
+    auto logger = StartLogger({target.window, false});
+    ASSERT_TRUE(logger);
+    PostMessageW(target.window, WM_USER + 102, 0, 0);
+    const std::vector<Seen> seen = SeenUntil(*logger, WM_NOTIFY);
+    const Seen* notify = FindSeen(seen, "sent", WM_NOTIFY, 78);
+    ASSERT_NE(notify, nullptr) << "the notification is not in the log";
+    EXPECT_EQ(notify->decoded.count("from"), 0u);
+    EXPECT_EQ(notify->decoded.count("notDecoded"), 1u);
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(target.window, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer))
+        << "the program no longer answers";
+    EXPECT_EQ(answer, 42u);
+    EXPECT_EQ(target.program.WaitForExit(0), STILL_ACTIVE);
+}
+
+// A second log of a thread already logged is refused as busy, and the
+// handle it handed the program is closed there once: handles the program
+// opened meanwhile, which take the lowest numbers free there, stay open.
+HANDLE busyTarget = nullptr;
+HANDLE busyEvent = nullptr;
+std::vector<HANDLE> busyInTarget;
+
+DWORD WaitThenOpenInTarget(HANDLE handle, DWORD milliseconds)
+{
+    const DWORD result = WaitForSingleObject(handle, milliseconds);
+    // The start message has been answered: the program now opens handles.
+    for (int i = 0; i < 32 && busyInTarget.size() < 32; ++i) {
+        HANDLE inTarget = nullptr;
+        if (DuplicateHandle(GetCurrentProcess(), busyEvent, busyTarget, &inTarget, 0, FALSE, DUPLICATE_SAME_ACCESS))
+            busyInTarget.push_back(inTarget);
+    }
+    return result;
+}
+
+TEST(MessageLogTest, ASecondLogOfAThreadIsBusyAndClosesNoHandleOfTheProgramOnWine)
+{
+    MessageFixture target;
+    auto first = StartLogger({target.window, false});
+    ASSERT_TRUE(first);
+    busyTarget = OpenProcess(PROCESS_DUP_HANDLE, FALSE, target.program.Id());
+    busyEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    busyInTarget.clear();
+    ASSERT_TRUE(busyTarget && busyEvent);
+    auto second = MessageLog::Logger::Start({target.window, false, MessageLog::kDefaultCapacity, WaitThenOpenInTarget});
+    ASSERT_TRUE(std::holds_alternative<MessageLog::Refusal>(second));
+    EXPECT_NE(std::get<MessageLog::Refusal>(second).reason.find("another log already watches"), std::string::npos);
+    ASSERT_EQ(busyInTarget.size(), 32u);
+    for (HANDLE inTarget : busyInTarget) {
+        HANDLE back = nullptr;
+        EXPECT_TRUE(DuplicateHandle(busyTarget, inTarget, GetCurrentProcess(), &back, 0, FALSE, DUPLICATE_SAME_ACCESS))
+            << "a handle of the program was closed under it";
+        if (back) {
+            EXPECT_EQ(WaitForSingleObject(back, 0), WAIT_OBJECT_0) << "not the program's event any more";
+            CloseHandle(back);
+        }
+        if (DuplicateHandle(busyTarget, inTarget, GetCurrentProcess(), &back, 0, FALSE,
+                            DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS))
+            CloseHandle(back);
+    }
+    CloseHandle(busyEvent);
+    CloseHandle(busyTarget);
+    // The first log goes on.
+    PostMessageW(target.window, kPlay, 0, 0);
+    EXPECT_NE(FindSeen(SeenUntil(*first, WM_USER + 9), "sent", WM_USER + 9), nullptr);
+}
+
+// Stopped, the log's hooks are removed: the program's messages no longer
+// go through them; what the hook wrote before is still there to take.
+TEST(MessageLogTest, StopRemovesTheHooksAndKeepsTheTailOnWine)
+{
+    MessageFixture target;
+    auto logger = StartLogger({target.window, false});
+    ASSERT_TRUE(logger);
+    DWORD_PTR answer = 0;
+    // The round is played within this send: its records are in the ring
+    // when it returns, and nothing has taken them yet.
+    ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    logger->Stop();
+    std::vector<UINT> tail;
+    logger->Drain([&](const Record& r) { tail.push_back(r.message); });
+    EXPECT_NE(std::find(tail.begin(), tail.end(), static_cast<UINT>(WM_USER + 9)), tail.end()) << "the tail is lost";
+
+    const long before = HookCalls(target.program.Id());
+    ASSERT_GT(before, 0) << "the hooks were never called";
+    for (int i = 0; i < 20; ++i)
+        SendMessageTimeoutW(target.window, WM_USER + 5, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_EQ(HookCalls(target.program.Id()), before) << "the hooks are still set";
 }
 
 TEST(MessageDumpTest, JsonLinesOneObjectPerMessageOnWine)

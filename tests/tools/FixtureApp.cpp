@@ -33,7 +33,10 @@
 //   child (id 77, NM_CLICK), WM_USER+7 sent to the child, WM_USER+6 posted
 //   (3, 4), and last WM_USER+9 sent (the end of the round). With wParam 1
 //   it first sends itself WM_USER+8 2000 times. Sent WM_USER+101, it sends
-//   itself WM_USER+8 wParam times (the benchmark's flood).
+//   itself WM_USER+8 wParam times (the benchmark's flood). Posted
+//   WM_USER+102, it has a thread of its own send the window a WM_NOTIFY
+//   (id 78) whose lParam points at memory that cannot be read, as a pointer
+//   from another program would.
 // It runs until its first window is closed.
 
 #include "UnicodeFixture.h"
@@ -70,8 +73,21 @@ void PlayMessages(HWND wnd, bool flood)
     SendMessageW(wnd, WM_USER + 9, 0, 0);
 }
 
+DWORD WINAPI SendUnreadableNotify(void*)
+{
+    // Reserved, never committed: any read of it faults.
+    void* nowhere = VirtualAlloc(nullptr, 65536, MEM_RESERVE, PAGE_NOACCESS);
+    SendMessageW(first, WM_NOTIFY, 78, reinterpret_cast<LPARAM>(nowhere));
+    return 0;
+}
+
 LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_USER + 102 && wnd == first) {
+        if (HANDLE thread = CreateThread(nullptr, 0, SendUnreadableNotify, nullptr, 0, nullptr))
+            CloseHandle(thread);
+        return 0;
+    }
     if (msg == WM_DESTROY && wnd == first)
         PostQuitMessage(0);
     if (msg == WM_USER + 100 && wnd == first) {
