@@ -5,6 +5,8 @@
 #include "core/MessageLog.h"
 #include "core/MessageNames.h"
 #include "core/MessageText.h"
+#include "dump/ConsoleStop.h"
+#include "dump/MessageCommand.h"
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
@@ -556,6 +558,92 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
         EXPECT_EQ(answer, 42u);
     }
     EXPECT_EQ(target.program.WaitForExit(0), STILL_ACTIVE);
+
+    // The killed logger's hooks may stay set (they do under Wine): the next
+    // log is called once more for each message, and records it once. The
+    // round is played within a send (rounds posted above may still come):
+    // what it brought is what lies between its sent and returned lines.
+    auto logger = StartLogger({target.window, false});
+    ASSERT_TRUE(logger);
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    std::vector<Seen> seen;
+    logger->Drain([&](const Record& r) {
+        seen.push_back({MessageText::KindWord(r.kind), r.message, {}, nullptr, r.wParam, 0, 0, {}});
+    });
+    const auto begin = std::find_if(seen.begin(), seen.end(),
+                                    [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; });
+    const auto end = std::find_if(begin, seen.end(),
+                                  [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
+    ASSERT_NE(end, seen.end()) << "the round is not in the log";
+    const auto count = [&](const char* kind, UINT message) {
+        return std::count_if(begin, end, [&](const Seen& s) { return s.kind == kind && s.message == message; });
+    };
+    EXPECT_EQ(count("sent", WM_USER + 5), 1);
+    EXPECT_EQ(count("returned", WM_USER + 5), 1);
+    EXPECT_EQ(count("posted", WM_USER + 6), 1);
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; }), 1);
+}
+
+// The dump's own loop, in this process: the tail of the log, written after
+// the hooks are removed, and --seconds kept whatever standard input does.
+TEST(MessageDumpTest, TheTailAfterTheEndAndSecondsWhateverTheInputOnWine)
+{
+    MessageFixture target;
+    std::string out;
+    const auto write = [&](const std::string& text) {
+        out += text;
+        return true;
+    };
+    // Asked to end at its first look, right after a round went into the
+    // ring: only what is taken after the hooks are removed can write it.
+    int looks = 0;
+    Dump::Outcome outcome = Dump::RunMessages(
+        {L"--messages", Decimal(target.window)}, write,
+        {[&] {
+             if (looks++ == 0) {
+                 DWORD_PTR answer = 0;
+                 SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+             }
+             return true;
+         },
+         nullptr});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_NE(out.find("\tWM_USER+9\t"), std::string::npos) << "the tail is lost";
+    EXPECT_NE(out.find("end\tcount="), std::string::npos);
+
+    // Standard input has ended from the start (</dev/null in a script):
+    // with --seconds the log still runs its time, looking again and again.
+    looks = 0;
+    out.clear();
+    outcome = Dump::RunMessages({L"--messages", Decimal(target.window), L"--seconds", L"1"}, write,
+                                {[&] { return ++looks < 0; }, [] { return true; }});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_GT(looks, 10) << "ended at once";
+    // Without --seconds the end of standard input ends it.
+    looks = 0;
+    outcome = Dump::RunMessages({L"--messages", Decimal(target.window)}, write,
+                                {[&] { return ++looks < 0; }, [] { return true; }});
+    EXPECT_EQ(looks, 1);
+}
+
+// The console's end (its window closed, logoff, shutdown) ends the process
+// as soon as the handler returns: the handler asks the log to end and holds
+// on until the output is written. Ctrl+C only asks.
+TEST(MessageDumpTest, TheConsolesEndWaitsForTheOutput)
+{
+    EXPECT_EQ(Dump::ConsoleStop::OnControl(CTRL_C_EVENT), TRUE);
+    EXPECT_TRUE(Dump::ConsoleStop::Interrupted());
+    std::atomic<bool> returned{false};
+    std::thread control([&] {
+        Dump::ConsoleStop::OnControl(CTRL_CLOSE_EVENT);
+        returned = true;
+    });
+    Sleep(500);
+    EXPECT_FALSE(returned) << "the handler let the process end before the output was written";
+    Dump::ConsoleStop::Finished();
+    control.join();
+    EXPECT_TRUE(returned);
 }
 
 TEST(MessageDumpTest, RefusalsAndUsageOnWine)
