@@ -3,6 +3,7 @@
 // the end of the log on close.
 
 #include "base/Text.h"
+#include "core/Texts.h"
 #include "gui/LogForm.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
@@ -183,15 +184,53 @@ TEST_F(LogWindow, SavesTheLinesShownWholeOrSaysWhyNotOnWine)
     EXPECT_EQ(read(file).find("WM_SETTEXT"), std::string::npos) << "only the lines shown";
     EXPECT_NE(log->Label3->Caption().find(file), std::wstring::npos);
 
-    // A folder that does not exist: nothing written, and the status says why.
-    const std::wstring missing = folder + L"missing\\log.txt";
-    EXPECT_FALSE(log->SaveTo(missing));
-    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
-    const std::wstring status = log->Label3->Caption();
-    EXPECT_EQ(status.find(L"Cannot save the log to " + missing + L": "), 0u) << base::FromWide(status, CP_UTF8);
-    EXPECT_EQ(status.find(L'\n'), std::wstring::npos) << "one line";
+    // A folder that does not exist, a folder, a read-only file: nothing
+    // written, and the status says why, in the system's words.
+    const std::wstring readOnly = folder + L"read-only.txt";
+    {
+        std::ofstream(readOnly.c_str()) << "kept";
+    }
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    for (const std::wstring& refused : {folder + L"missing\\log.txt", folder, readOnly}) {
+        SCOPED_TRACE(base::FromWide(refused, CP_UTF8));
+        EXPECT_FALSE(log->SaveTo(refused));
+        const std::wstring status = log->Label3->Caption();
+        const std::wstring said = L"Cannot save the log to " + refused + L": ";
+        EXPECT_EQ(status.find(said), 0u) << base::FromWide(status, CP_UTF8);
+        EXPECT_GT(status.size(), said.size()) << "no reason given";
+        EXPECT_EQ(status.find(L'\n'), std::wstring::npos) << "one line";
+    }
+    EXPECT_EQ(GetFileAttributesW((folder + L"missing\\log.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(read(readOnly), "kept");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(readOnly.c_str());
     DeleteFileW(file.c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+// The logged window goes while its log is open: the lines stay, the line
+// under them says so, and the program goes on.
+TEST_F(LogWindow, TheLoggedWindowGoesAndTheLinesStayOnWine)
+{
+    OpenLog();
+    PlayRound();
+    const int rows = log->List1->RowCount();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !log->Logging(); })) << "the end of the window was not noticed";
+    EXPECT_GE(log->List1->RowCount(), rows);
+    EXPECT_EQ(base::FromWide(log->Label3->Caption(), CP_UTF8), texts::LogWindowGone);
+    EXPECT_TRUE(IsWindowVisible(log->Handle()));
+}
+
+// Ending the log takes what the hook wrote before its hooks went.
+TEST_F(LogWindow, TheTailIsKeptWhenTheLogEndsOnWine)
+{
+    OpenLog();
+    DWORD_PTR answer = 0;
+    // Played within the send: nothing has polled the ring since.
+    ASSERT_TRUE(SendMessageTimeoutW(window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    log->StopLog();
+    EXPECT_GE(Find(L"WM_USER+9"), 0) << "the tail is lost";
 }
 
 // Made larger, the list takes the extra room and the controls above it stay;
