@@ -231,6 +231,9 @@ void TForm1::ShowPicked(HWND target, HWND root)
 // picks that window as F11 does, with the program left on the screen.
 void TForm1::Button1Drag(toolkit::Object*)
 {
+    // The whole drag is one action: a hung program under the pointer costs
+    // it one unanswered request, however many of its windows are crossed.
+    ActionScope action;
     const HWND target = toolkit::PointAtWindow(Button1->Handle(), FHighlight, WindowFacts::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
@@ -273,13 +276,14 @@ void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
         return;
     }
     const HWND W = HandleOf(TreeView1->Data(Node));
+    toolkit::Application& application = toolkit::Application::Instance();
+    // Closed properties windows are gone: their entries too.
+    std::erase_if(FProperties, [&](const auto& entry) { return !application.Holds(entry.second); });
     TPropertiesForm*& form = FProperties[W];
     if (!form) {
-        toolkit::Application::Instance().CreateForm(form);
+        application.CreateForm(form);
+        application.GoOnClose(*form);
         form->Inspect(W);
-    } else if (!IsWindowVisible(form->Handle())) {
-        // Closed since: shown again with the facts of now.
-        form->Refresh();
     }
     ShowWindow(form->Handle(), IsIconic(form->Handle()) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(form->Handle());
@@ -454,6 +458,7 @@ bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
 void TForm1::TreeView1ShowDetails(toolkit::Object*)
 {
     FShowDetails = !FShowDetails;
+    ActionScope action;
     toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
     const int count = TreeView1->Count();
     for (int index = 0; index < count; ++index) {

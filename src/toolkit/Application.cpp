@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace toolkit {
@@ -167,12 +168,32 @@ void Application::DestroyForms()
     }
 }
 
+// Asks the application's window to free a closed form, later: the form's
+// own window procedure is still running when it is closed.
+constexpr UINT kFreeForm = WM_APP + 1;
+
 void Application::CloseForm(Form& form)
 {
-    if (&form == mainForm_)
+    if (&form == mainForm_) {
         Terminate();
-    else
-        ShowWindow(form.Handle(), SW_HIDE);
+        return;
+    }
+    ShowWindow(form.Handle(), SW_HIDE);
+    if (std::find(goOnClose_.begin(), goOnClose_.end(), &form) != goOnClose_.end())
+        PostMessageW(Handle(), kFreeForm, 0, reinterpret_cast<LPARAM>(&form));
+}
+
+void Application::GoOnClose(Form& form)
+{
+    goOnClose_.push_back(&form);
+}
+
+bool Application::Holds(const Form* form) const noexcept
+{
+    for (const auto& held : forms_)
+        if (held.get() == form)
+            return true;
+    return false;
 }
 
 bool Application::Minimized() const
@@ -243,6 +264,19 @@ LRESULT CALLBACK Application::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
 LRESULT Application::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case kFreeForm: {
+        const auto* closed = reinterpret_cast<const Form*>(lParam);
+        const auto held = std::find_if(forms_.begin(), forms_.end(),
+                                       [&](const std::unique_ptr<Form>& form) { return form.get() == closed; });
+        // Shown again since it was closed: it stays.
+        if (held == forms_.end() || IsWindowVisible((*held)->Handle()))
+            return 0;
+        goOnClose_.erase(std::remove(goOnClose_.begin(), goOnClose_.end(), closed), goOnClose_.end());
+        std::unique_ptr<Form> form = std::move(*held);
+        forms_.erase(held);
+        form->Destroy();
+        return 0;
+    }
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_MINIMIZE:

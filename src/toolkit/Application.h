@@ -78,8 +78,15 @@ public:
     HWND Handle() const noexcept { return window_.Get(); }
     Form* MainForm() const noexcept { return mainForm_; }
 
-    // A form asked to close: closing the main form ends the program.
+    // A form asked to close: closing the main form ends the program; a form
+    // made to go on closing (GoOnClose) is destroyed and freed once its own
+    // messages are over; any other is hidden, for use again.
     void CloseForm(Form& form);
+    // The form goes when it is closed, instead of being hidden.
+    void GoOnClose(Form& form);
+    // Whether the form is still the application's (a form that went is not;
+    // the pointer is only compared, never followed).
+    bool Holds(const Form* form) const noexcept;
 
 private:
     Application();
@@ -93,6 +100,7 @@ private:
     HICON icon_ = nullptr;
     base::UniqueWindow window_;
     std::vector<std::unique_ptr<Form>> forms_;
+    std::vector<const Form*> goOnClose_;
     Form* mainForm_ = nullptr;
 };
 

@@ -5,11 +5,12 @@ namespace toolkit {
 namespace {
 
 // Entries that older systems do not have are looked up where they are used;
-// the program still starts there.
+// the program still starts there. A library loaded for one is taken from the
+// system's folder only, never from the current folder or the program's.
 template <class Function>
 Function Entry(const wchar_t* module, const char* name, bool load)
 {
-    HMODULE handle = load ? LoadLibraryW(module) : GetModuleHandleW(module);
+    HMODULE handle = load ? LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32) : GetModuleHandleW(module);
     if (!handle)
         return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));

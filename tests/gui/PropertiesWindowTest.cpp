@@ -152,6 +152,14 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
     DoubleClickAt(NodePoint(child));
     EXPECT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == before.front(); }));
     EXPECT_EQ(PropertiesOf(child), before);
+
+    // Closed, it is gone, not kept hidden; asked again, a new one opens.
+    PostMessageW(before.front(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(before.front()); })) << "kept after it was closed";
+    DoubleClickAt(NodePoint(child));
+    const HWND again = WaitForProperties(child);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(LabelOf(again), Wide(fixture::HandleRow(child)));
 }
 
 TEST_F(PropertiesWindow, CopiesResizesAndKeepsTheFactsOfAWindowThatIsGoneOnWine)

@@ -307,6 +307,9 @@ TEST_F(WindowTexts, AHungProgramCostsEachActionOneUnansweredRequestAtMostOnWine)
     ASSERT_TRUE(node);
     EXPECT_EQ(unanswered([&] { SelectNode(*node); }), 1);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"HungFixture");
+    // "Show details in nodes": every node's details at once.
+    EXPECT_EQ(unanswered([&] { Form1->TreeView1ShowDetails(Form1->TreeView1); }), 1);
+    Form1->TreeView1ShowDetails(Form1->TreeView1);
     ASSERT_TRUE(endtoend::PointerOver(grandchild));
     EXPECT_EQ(unanswered([&] { SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0); }), 1);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
