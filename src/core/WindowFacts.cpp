@@ -1,9 +1,7 @@
 #include "core/WindowFacts.h"
 
 #include "base/Text.h"
-#include "core/Outline.h"
 #include "core/StyleNames.h"
-#include "core/Texts.h"
 #include "core/WindowTree.h"
 
 #include <cstdint>
@@ -13,25 +11,6 @@
 namespace WindowFacts {
 
 namespace {
-
-constexpr size_t kTipTextChars = 100;
-
-std::wstring Number(long long value)
-{
-    return std::to_wstring(value);
-}
-
-// The "HANDLE" row's hexadecimal part.
-std::string HandleHexText(HWND wnd)
-{
-    const std::string text = WindowTree::HandleText(wnd);
-    return text.substr(0, text.find(' '));
-}
-
-std::wstring HandleHex(HWND wnd)
-{
-    return base::ToWide(base::Text(HandleHexText(wnd)));
-}
 
 // Entries that older systems do not have are looked up where they are used.
 template <class Function>
@@ -189,9 +168,7 @@ std::optional<std::wstring> ProcessImagePath(DWORD processId)
     return name;
 }
 
-namespace {
-
-std::wstring FileNameOf(const std::optional<std::wstring>& path)
+std::wstring FileName(const std::optional<std::wstring>& path)
 {
     if (!path)
         return {};
@@ -199,11 +176,9 @@ std::wstring FileNameOf(const std::optional<std::wstring>& path)
     return slash == std::wstring::npos ? *path : path->substr(slash + 1);
 }
 
-} // namespace
-
 std::wstring ProcessImageName(DWORD processId)
 {
-    return FileNameOf(ProcessImagePath(processId));
+    return FileName(ProcessImagePath(processId));
 }
 
 const std::optional<std::wstring>& ProcessImages::Path(DWORD processId)
@@ -216,7 +191,7 @@ const std::optional<std::wstring>& ProcessImages::Path(DWORD processId)
 
 std::wstring ProcessImages::Name(DWORD processId)
 {
-    return FileNameOf(Path(processId));
+    return FileName(Path(processId));
 }
 
 Facts Gather(HWND wnd)
@@ -293,208 +268,18 @@ Facts Gather(HWND wnd, ProcessImages& images)
     return facts;
 }
 
-const char* DpiAwarenessName(DpiAwareness awareness)
+Facts GatherBrief(HWND wnd)
 {
-    switch (awareness) {
-    case DpiAwareness::Unaware:
-        return "unaware";
-    case DpiAwareness::System:
-        return "system";
-    case DpiAwareness::PerMonitor:
-        return "per-monitor";
-    case DpiAwareness::PerMonitorV2:
-        return "per-monitor-v2";
-    case DpiAwareness::UnawareGdiScaled:
-        return "unaware-gdi-scaled";
-    case DpiAwareness::Unknown:
-        break;
-    }
-    return "";
-}
-
-const char* GroupName(Group group)
-{
-    switch (group) {
-    case Group::General:
-        return "General";
-    case Group::Rectangles:
-        return "Rectangles";
-    case Group::Styles:
-        return "Styles";
-    case Group::Class:
-        return "Class";
-    case Group::Process:
-        return "Process";
-    case Group::Properties:
-        return "Properties";
-    }
-    return "";
-}
-
-namespace {
-
-std::wstring Own(std::string_view text)
-{
-    return base::ToWide(base::OwnText(text));
-}
-
-// The program's own ASCII texts: handles, numbers and style names.
-std::wstring Ascii(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
-std::wstring Hex(std::uint64_t value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "$%.8llX", static_cast<unsigned long long>(value));
-    return Ascii(text);
-}
-
-std::wstring Window(HWND wnd)
-{
-    return wnd ? Ascii(WindowTree::HandleText(wnd)) : Own(texts::NoWindow);
-}
-
-std::wstring YesNo(bool value)
-{
-    return Own(value ? texts::Yes : texts::No);
-}
-
-std::wstring Size(long width, long height)
-{
-    return Number(width) + Own(texts::TipTimes) + Number(height);
-}
-
-std::wstring Rect(const RECT& r)
-{
-    return L"(" + Number(r.left) + L"," + Number(r.top) + L")-(" + Number(r.right) + L"," + Number(r.bottom) + L") " +
-           Size(r.right - r.left, r.bottom - r.top);
-}
-
-std::wstring Styles(DWORD value, const std::vector<std::string>& names)
-{
-    return names.empty() ? Hex(value) : Hex(value) + L" " + Ascii(StyleNames::Join(names));
-}
-
-} // namespace
-
-std::vector<Row> Rows(const Facts& facts)
-{
-    std::vector<Row> rows;
-    const auto add = [&](Group group, std::wstring label, std::wstring value) {
-        rows.push_back({group, std::move(label), std::move(value)});
-    };
-    add(Group::General, L"Handle", Window(facts.window));
-    if (!facts.exists) {
-        add(Group::General, L"Window", Own(texts::TipWindowGone));
-        return rows;
-    }
-    add(Group::General, L"Text", facts.text);
-    add(Group::General, L"Class", facts.className);
-    add(Group::General, L"Visible", YesNo(facts.visible));
-    add(Group::General, L"Enabled", YesNo(facts.enabled));
-    add(Group::General, L"Minimized", YesNo(facts.minimized));
-    add(Group::General, L"Maximized", YesNo(facts.maximized));
-    add(Group::General, L"Unicode", YesNo(facts.unicode));
-    add(Group::General, L"Topmost", YesNo(facts.topmost));
-    add(Group::General, L"Parent", Window(facts.parent));
-    add(Group::General, L"Owner", Window(facts.owner));
-    add(Group::General, L"Root", Window(facts.root));
-    add(Group::General, L"Root owner", Window(facts.rootOwner));
-    add(Group::General, L"Previous", Window(facts.previous));
-    add(Group::General, L"Next", Window(facts.next));
-    add(Group::General, L"First child", Window(facts.firstChild));
-    if (!facts.child)
-        add(Group::General, L"Menu", Hex(reinterpret_cast<std::uintptr_t>(facts.menu)));
-
-    add(Group::Rectangles, L"Window", Rect(facts.rect));
-    add(Group::Rectangles, L"Client", Rect(facts.clientRect));
-    add(Group::Rectangles, L"Client size",
-        Size(facts.clientRect.right - facts.clientRect.left, facts.clientRect.bottom - facts.clientRect.top));
-    if (facts.child)
-        add(Group::Rectangles, L"In parent", Rect(facts.rectInParent));
-
-    add(Group::Styles, L"Style", Styles(facts.style, facts.styleNames));
-    add(Group::Styles, L"Extended style", Styles(facts.exStyle, facts.exStyleNames));
-    add(Group::Styles, L"Class style", Styles(facts.classStyle, facts.classStyleNames));
-
-    char atom[32];
-    std::snprintf(atom, sizeof atom, "$%.4X (%u)", static_cast<unsigned>(facts.classAtom),
-                  static_cast<unsigned>(facts.classAtom));
-    add(Group::Class, L"Atom", Ascii(atom));
-    add(Group::Class, L"Menu name",
-        !facts.menuName           ? Own(texts::InAnotherProcess)
-        : facts.menuName->empty() ? Own(texts::NoWindow)
-                                  : *facts.menuName);
-    add(Group::Class, L"Icon", Hex(facts.icon));
-    add(Group::Class, L"Small icon", Hex(facts.smallIcon));
-    add(Group::Class, L"Cursor", Hex(facts.cursor));
-
-    add(Group::Process, L"Process id", Number(facts.processId));
-    add(Group::Process, L"Program", facts.processImage ? *facts.processImage : Own(texts::NotReadable));
-    add(Group::Process, L"Thread id", Number(facts.threadId));
-    add(Group::Process, L"DPI", facts.dpi ? Number(*facts.dpi) : Own(texts::NotKnownHere));
-    add(Group::Process, L"DPI awareness", facts.dpiAwareness == DpiAwareness::Unknown
-                                              ? Own(texts::NotKnownHere)
-                                              : Ascii(DpiAwarenessName(facts.dpiAwareness)));
-
-    for (const Property& property : facts.properties)
-        add(Group::Properties, property.name, Hex(property.value));
-    return rows;
-}
-
-std::wstring Tip(HWND wnd)
-{
-    // One tip is one action: its one text read waits once at most.
-    WindowTree::ActionScope action;
-    return Tip(Gather(wnd));
-}
-
-namespace {
-
-// The tip's first three lines: the text, the handle and the rectangle.
-std::wstring TipHead(const Facts& facts)
-{
-    std::wstring text = Outline::Escape(facts.text);
-    if (text.size() > kTipTextChars) {
-        // Not between the two halves of a character.
-        const bool pairCut = text[kTipTextChars - 1] >= 0xD800 && text[kTipTextChars - 1] <= 0xDBFF;
-        text.resize(pairCut ? kTipTextChars - 1 : kTipTextChars);
-        text += Own(texts::TipEllipsis);
-    }
-    return L"\"" + text + L"\"\r\nHANDLE " + HandleHex(facts.window) + L"\r\n" + Rect(facts.rect);
-}
-
-} // namespace
-
-std::wstring Tip(const Facts& facts)
-{
-    if (!facts.exists)
-        return L"HANDLE " + HandleHex(facts.window) + L"\r\n" + Own(texts::TipWindowGone);
-
-    std::wstring process = L"process " + Number(facts.processId);
-    if (const std::wstring image = FileNameOf(facts.processImage); !image.empty())
-        process += L" " + image;
-    return TipHead(facts) + L"\r\n" + process + L"\r\nthread " + Number(facts.threadId);
-}
-
-std::wstring Brief(HWND wnd)
-{
-    // Asked for each window the pointer crosses: only what the tip tells.
-    WindowTree::ActionScope action;
     Facts facts;
     facts.window = wnd;
     facts.exists = wnd && IsWindow(wnd);
     if (!facts.exists)
-        return L"\r\n" + Tip(facts);
+        return facts;
     facts.className = WindowTree::GetWndClassName(wnd);
     facts.text = WindowTree::GetWndText(wnd);
-    {
-        PhysicalPixels physical;
-        GetWindowRect(wnd, &facts.rect);
-    }
-    return facts.className + L"\r\n" + TipHead(facts);
+    PhysicalPixels physical;
+    GetWindowRect(wnd, &facts.rect);
+    return facts;
 }
 
 HWND WindowHandle(HWND typed)

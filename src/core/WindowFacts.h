@@ -3,8 +3,8 @@
 // is, its state, its styles by name, its relations, its process and thread,
 // its DPI, its window properties and its class. Gathered by one routine,
 // Gather, and handed on as data: the node tips, the properties window and
-// the command line's details all present these facts, so that they never
-// disagree. Like the other queries, nothing here raises an error of its
+// the command line's details all present these facts through one table
+// (FactTable.h), so that they never disagree. Like the other queries, nothing here raises an error of its
 // own: what cannot be read is said to be so.
 
 #include "core/WindowTree.h"
@@ -118,37 +118,11 @@ struct Facts {
 Facts Gather(HWND wnd, ProcessImages& images);
 Facts Gather(HWND wnd);
 
-// The JSON and the labels' names of an awareness: "unaware", "system",
-// "per-monitor", "per-monitor-v2", "unaware-gdi-scaled"; empty for Unknown.
-const char* DpiAwarenessName(DpiAwareness awareness);
+// Only what the tip beside the crosshair tells: the class name, the text
+// and the rectangle; nothing else is asked of the window.
+Facts GatherBrief(HWND wnd);
 
-// The facts as rows, in groups, as the properties window and the text
-// dump show them: a label and a value, whole (a window text keeps its line
-// ends; each presenter shows them its own way). A window property's label
-// is its name.
-enum class Group { General, Rectangles, Styles, Class, Process, Properties };
-const char* GroupName(Group group);
-struct Row {
-    Group group;
-    std::wstring label;
-    std::wstring value;
-};
-std::vector<Row> Rows(const Facts& facts);
-
-// A node's tip, one fact a line (CR LF between lines):
-//   "text"  (what the window shows, control characters escaped, cut at 100
-//           characters with an ellipsis)
-//   HANDLE $xxxxxxxx
-//   (left,top)-(right,bottom) width×height
-//   process <id> <image file name>
-//   thread <id>
-// For a window that no longer exists, its handle and a line that says so.
-std::wstring Tip(const Facts& facts);
-std::wstring Tip(HWND wnd);
-
-// What the tip beside the crosshair tells of the window under it: its class
-// name, then the first three lines of Tip (text, handle, rectangle), and
-// nothing else is asked of the window.
-std::wstring Brief(HWND wnd);
+// The file name of a program's path, without the folder; empty for none.
+std::wstring FileName(const std::optional<std::wstring>& path);
 
 } // namespace WindowFacts

@@ -2,11 +2,12 @@
 
 #include "base/Text.h"
 #include "core/Outline.h"
-#include "core/WindowFacts.h"
+#include "core/FactTable.h"
 #include "core/WindowTree.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -216,40 +217,79 @@ private:
         return list + "]";
     }
 
-    // A node's facts, one object on the node's line.
+    // A fact's value in JSON, as its kind is written.
+    static std::string Json(const WindowFacts::Fact& fact, const WindowFacts::Value& value)
+    {
+        using WindowFacts::Kind;
+        switch (fact.kind) {
+        case Kind::Window:
+            return HandleOrNull(value.window);
+        case Kind::Text:
+            return Wide(*value.text);
+        case Kind::YesNo:
+            return Bool(value.yes);
+        case Kind::Rect:
+            return Rect(value.rect);
+        case Kind::Size:
+            return "[" + std::to_string(value.rect.right - value.rect.left) + ", " +
+                   std::to_string(value.rect.bottom - value.rect.top) + "]";
+        case Kind::Style:
+            return std::to_string(value.number) + ", \"" + fact.jsonKey + "Names\": " + Names(*value.names);
+        case Kind::Number:
+        case Kind::Hex:
+        case Kind::Atom:
+            return std::to_string(value.number);
+        case Kind::Program:
+        case Kind::MenuName:
+            return value.text ? Wide(*value.text) : "null";
+        case Kind::Dpi:
+            return value.known ? std::to_string(value.number) : "null";
+        case Kind::Awareness:
+            return value.known ? String(std::string_view(WindowFacts::DpiAwarenessName(value.awareness))) : "null";
+        case Kind::Properties: {
+            std::string list = "[";
+            for (const WindowFacts::Property& property : *value.properties) {
+                if (list.size() > 1)
+                    list += ", ";
+                list += "{\"name\": " + Wide(property.name) +
+                        ", \"value\": " + std::to_string(static_cast<unsigned long long>(property.value)) + "}";
+            }
+            return list + "]";
+        }
+        }
+        return "null";
+    }
+
+    // The facts that "details" holds, in their places.
+    static const std::vector<const WindowFacts::Fact*>& DetailFacts()
+    {
+        static const std::vector<const WindowFacts::Fact*> placed = [] {
+            std::vector<const WindowFacts::Fact*> facts;
+            for (const WindowFacts::Fact& fact : WindowFacts::Table())
+                if (!fact.onNode)
+                    facts.push_back(&fact);
+            std::stable_sort(facts.begin(), facts.end(), [](const auto* a, const auto* b) {
+                return a->jsonPlace < b->jsonPlace;
+            });
+            return facts;
+        }();
+        return placed;
+    }
+
+    // A node's facts, one object on the node's line; a fact that is not told
+    // of such a window (a child's menu) is null.
     static std::string Details(const WindowFacts::Facts& facts)
     {
         if (!facts.exists)
             return "null";
-        std::string d = "{\"rect\": " + Rect(facts.rect);
-        d += ", \"clientRect\": " + Rect(facts.clientRect);
-        d += ", \"visible\": " + Bool(facts.visible);
-        d += ", \"enabled\": " + Bool(facts.enabled);
-        d += ", \"minimized\": " + Bool(facts.minimized);
-        d += ", \"maximized\": " + Bool(facts.maximized);
-        d += ", \"unicode\": " + Bool(facts.unicode);
-        d += ", \"topmost\": " + Bool(facts.topmost);
-        d += ", \"styleNames\": " + Names(facts.styleNames);
-        d += ", \"exStyleNames\": " + Names(facts.exStyleNames);
-        d += ", \"classStyleNames\": " + Names(facts.classStyleNames);
-        d += ", \"parent\": " + HandleOrNull(facts.parent);
-        d += ", \"owner\": " + HandleOrNull(facts.owner);
-        d += ", \"rootOwner\": " + HandleOrNull(facts.rootOwner);
-        d += ", \"processId\": " + std::to_string(facts.processId);
-        d += ", \"threadId\": " + std::to_string(facts.threadId);
-        d += ", \"processImage\": " + (facts.processImage ? Wide(*facts.processImage) : std::string("null"));
-        d += ", \"dpi\": " + (facts.dpi ? std::to_string(*facts.dpi) : std::string("null"));
-        const char* awareness = WindowFacts::DpiAwarenessName(facts.dpiAwareness);
-        d += ", \"dpiAwareness\": " + (*awareness ? "\"" + std::string(awareness) + "\"" : std::string("null"));
-        d += ", \"properties\": [";
-        for (size_t i = 0; i < facts.properties.size(); ++i) {
-            if (i > 0)
+        std::string d = "{";
+        for (const WindowFacts::Fact* fact : DetailFacts()) {
+            if (d.size() > 1)
                 d += ", ";
-            d += "{\"name\": " + Wide(facts.properties[i].name) +
-                 ", \"value\": " + std::to_string(static_cast<unsigned long long>(facts.properties[i].value)) + "}";
+            d += "\"" + std::string(fact->jsonKey) + "\": ";
+            d += WindowFacts::Applies(*fact, facts) ? Json(*fact, fact->read(facts)) : "null";
         }
-        d += "], \"classAtom\": " + std::to_string(facts.classAtom) + "}";
-        return d;
+        return d + "}";
     }
 
     // Ends the innermost open node.

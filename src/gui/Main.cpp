@@ -3,7 +3,7 @@
 #include "core/Outline.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
-#include "core/WindowFacts.h"
+#include "core/FactTable.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
 #include "gui/FindForm.h"

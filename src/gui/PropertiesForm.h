@@ -4,7 +4,7 @@
 // inspected window. It keeps only the window's handle: nothing of the
 // inspected window is held, hooked or changed.
 
-#include "core/WindowFacts.h"
+#include "core/FactTable.h"
 #include "gui/CopyText.h"
 #include "toolkit/Form.h"
 

@@ -31,7 +31,7 @@
 
 #include "core/MessageLog.h"
 #include "core/SubTreeWalk.h"
-#include "core/WindowFacts.h"
+#include "core/FactTable.h"
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "gui/LogLines.h"

@@ -4,7 +4,7 @@
 
 #include "base/Text.h"
 #include "core/StyleNames.h"
-#include "core/WindowFacts.h"
+#include "core/FactTable.h"
 #include "support/FixtureWindows.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "base/Text.h"
 #include "base/Version.h"
-#include "core/WindowFacts.h"
+#include "core/FactTable.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
 #include "dump/Dump.h"
@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -841,6 +842,72 @@ TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
     EXPECT_EQ(factsOfA[1], "      Text: A");
     EXPECT_NE(std::find(factsOfA.begin(), factsOfA.end(), "      Property WintreeDump: $00000077"),
               factsOfA.end());
+    RemovePropW(a.Get(), L"WintreeDump");
+}
+
+// Every fact of the table is in every presenter: a JSON key, on the node or
+// under "details" (null where it is not told of such a window), a row of the
+// properties window and the text, and the tip's few by their keys.
+TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
+{
+    std::set<std::string> keys;
+    for (const WindowFacts::Fact& fact : WindowFacts::Table()) {
+        ASSERT_NE(fact.jsonKey, nullptr);
+        EXPECT_TRUE(keys.insert(fact.jsonKey).second) << fact.jsonKey << " twice";
+        EXPECT_TRUE(fact.kind == WindowFacts::Kind::Properties || *fact.label) << fact.jsonKey << " has no label";
+    }
+    for (const char* key : WindowFacts::kTipFacts)
+        EXPECT_TRUE(keys.count(key)) << "the tip's " << key << " is no fact";
+
+    SetPropW(a.Get(), L"WintreeDump", reinterpret_cast<HANDLE>(std::uintptr_t{0x77}));
+    const Dump::Outcome detailed = RunDump({L"--json", L"--details", L"--window", Hex(a.Get())});
+    ASSERT_EQ(detailed.exitCode, 0) << detailed.errors;
+    const json document = json::parse(detailed.out);
+    const json& root = document["roots"][0];
+    for (const auto& [window, node] :
+         std::vector<std::pair<HWND, const json*>>{{w.Get(), &root}, {a.Get(), &root["children"][0]}}) {
+        const WindowFacts::Facts facts = WindowFacts::Gather(window);
+        const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(facts);
+        const json& details = (*node)["details"];
+        for (const WindowFacts::Fact& fact : WindowFacts::Table()) {
+            SCOPED_TRACE(std::string(fact.jsonKey) + (window == w.Get() ? " of the top-level window" : " of the child"));
+            const json& holder = fact.onNode ? *node : details;
+            ASSERT_TRUE(holder.contains(fact.jsonKey)) << "not in the JSON";
+            if (fact.kind == WindowFacts::Kind::Style) {
+                EXPECT_TRUE(details.contains(std::string(fact.jsonKey) + "Names"));
+            }
+            const bool told = WindowFacts::Applies(fact, facts);
+            if (!told) {
+                EXPECT_TRUE(holder[fact.jsonKey].is_null());
+            }
+            const bool inRows = std::any_of(rows.begin(), rows.end(), [&](const WindowFacts::Row& row) {
+                return fact.kind == WindowFacts::Kind::Properties ? row.group == WindowFacts::Group::Properties
+                                                                  : row.label == fact.label;
+            });
+            EXPECT_EQ(inRows, told || (fact.kind == WindowFacts::Kind::Properties && !facts.properties.empty()))
+                << "the rows";
+        }
+    }
+    // The members added with the table, as the window manager tells them.
+    const json& top = root["details"];
+    const json& child = root["children"][0]["details"];
+    const auto handle = [](HWND wnd) { return wnd ? json(static_cast<long long>(Data(wnd))) : json(nullptr); };
+    EXPECT_EQ(child["root"], handle(w.Get()));
+    EXPECT_EQ(child["next"], handle(GetWindow(a.Get(), GW_HWNDNEXT)));
+    EXPECT_EQ(child["previous"], handle(GetWindow(a.Get(), GW_HWNDPREV)));
+    EXPECT_EQ(top["firstChild"], handle(GetWindow(w.Get(), GW_CHILD)));
+    EXPECT_EQ(child["style"], static_cast<std::uint32_t>(GetWindowLongW(a.Get(), GWL_STYLE)));
+    EXPECT_EQ(top["menu"], 0);
+    EXPECT_TRUE(child["menu"].is_null());
+    EXPECT_TRUE(top["rectInParent"].is_null());
+    RECT inParent{};
+    GetWindowRect(a.Get(), &inParent);
+    MapWindowPoints(nullptr, w.Get(), reinterpret_cast<POINT*>(&inParent), 2);
+    EXPECT_EQ(child["rectInParent"], json::array({inParent.left, inParent.top, inParent.right, inParent.bottom}));
+    RECT client{};
+    GetClientRect(w.Get(), &client);
+    EXPECT_EQ(top["clientSize"], json::array({client.right, client.bottom}));
+    EXPECT_EQ(top["cursor"], static_cast<unsigned long long>(GetClassLongPtrW(w.Get(), GCLP_HCURSOR)));
     RemovePropW(a.Get(), L"WintreeDump");
 }
 

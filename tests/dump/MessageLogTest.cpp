@@ -568,8 +568,12 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     DWORD_PTR answer = 0;
     ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
     std::vector<Seen> seen;
-    logger->Drain([&](const Record& r) {
-        seen.push_back({MessageText::KindWord(r.kind), r.message, {}, nullptr, r.wParam, 0, 0, {}});
+    desktop::WaitUntil([&] {
+        logger->Drain([&](const Record& r) {
+            seen.push_back({MessageText::KindWord(r.kind), r.message, {}, nullptr, r.wParam, 0, 0, {}});
+        });
+        return std::any_of(seen.begin(), seen.end(),
+                           [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
     });
     const auto begin = std::find_if(seen.begin(), seen.end(),
                                     [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; });

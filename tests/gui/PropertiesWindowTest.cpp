@@ -4,7 +4,7 @@
 // WindowFacts gathers here for the same window.
 
 #include "base/Text.h"
-#include "core/WindowFacts.h"
+#include "core/FactTable.h"
 #include "support/Desktop.h"
 #include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"

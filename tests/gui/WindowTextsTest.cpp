@@ -4,7 +4,7 @@
 
 #include "base/Text.h"
 #include "core/Outline.h"
-#include "core/WindowFacts.h"
+#include "core/FactTable.h"
 #include "core/WindowTree.h"
 #include "dump/Dump.h"
 #include "gui/CopyText.h"

@@ -1,0 +1,111 @@
+#pragma once
+// A window's facts as they are shown: one table, each fact once, with its
+// group, its label (the properties window and the text of --details), its
+// member in the JSON of --details and the kind of value it is, which says
+// how each presenter writes it. The properties window, --details as text
+// and as JSON, and the node tip (a few of the facts, named below) all read
+// this table: a new fact is one row of it.
+
+#include "core/WindowFacts.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace WindowFacts {
+
+enum class Group { General, Rectangles, Styles, Class, Process, Properties };
+const char* GroupName(Group group);
+
+// What a fact's value is; each presenter writes each kind one way.
+enum class Kind {
+    Window,     // a window: "$0002005A (131162)" or "(none)"; JSON: its number or null
+    Text,       // a text, whole; JSON: a string
+    YesNo,      // "Yes"/"No"; JSON: true/false
+    Rect,       // "(l,t)-(r,b) w×h"; JSON: [l, t, r, b]
+    Size,       // the rectangle's "w×h"; JSON: [w, h]
+    Style,      // "$XXXXXXXX NAME | NAME"; JSON: the number, and the names under the key + "Names"
+    Number,     // decimal; JSON: a number
+    Hex,        // "$XXXXXXXX"; JSON: a number
+    Atom,       // "$XXXX (n)"; JSON: a number
+    Program,    // a path, or that it cannot be read; JSON: a string or null
+    Dpi,        // a number, or that it cannot be told here; JSON: a number or null
+    Awareness,  // a name, or that it cannot be told here; JSON: a string or null
+    MenuName,   // a name, "#id", "(none)", or that it lies in another program; JSON: a string ("" for none) or null
+    Properties, // one row each, its name as the label; JSON: [{"name": ..., "value": ...}]
+};
+
+// Which windows a fact is told of.
+enum class For { All, TopLevel, Child };
+
+// A fact as read from the facts, before a presenter writes it. A presenter
+// reads the member that its kind names.
+struct Value {
+    HWND window = nullptr;                      // Window
+    const std::wstring* text = nullptr;         // Text, Program, MenuName (null: cannot be told)
+    bool yes = false;                           // YesNo
+    RECT rect{};                                // Rect, Size
+    std::uint64_t number = 0;                   // Style, Number, Hex, Atom, Dpi
+    bool known = true;                          // Dpi, Awareness: false when the system cannot tell
+    DpiAwareness awareness = DpiAwareness::Unknown;
+    const std::vector<std::string>* names = nullptr; // Style
+    const std::vector<Property>* properties = nullptr; // Properties
+};
+
+struct Fact {
+    Group group;
+    const wchar_t* label; // empty for Properties: each property's name is its label
+    const char* jsonKey;
+    Kind kind;
+    For applies;
+    // The JSON node has it as a member of its own (the handle, the text and
+    // the class name), not under "details".
+    bool onNode;
+    // Its place among the members of "details": the order they were first
+    // written in stays.
+    int jsonPlace;
+    Value (*read)(const Facts& facts);
+};
+
+// Every fact, in the order the properties window shows them.
+std::span<const Fact> Table();
+bool Applies(const Fact& fact, const Facts& facts);
+
+// The JSON and the labels' names of an awareness: "unaware", "system",
+// "per-monitor", "per-monitor-v2", "unaware-gdi-scaled"; empty for Unknown.
+const char* DpiAwarenessName(DpiAwareness awareness);
+
+// The facts as rows, in groups, as the properties window and the text
+// dump show them: a label and a value, whole (a window text keeps its line
+// ends; each presenter shows them its own way). A window property's label
+// is its name. A window that is gone: its handle, and a row that says so.
+struct Row {
+    Group group;
+    std::wstring label;
+    std::wstring value;
+};
+std::vector<Row> Rows(const Facts& facts);
+
+// The JSON keys of the facts that a node's tip tells, in its order.
+inline constexpr const char* kTipFacts[] = {"windowText", "handle", "rect", "processId", "processImage", "threadId"};
+
+// A node's tip, one fact a line (CR LF between lines):
+//   "text"  (what the window shows, control characters escaped, cut at 100
+//           characters with an ellipsis)
+//   HANDLE $xxxxxxxx
+//   (left,top)-(right,bottom) width×height
+//   process <id> <image file name>
+//   thread <id>
+// For a window that no longer exists, its handle and a line that says so.
+std::wstring Tip(const Facts& facts);
+std::wstring Tip(HWND wnd);
+
+// What the tip beside the crosshair tells of the window under it: its class
+// name, then the first three lines of Tip (text, handle, rectangle), and
+// nothing else is asked of the window.
+std::wstring Brief(HWND wnd);
+
+} // namespace WindowFacts
