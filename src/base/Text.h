@@ -44,4 +44,11 @@ std::string FromWide(std::wstring_view text, UINT codePage = CP_ACP);
 // code page, and each lone surrogate of a wide text, turned into U+FFFD.
 std::string ToUtf8(const Text& text);
 
+// A wide text as UTF-8 (FromWide with CP_UTF8): the one conversion for what
+// leaves the program.
+inline std::string Utf8(std::wstring_view text) { return FromWide(text, CP_UTF8); }
+// The program's own ASCII texts (numbers, handles, names of styles and
+// messages) as UTF-16.
+inline std::wstring WidenAscii(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
 } // namespace base

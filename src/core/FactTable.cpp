@@ -1,5 +1,6 @@
 #include "core/FactTable.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "core/Outline.h"
 #include "core/StyleNames.h"
@@ -64,16 +65,14 @@ std::wstring Own(std::string_view text)
 }
 
 // The program's own ASCII texts: handles, numbers and style names.
-std::wstring Ascii(const std::string& text)
+std::wstring Ascii(std::string_view text)
 {
-    return std::wstring(text.begin(), text.end());
+    return base::WidenAscii(text);
 }
 
 std::wstring Hex(std::uint64_t value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "$%.8llX", static_cast<unsigned long long>(value));
-    return Ascii(text);
+    return Ascii(base::DollarHex(value));
 }
 
 std::wstring Window(HWND wnd)

@@ -29,10 +29,7 @@ struct Owned {
     }
 };
 
-std::string Utf8(std::wstring_view text)
-{
-    return base::FromWide(text, CP_UTF8);
-}
+using base::Utf8;
 
 std::string SystemText(DWORD code)
 {

@@ -1,5 +1,6 @@
 #include "core/MessageText.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "core/MessageNames.h"
 
@@ -17,16 +18,9 @@ std::string Number(std::int64_t value)
     return std::to_string(static_cast<long long>(value));
 }
 
-std::string Hex(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
-
 std::string Utf8(const char16_t* units, std::uint8_t count)
 {
-    return base::FromWide(std::wstring_view(reinterpret_cast<const wchar_t*>(units), count), CP_UTF8);
+    return base::Utf8(std::wstring_view(reinterpret_cast<const wchar_t*>(units), count));
 }
 
 } // namespace
@@ -64,7 +58,7 @@ std::vector<Field> Decoded(const Record& record)
     std::vector<Field> fields;
     const auto number = [&](const char* key, std::int64_t value) { fields.push_back({key, Number(value), false}); };
     const auto hex = [&](const char* key, std::int64_t value) {
-        fields.push_back({key, Hex(static_cast<std::uint32_t>(value)), true});
+        fields.push_back({key, base::HexNumber(static_cast<std::uint32_t>(value)), true});
     };
     const auto text = [&](const char* key, const char16_t* units, std::uint8_t count, bool cut) {
         fields.push_back({key, Utf8(units, count), true});
@@ -128,6 +122,18 @@ std::vector<Field> Decoded(const Record& record)
         break;
     }
     return fields;
+}
+
+std::string DecodedText(const std::vector<Field>& fields, std::string_view separator,
+                        std::string (*quote)(const std::string& utf8))
+{
+    std::string all;
+    for (const Field& field : fields) {
+        if (!all.empty())
+            all += separator;
+        all += field.key + "=" + (field.text ? quote(field.value) : field.value);
+    }
+    return all;
 }
 
 std::string Namer::Name(const Record& record)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct Field {
 // followed by a field "<key>Cut" of value "true". A parameter that the hook
 // could not trust is one text field, "notDecoded", that says why.
 std::vector<Field> Decoded(const Record& record);
+
+// The decoded part in words, as the log window and the text lines of the
+// dump write it: "key=value" for each field, apart by `separator`, a text
+// field's value as `quote` writes it: each presenter chooses only its
+// quoting.
+std::string DecodedText(const std::vector<Field>& fields, std::string_view separator,
+                        std::string (*quote)(const std::string& utf8));
 
 // Names messages by the class of the window they went to, asking each
 // window's class once.

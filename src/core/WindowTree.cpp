@@ -1,5 +1,6 @@
 #include "core/WindowTree.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "core/Texts.h"
 
@@ -36,18 +37,13 @@ int Count(const TWindowList& list)
 // 64-bit build take more digits where they need them.
 std::string Hex(std::uint64_t value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "$%.8llX", static_cast<unsigned long long>(value));
-    return text;
+    return base::DollarHex(value);
 }
 
 // "$%.8x (%d)".
 std::string HexAndDecimal(std::uint64_t hexValue, std::int64_t decimalValue)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "$%.8llX (%lld)", static_cast<unsigned long long>(hexValue),
-                  static_cast<long long>(decimalValue));
-    return text;
+    return base::DollarHex(hexValue) + " (" + std::to_string(decimalValue) + ")";
 }
 
 // The top-level windows of a thread, as EnumThreadWnds lists them.
@@ -60,7 +56,7 @@ int ListThreadWindows(TWindowList& list, DWORD thread)
 
 std::wstring Wide(const std::string& ascii)
 {
-    return std::wstring(ascii.begin(), ascii.end());
+    return base::WidenAscii(ascii);
 }
 
 // The longest class name the window manager allows, in characters.

@@ -44,14 +44,7 @@ const char* const Usage =
 
 const char* const UsageHint = "Try 'wintree-dump --help'.\n";
 
-namespace {
-
-std::string Utf8(std::wstring_view text)
-{
-    return base::FromWide(text, CP_UTF8);
-}
-
-} // namespace
+using base::Utf8;
 
 std::optional<POINT> ParsePoint(std::wstring_view text)
 {

@@ -1,6 +1,7 @@
 #include "dump/MessageCommand.h"
 
 #include "base/Error.h"
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "base/WholeFile.h"
 #include "core/MessageLog.h"
@@ -19,24 +20,9 @@ namespace {
 
 using MessageRecordFormat::Record;
 
-std::string Utf8(std::wstring_view text)
-{
-    return base::FromWide(text, CP_UTF8);
-}
-
-std::string HexNumber(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
-
-std::string Milliseconds(double ms)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", ms);
-    return text;
-}
+using base::HexNumber;
+using base::Milliseconds;
+using base::Utf8;
 
 std::string JsonString(const std::string& utf8)
 {
@@ -76,8 +62,8 @@ std::string Line(const Record& record, double ms, const std::string& name, bool 
            "\tlParam=" + HexNumber(record.lParam);
     if (returned)
         line += "\tresult=" + std::to_string(static_cast<long long>(record.result));
-    for (const MessageText::Field& field : decoded)
-        line += "\t" + field.key + "=" + (field.text ? JsonString(field.value) : field.value);
+    if (!decoded.empty())
+        line += "\t" + MessageText::DecodedText(decoded, "\t", JsonString);
     line += "\n";
     return line;
 }

@@ -15,10 +15,7 @@ namespace Dump {
 
 namespace {
 
-std::string Utf8(std::wstring_view text)
-{
-    return base::ToUtf8(base::Text(text));
-}
+using base::Utf8;
 
 std::string HandleNumber(HWND wnd)
 {

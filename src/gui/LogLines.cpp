@@ -1,5 +1,6 @@
 #include "gui/LogLines.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
@@ -32,9 +33,7 @@ std::wstring Wide(const std::string& utf8)
 
 std::wstring Hex(std::uint64_t value)
 {
-    wchar_t text[24];
-    std::swprintf(text, 24, L"0x%llX", static_cast<unsigned long long>(value));
-    return text;
+    return base::WidenAscii(base::HexNumber(value));
 }
 
 } // namespace
@@ -193,13 +192,11 @@ std::wstring TLogLines::Cell(std::size_t shownRow, int column)
         return {};
     const std::uint32_t index = shown_[shownRow];
     const Line& line = lines_[index];
-    wchar_t text[32];
     switch (column) {
     case Number:
         return std::to_wstring(index + 1);
     case Time:
-        std::swprintf(text, 32, L"%.3f", line.milliseconds);
-        return text;
+        return base::WidenAscii(base::Milliseconds(line.milliseconds));
     case Window:
         return Wide(WindowTree::HandleText(reinterpret_cast<HWND>(static_cast<UINT_PTR>(line.window))));
     case Kind:
@@ -216,13 +213,9 @@ std::wstring TLogLines::Cell(std::size_t shownRow, int column)
     case Decoded: {
         if (!line.decoded)
             return {};
-        std::string all;
-        for (const MessageText::Field& field : MessageText::Decoded(DecodedRecord(line))) {
-            if (!all.empty())
-                all += "  ";
-            all += field.key + "=" + (field.text ? "\"" + field.value + "\"" : field.value);
-        }
-        return Wide(all);
+        // Texts in plain double quotes: the cell is read, not parsed.
+        const auto quote = [](const std::string& utf8) { return "\"" + utf8 + "\""; };
+        return Wide(MessageText::DecodedText(MessageText::Decoded(DecodedRecord(line)), "  ", quote));
     }
     default:
         return {};

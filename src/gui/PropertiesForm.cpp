@@ -80,7 +80,7 @@ void TPropertiesForm::Show(const std::vector<WindowFacts::Row>& rows)
     for (const WindowFacts::Row& row : rows) {
         if (first || row.group != group) {
             const std::string name = WindowFacts::GroupName(row.group);
-            FShown.push_back({true, std::wstring(name.begin(), name.end()), {}});
+            FShown.push_back({true, base::WidenAscii(name), {}});
             group = row.group;
             first = false;
         }
