@@ -1,63 +1,22 @@
 #pragma once
-// The program's own texts, as the code page 932 (Shift-JIS) bytes that the
-// program defines. The controls convert them from that code page, so they
-// read the same whatever the system's ANSI code page is.
+// The program's own texts that what it knows about windows uses (the facts'
+// words, the tips, the roots' separator, the pick's "not found"), as the
+// code page 932 (Shift-JIS) bytes that the program defines. The user
+// interface converts them from that code page, so they read the same
+// whatever the system's ANSI code page is. The windows' captions, labels,
+// commands and fonts are the window program's (gui/Captions.h).
 
 #include <string_view>
 
 namespace texts {
 
-inline constexpr std::string_view FormCaption = "Form1";
-// "クラス情報"
-inline constexpr std::string_view ClassInfoLabel = "\x83" "N" "\x83\x89" "\x83" "X" "\x8F\xEE" "\x95\xF1";
-// "ウィンドウ情報"
-inline constexpr std::string_view WindowInfoLabel =
-    "\x83" "E" "\x83" "B" "\x83\x93" "\x83" "h" "\x83" "E" "\x8F\xEE" "\x95\xF1";
-inline constexpr std::string_view Label3Caption = "Label3";
-inline constexpr std::string_view AtCursor = "At Cursor";
-inline constexpr std::string_view EnumMostTop = "EnumMostTop";
-// " 項   目" and " 内   容": a blank, a double-byte character, three blanks,
-// a double-byte character.
-inline constexpr std::string_view ItemHeader = " " "\x8D\x80" "   " "\x96\xDA";
-inline constexpr std::string_view ContentHeader = " " "\x93\xE0" "   " "\x97" "e";
-// "ＭＳ Ｐゴシック" and "ＭＳ ゴシック"
-inline constexpr std::string_view FormFont =
-    "\x82" "l" "\x82" "r" " " "\x82" "o" "\x83" "S" "\x83" "V" "\x83" "b" "\x83" "N";
-inline constexpr std::string_view ListFont = "\x82" "l" "\x82" "r" " " "\x83" "S" "\x83" "V" "\x83" "b" "\x83" "N";
 inline constexpr std::string_view NotFound = "Sorry, not Found!";
-// The name of the global atom whose value is the hot-key id.
-inline constexpr char HotKeyAtomName[] = "MySecretHotkeyF11";
 // Between a root's class name and its window text.
 inline constexpr std::string_view RootSeparator = " ...... ";
-
-// The commands of the context menus, English like the button captions.
-inline constexpr std::string_view HighlightCommand = "Highlight";
-inline constexpr std::string_view CopyCommand = "Copy";
-inline constexpr std::string_view RefreshCommand = "Refresh";
-inline constexpr std::string_view FindCommand = "Find...";
-inline constexpr std::string_view ShowDetailsCommand = "Show details in nodes";
-
-// The find window.
-inline constexpr std::string_view FindCaption = "Find";
-inline constexpr std::string_view FindWhatLabel = "Find what:";
-inline constexpr std::string_view FindNextButton = "Find Next";
-inline constexpr std::string_view FindPreviousButton = "Find Previous";
-inline constexpr std::string_view FindStatusEmpty = "";
-// "No match. 812 windows searched." and "Match 2 of 7. 812 windows searched."
-inline constexpr std::string_view FindNoMatch = "No match.";
-inline constexpr std::string_view FindMatch = "Match ";
-inline constexpr std::string_view FindOf = " of ";
-inline constexpr std::string_view FindSearched = " windows searched.";
-// While a search goes on, and when Escape or closing the find window stopped it.
-inline constexpr std::string_view FindSearching = "Searching...";
-inline constexpr std::string_view FindStopped = "Search stopped.";
-// A match that went away before it could be shown.
-inline constexpr std::string_view FindGone = "The window found is gone.";
 // In a node's tip: "×" between width and height, "…" after a cut text.
 inline constexpr std::string_view TipTimes = "\x81\x7E";
 inline constexpr std::string_view TipEllipsis = "\x81\x63";
 inline constexpr std::string_view TipWindowGone = "This window no longer exists.";
-
 // A window's facts that cannot be read.
 inline constexpr std::string_view NotReadable = "(cannot be read)";
 inline constexpr std::string_view NotKnownHere = "(not known on this system)";
@@ -65,36 +24,5 @@ inline constexpr std::string_view InAnotherProcess = "(in another process)";
 inline constexpr std::string_view Yes = "yes";
 inline constexpr std::string_view No = "no";
 inline constexpr std::string_view NoWindow = "(none)";
-
-// The properties window.
-inline constexpr std::string_view PropertiesCommand = "Properties";
-// "Properties of $00012345"
-inline constexpr std::string_view PropertiesCaption = "Properties of ";
-inline constexpr std::string_view PropertiesGone = "This window no longer exists; the facts shown were read before.";
-
-// The message log: the tree's command, and the log window's texts.
-inline constexpr std::string_view LogMessagesCommand = "Log messages";
-inline constexpr std::string_view LogCaption = "Log messages";
-inline constexpr std::string_view LogChildren = "Children";
-inline constexpr std::string_view LogPause = "Pause";
-inline constexpr std::string_view LogResume = "Resume";
-inline constexpr std::string_view LogClear = "Clear";
-inline constexpr std::string_view LogFilter = "Filter";
-inline constexpr std::string_view LogDropped = "Dropped: ";
-inline constexpr std::string_view LogSave = "Save...";
-inline constexpr std::string_view LogSaveFilter = "Text (*.txt)";
-inline constexpr std::string_view LogSaveCannot = "Cannot save the log to ";
-inline constexpr std::string_view LogSaved = "Saved to ";
-inline constexpr std::string_view LogCannotLog = "Cannot log: ";
-inline constexpr std::string_view LogWindowGone = "The window no longer exists: the log has ended.";
-inline constexpr std::string_view LogNumberHeader = "No.";
-inline constexpr std::string_view LogTimeHeader = "ms";
-inline constexpr std::string_view LogWindowHeader = "Window";
-inline constexpr std::string_view LogKindHeader = "S/P/R";
-inline constexpr std::string_view LogMessageHeader = "Message";
-inline constexpr std::string_view LogWParamHeader = "wParam";
-inline constexpr std::string_view LogLParamHeader = "lParam";
-inline constexpr std::string_view LogResultHeader = "Result";
-inline constexpr std::string_view LogDecodedHeader = "Decoded";
 
 } // namespace texts

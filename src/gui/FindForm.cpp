@@ -1,6 +1,6 @@
 #include "gui/FindForm.h"
 
-#include "core/Texts.h"
+#include "gui/Captions.h"
 
 #include <vector>
 

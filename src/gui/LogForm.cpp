@@ -3,7 +3,7 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "base/WholeFile.h"
-#include "core/Texts.h"
+#include "gui/Captions.h"
 #include "core/WindowTree.h"
 #include "toolkit/AnsweringWait.h"
 #include "toolkit/Clipboard.h"

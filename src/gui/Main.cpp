@@ -2,7 +2,7 @@
 
 #include "core/Outline.h"
 #include "core/SubTreeWalk.h"
-#include "core/Texts.h"
+#include "gui/Captions.h"
 #include "core/FactTable.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
@@ -20,6 +20,7 @@
 #include <vector>
 
 using namespace WindowTree;
+using namespace PropertyList;
 using base::OwnText;
 using toolkit::TreeNode;
 

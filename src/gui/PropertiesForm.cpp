@@ -1,7 +1,7 @@
 #include "gui/PropertiesForm.h"
 
 #include "base/Text.h"
-#include "core/Texts.h"
+#include "gui/Captions.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
 #include "toolkit/Clipboard.h"

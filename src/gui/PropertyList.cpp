@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace WindowTree {
+namespace PropertyList {
 
 void AddColumn(toolkit::ListView& listView, const base::Text& caption, int width)
 {
@@ -32,12 +32,12 @@ void AddItem(toolkit::ListView& listView, std::string_view name, std::wstring_vi
 
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
 {
-    ClassRows(wnd, [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
+    WindowTree::ClassRows(wnd, [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
 }
 
 void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
 {
-    WindowRows(wnd, [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
+    WindowTree::WindowRows(wnd, [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
 }
 
-} // namespace WindowTree
+} // namespace PropertyList

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-namespace WindowTree {
+namespace PropertyList {
 
 void AddColumn(toolkit::ListView& listView, const base::Text& caption, int width);
 // Appends a row: the name as its caption, the lines of the value as its
@@ -19,4 +19,4 @@ void AddItem(toolkit::ListView& listView, std::string_view name, std::wstring_vi
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd);
 void ShowWindowInfo(toolkit::ListView& listView, HWND wnd);
 
-} // namespace WindowTree
+} // namespace PropertyList

@@ -4,7 +4,7 @@
 // before the tests of a process start, references left while no main window
 // of the program exists anywhere are given back.
 
-#include "core/Texts.h"
+#include "gui/Captions.h"
 #include "support/Desktop.h"
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 // the end of the log on close.
 
 #include "base/Text.h"
-#include "core/Texts.h"
+#include "gui/Captions.h"
 #include "gui/LogForm.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"

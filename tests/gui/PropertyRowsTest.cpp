@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace WindowTree;
+using namespace PropertyList;
 using fixture::CellText;
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
