@@ -1,5 +1,7 @@
 #include "core/StyleNames.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace StyleNames {
@@ -339,6 +341,35 @@ std::vector<std::string> ExStyle(DWORD exStyle)
 std::vector<std::string> ClassStyle(DWORD classStyle)
 {
     return Name(classStyle, kClass, classStyle);
+}
+
+namespace {
+
+const Entry* FindIn(std::string_view name, const std::vector<Entry>& table)
+{
+    for (const Entry& entry : table) {
+        const std::string_view entryName = entry.name;
+        if (entryName.size() == name.size() &&
+            std::equal(name.begin(), name.end(), entryName.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+            }))
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const Entry* FindWindowStyle(std::string_view name, std::wstring_view className)
+{
+    if (const Entry* entry = FindIn(name, ClassTable(className)))
+        return entry;
+    return FindIn(name, kWindow);
+}
+
+const Entry* FindExStyle(std::string_view name)
+{
+    return FindIn(name, kExtended);
 }
 
 std::string Join(const std::vector<std::string>& names)

@@ -55,6 +55,12 @@ std::vector<std::string> WindowStyle(DWORD style, std::wstring_view className);
 std::vector<std::string> ExStyle(DWORD exStyle);
 std::vector<std::string> ClassStyle(DWORD classStyle);
 
+// The entry that a name stands for, by the same tables (case insensitive):
+// a window style's by the class's own table first, then the WS_ table; an
+// extended style's by the WS_EX_ table. Null for a name no table has.
+const Entry* FindWindowStyle(std::string_view name, std::wstring_view className);
+const Entry* FindExStyle(std::string_view name);
+
 // "A | B | 0x00000010", or "0" for no name at all.
 std::string Join(const std::vector<std::string>& names);
 

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "core/HandleNumber.h"
+#include "core/WindowActions.h"
 
 #include <limits>
 #include <utility>
@@ -11,6 +12,7 @@ namespace Dump {
 const char* const Usage =
     "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT] [--json] [--details] [--output FILE]\n"
     "       wintree-dump --messages HWND [--children] [--seconds N] [--json] [--output FILE]\n"
+    "       wintree-dump --act ACTION[=VALUE] ... (--window HWND | --find TEXT [--all]) [--json] [--output FILE]\n"
     "       wintree-dump --help | -h | /? | --version\n"
     "\n"
     "Writes the tree of windows and their properties as the wintree window shows them.\n"
@@ -34,6 +36,13 @@ const char* const Usage =
     "                 standard input ends, Ctrl+C is pressed or the window is gone\n"
     "  --children     with --messages: the window's descendants' messages too\n"
     "  --ring N       with --messages: a ring of N records (for tests; default 65536)\n"
+    "  --act ACTION   act on the window (--window) or the windows found (--find, with\n"
+    "                 --all when more than one matches): front, show, hide, minimize,\n"
+    "                 maximize, restore, enable, disable, topmost, notopmost, close,\n"
+    "                 text=TEXT, move=X,Y[,W,H], style=+NAME,-NAME,... or style=0xHEX,\n"
+    "                 exstyle=...; given several times, applied in order; one line per\n"
+    "                 window and action: what changed, before -> after\n"
+    "  --all          with --act and --find: every window found\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
@@ -61,18 +70,19 @@ std::optional<POINT> ParsePoint(std::wstring_view text)
 
 namespace {
 
-// Which command an option belongs to: the tree's dump (and help), the
-// message log, or both.
-enum class For { Tree, Messages, Both };
+// Which commands an option goes with: the tree's dump (and help), the
+// message log, acting on windows.
+enum For : unsigned { Tree = 1, Messages = 2, Act = 4, All = 7 };
 
 // One option of the command line: its name, whether a value follows it (as
-// the next argument or after "="), the command it goes with, and what it
+// the next argument or after "="), the commands it goes with, and what it
 // sets. A new option is one more row of Rules below.
 struct Rule {
     std::wstring_view name;
     bool takesValue;
-    For command;
+    unsigned commands;
     std::optional<UsageError> (*apply)(Options& options, const std::wstring& value);
+    bool repeats = false; // may be given more than once
 };
 
 // A whole number from 1 to `limit`.
@@ -94,7 +104,7 @@ std::optional<UsageError> OneScope(const Options& options, std::wstring_view nam
 }
 
 const Rule Rules[] = {
-    {L"--window", true, For::Tree,
+    {L"--window", true, Tree | Act,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (auto both = OneScope(options, L"--window"))
              return both;
@@ -105,7 +115,7 @@ const Rule Rules[] = {
          options.window = reinterpret_cast<HWND>(*handle);
          return std::nullopt;
      }},
-    {L"--at", true, For::Tree,
+    {L"--at", true, Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (auto both = OneScope(options, L"--at"))
              return both;
@@ -116,7 +126,7 @@ const Rule Rules[] = {
          options.at = *point;
          return std::nullopt;
      }},
-    {L"--find", true, For::Tree,
+    {L"--find", true, Tree | Act,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (value.empty())
              return UsageError{"--find needs a text"};
@@ -125,34 +135,34 @@ const Rule Rules[] = {
          options.find = value;
          return std::nullopt;
      }},
-    {L"--json", false, For::Both,
+    {L"--json", false, All,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.json = true;
          return std::nullopt;
      }},
-    {L"--details", false, For::Tree,
+    {L"--details", false, Tree,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.details = true;
          return std::nullopt;
      }},
-    {L"--output", true, For::Both,
+    {L"--output", true, All,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (value.empty())
              return UsageError{"--output needs a file name"};
          options.output = value;
          return std::nullopt;
      }},
-    {L"--help", false, For::Tree,
+    {L"--help", false, Tree,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.help = true;
          return std::nullopt;
      }},
-    {L"--version", false, For::Tree,
+    {L"--version", false, Tree,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.version = true;
          return std::nullopt;
      }},
-    {L"--messages", true, For::Messages,
+    {L"--messages", true, Messages,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          const auto handle = ParseHandle(value);
          if (!handle)
@@ -160,24 +170,38 @@ const Rule Rules[] = {
          options.messages = reinterpret_cast<HWND>(*handle);
          return std::nullopt;
      }},
-    {L"--children", false, For::Messages,
+    {L"--children", false, Messages,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.children = true;
          return std::nullopt;
      }},
-    {L"--seconds", true, For::Messages,
+    {L"--seconds", true, Messages,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          options.seconds = Count(value, 86400ul * 366);
          if (!options.seconds)
              return UsageError{"--seconds " + Utf8(value) + ": not a number of seconds from 1 on"};
          return std::nullopt;
      }},
-    {L"--ring", true, For::Messages,
+    {L"--ring", true, Messages,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          const auto records = Count(value, 1ul << 24);
          if (!records || *records < 2)
              return UsageError{"--ring " + Utf8(value) + ": not a number of records from 2 to 16777216"};
          options.ring = static_cast<std::uint32_t>(*records);
+         return std::nullopt;
+     }},
+    {L"--act", true, Act,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         auto action = WindowActions::Parse(value);
+         if (auto* why = std::get_if<std::string>(&action))
+             return UsageError{"--act " + Utf8(value) + ": " + *why};
+         options.actions.push_back(std::get<WindowActions::Action>(std::move(action)));
+         return std::nullopt;
+     },
+     true},
+    {L"--all", false, Act,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.all = true;
          return std::nullopt;
      }},
 };
@@ -212,7 +236,7 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
             return UsageError{"unexpected argument " + Utf8(name)};
         }
         for (const Rule* earlier : seen)
-            if (earlier == rule)
+            if (earlier == rule && !rule->repeats)
                 return UsageError{Utf8(rule->name) + " is given more than once"};
         seen.push_back(rule);
         if (!rule->takesValue && value)
@@ -226,14 +250,23 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
         if (auto error = rule->apply(options, value ? *value : std::wstring()))
             return *error;
     }
-    // The message log and the tree's dump are two commands: an option of
-    // one does not go with the other.
+    // The message log, acting on windows and the tree's dump are three
+    // commands: an option of one does not go with another.
+    if (options.messages && !options.actions.empty())
+        return UsageError{"--act cannot be used with --messages"};
+    const unsigned command = options.messages ? Messages : !options.actions.empty() ? Act : Tree;
+    const char* const commandName = command == Messages ? "--messages" : "--act";
     for (const Rule* rule : seen) {
-        if (options.messages && rule->command == For::Tree)
-            return UsageError{Utf8(rule->name) + " cannot be used with --messages"};
-        if (!options.messages && rule->command == For::Messages)
-            return UsageError{Utf8(rule->name) + " goes only with --messages"};
+        if (rule->commands & command)
+            continue;
+        if (command != Tree)
+            return UsageError{Utf8(rule->name) + " cannot be used with " + commandName};
+        return UsageError{Utf8(rule->name) + " goes only with " + (rule->commands & Messages ? "--messages" : "--act")};
     }
+    if (command == Act && options.scope != Options::Scope::Window && !options.find)
+        return UsageError{"--act needs --window HWND or --find TEXT"};
+    if (options.all && !options.find)
+        return UsageError{"--all goes only with --act and --find"};
     return options;
 }
 

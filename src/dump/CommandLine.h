@@ -3,6 +3,7 @@
 // CommandLineToArgvW splits them, the program's own name left out).
 
 #include "core/HandleNumber.h"
+#include "core/WindowActions.h"
 
 #include <windows.h>
 
@@ -31,6 +32,11 @@ struct Options {
     bool children = false;                // its descendants' messages too
     std::optional<unsigned long> seconds; // how long to log; empty: until stopped
     std::optional<std::uint32_t> ring;    // the ring's size in records; empty: the default
+
+    // --act: what to do to the window (--window) or the windows found
+    // (--find), in order, instead of a tree.
+    std::vector<WindowActions::Action> actions;
+    bool all = false; // every window found, when more than one is
 };
 
 // A bad command line: the line that names the bad argument (UTF-8, no line end).

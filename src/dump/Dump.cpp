@@ -9,6 +9,7 @@
 #include "core/WindowFacts.h"
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
+#include "dump/ActCommand.h"
 #include "dump/CommandLine.h"
 #include "dump/TreeWriter.h"
 
@@ -89,6 +90,8 @@ Outcome Run(const std::vector<std::wstring>& args)
         return {0, Usage, {}};
     if (options.version)
         return {0, "wintree-dump " WINTREE_VERSION_TEXT "\n", {}};
+    if (!options.actions.empty())
+        return RunActions(options);
 
     HWND target = nullptr;
     HWND root = nullptr;

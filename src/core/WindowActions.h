@@ -1,0 +1,79 @@
+#pragma once
+// Acting on a window: bring it to the front, show, hide, minimize, maximize,
+// restore, enable, disable, make it topmost or not, close it, set its text,
+// move and size it, edit its style or extended style. One place for every
+// action, whichever front end asks; each says what it changed (the facts it
+// touched, before and after) or why it could not, in the system's words.
+//
+// No action waits on the window's program beyond the bound that texts use
+// (200 ms), and none at all on a program that does not answer: state
+// changes go through the asynchronous forms (ShowWindowAsync, SetWindowPos
+// with SWP_ASYNCWINDOWPOS, PostMessageW); what must be sent (a text, a
+// style, enabling) is sent from a thread of its own, waited for within the
+// bound, and left to finish there when the program is slow.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace WindowActions {
+
+enum class Verb {
+    Front,
+    Show, // without activating it
+    Hide,
+    Minimize,
+    Maximize,
+    Restore,
+    Enable,
+    Disable,
+    Topmost,
+    NoTopmost,
+    Close, // WM_CLOSE posted: the program decides; never destroyed from here
+    Text,
+    Move,
+    Style,
+    ExStyle,
+};
+
+// A style edit: a value, or names to add and to remove.
+struct StyleEdit {
+    std::optional<DWORD> value;
+    std::vector<std::string> add;
+    std::vector<std::string> remove;
+};
+
+struct Action {
+    Verb verb = Verb::Front;
+    std::wstring text;      // Text
+    POINT place{};          // Move: physical pixels, a child's in its parent's client area
+    std::optional<SIZE> size; // Move: when given
+    StyleEdit style;        // Style, ExStyle
+};
+
+// "front", "hide", "text=Hello", "move=10,20,300,200", "style=+WS_CAPTION,-WS_BORDER",
+// "exstyle=0x00080000"...; or why it is no action, in one line.
+std::variant<Action, std::string> Parse(std::wstring_view spec);
+// The word of a verb as Parse takes it.
+const char* VerbWord(Verb verb);
+
+// One fact an action touched.
+struct Change {
+    std::string fact; // "visible", "rect", "style"...
+    std::wstring before;
+    std::wstring after;
+};
+
+struct Outcome {
+    bool ok = false;
+    std::string error; // when not ok, one line
+    std::vector<Change> changes;
+};
+
+// Carries the action out on `wnd` and reports what changed.
+Outcome Apply(HWND wnd, const Action& action);
+
+} // namespace WindowActions
