@@ -207,22 +207,42 @@ void MarkNotRead(Record& record, NotRead why)
     record.values[0] = why;
 }
 
-// Copies at most `limit` units of a UTF-16 text and marks it cut when it
-// goes on. `known` is its length when the message says it (-1: up to its
-// end). The hooks are set as Unicode hooks, so the system hands them texts
-// as UTF-16 whatever form they were sent in.
-std::uint8_t CopyText(const void* source, long long known, char16_t* target, std::uint32_t limit,
+// Whether the texts that reach the hooks for `wnd` are UTF-16. The hooks are
+// set as Unicode hooks, and Windows hands them every text as UTF-16,
+// whatever form it was sent in. Wine hands them the text as it was sent and
+// says nothing of the form; there the window's own form is the best guess (a
+// program sends its windows texts in their form).
+bool WideTexts(HWND wnd)
+{
+    return !foreignPointersRaw || IsWindowUnicode(wnd);
+}
+
+// Copies at most `limit` units of a text and marks it cut when it goes on.
+// `known` is its length when the message says it (-1: up to its end).
+std::uint8_t CopyText(HWND wnd, const void* source, long long known, char16_t* target, std::uint32_t limit,
                       std::uint8_t& flags, std::uint8_t cutFlag)
 {
     if (!source)
         return 0;
-    const auto* text = static_cast<const wchar_t*>(source);
     std::uint32_t units = 0;
-    while (units < limit && (known < 0 ? text[units] != 0 : units < known)) {
-        target[units] = static_cast<char16_t>(text[units]);
-        ++units;
+    bool cut = false;
+    if (WideTexts(wnd)) {
+        const auto* text = static_cast<const wchar_t*>(source);
+        while (units < limit && (known < 0 ? text[units] != 0 : units < known)) {
+            target[units] = static_cast<char16_t>(text[units]);
+            ++units;
+        }
+        cut = known < 0 ? units == limit && text[units] != 0 : known > units;
+    } else {
+        const auto* text = static_cast<const char*>(source);
+        int bytes = 0;
+        while (static_cast<std::uint32_t>(bytes) < limit && (known < 0 ? text[bytes] != 0 : bytes < known))
+            ++bytes;
+        cut = known < 0 ? static_cast<std::uint32_t>(bytes) == limit && text[bytes] != 0 : known > bytes;
+        if (bytes > 0)
+            units = static_cast<std::uint32_t>(MultiByteToWideChar(
+                CP_ACP, 0, text, bytes, reinterpret_cast<wchar_t*>(target), static_cast<int>(limit)));
     }
-    const bool cut = known < 0 ? units == limit && text[units] != 0 : known > units;
     if (cut)
         flags |= cutFlag;
     return static_cast<std::uint8_t>(units);
@@ -230,7 +250,7 @@ std::uint8_t CopyText(const void* source, long long known, char16_t* target, std
 
 // What a sent message's parameters point at, for the messages that carry
 // pointers; nothing else is read.
-void DecodeSent(Record& record, UINT message, LPARAM lParam)
+void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
 {
     if (!lParam)
         return;
@@ -267,7 +287,7 @@ void DecodeSent(Record& record, UINT message, LPARAM lParam)
     case WM_SETTEXT:
         record.decoded = kText;
         record.textUnits =
-            CopyText(reinterpret_cast<const void*>(lParam), -1, record.text, kTextUnits, record.flags, kTextCut);
+            CopyText(wnd, reinterpret_cast<const void*>(lParam), -1, record.text, kTextUnits, record.flags, kTextCut);
         break;
     case WM_NCCREATE:
     case WM_CREATE: {
@@ -279,14 +299,14 @@ void DecodeSent(Record& record, UINT message, LPARAM lParam)
         values[3] = create->cy;
         values[4] = static_cast<std::uint32_t>(create->style);
         values[5] = static_cast<std::uint32_t>(create->dwExStyle);
-        record.textUnits = CopyText(create->lpszName, -1, record.text, kTextUnits, record.flags, kTextCut);
+        record.textUnits = CopyText(wnd, create->lpszName, -1, record.text, kTextUnits, record.flags, kTextCut);
         const auto classValue = reinterpret_cast<UINT_PTR>(create->lpszClass);
         if (classValue != 0 && (classValue >> 16) == 0) {
             record.flags |= kClassAtom;
             values[6] = static_cast<std::int64_t>(classValue);
         } else {
             record.classUnits =
-                CopyText(create->lpszClass, -1, record.className, kClassUnits, record.flags, kClassCut);
+                CopyText(wnd, create->lpszClass, -1, record.className, kClassUnits, record.flags, kClassCut);
         }
         break;
     }
@@ -420,7 +440,7 @@ void Sent(const CWPSTRUCT& sent)
         return;
     Record record{};
     Begin(record, kSent, sent.hwnd, sent.message, sent.wParam, sent.lParam);
-    DecodeSent(record, sent.message, sent.lParam);
+    DecodeSent(record, sent.hwnd, sent.message, sent.lParam);
     Write(*log, record);
 }
 
@@ -442,8 +462,8 @@ void Returned(const CWPRETSTRUCT& done)
             const long long length = done.lResult < static_cast<LRESULT>(done.wParam)
                                          ? static_cast<long long>(done.lResult)
                                          : static_cast<long long>(done.wParam);
-            record.textUnits = CopyText(reinterpret_cast<const void*>(done.lParam), length, record.text, kTextUnits,
-                                        record.flags, kTextCut);
+            record.textUnits = CopyText(done.hwnd, reinterpret_cast<const void*>(done.lParam), length, record.text,
+                                        kTextUnits, record.flags, kTextCut);
         }
     }
     Write(*log, record);
