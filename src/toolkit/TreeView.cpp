@@ -18,8 +18,7 @@ constexpr int kTipWidth = 800;
 TreeView::TreeView(HWND parent, const Bounds& bounds)
 {
     CreateChild(parent, WC_TREEVIEWW,
-                WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
-                    TVS_EDITLABELS | TVS_DISABLEDRAGDROP,
+                WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_DISABLEDRAGDROP,
                 WS_EX_CLIENTEDGE, bounds);
 }
 
@@ -394,12 +393,11 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
             OnDoubleClick(node);
         return false;
     }
-    case TVN_ENDLABELEDITW: {
-        // An accepted edit changes only the text shown, never the data.
-        const auto& edit = reinterpret_cast<const NMTVDISPINFOW&>(header);
-        result = edit.item.pszText != nullptr;
+    case TVN_BEGINLABELEDITW:
+        // A node shows what was read of its window, never a text typed over
+        // it: an edit asked for from outside (TVM_EDITLABEL) is refused too.
+        result = TRUE;
         return true;
-    }
     default:
         return false;
     }

@@ -44,8 +44,9 @@ private:
 class TreeView : public Control {
 public:
     // Starts as every tree view of the toolkit: lines, buttons and lines at the
-    // root, label editing, no dragging, tool tips, selection shown only with
-    // the focus, sunken border.
+    // root, no dragging, tool tips, selection shown only with the focus,
+    // sunken border. Labels are read-only: neither a second click nor F2
+    // edits them.
     TreeView(HWND parent, const Bounds& bounds);
 
     // Shows the selected node while another control has the focus too.
