@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,20 @@ void TForm1::Button2Click(toolkit::Object*)
     ListView2->Clear();
     TWindowList list;
     const int n = EnumTopWindows(list);
-    Label3->SetCaption(std::to_string(n));
-    for (int i = 1; i <= n; ++i)
-        Detailed(TreeView1->AddRoot(RootText(WindowAt(list, i)), list[static_cast<size_t>(i)]));
+    // Each window is named first, and one gone by the end of its naming has
+    // no root and is not counted: a root shows what was read of a window
+    // that was there. The count shows before the roots are added.
+    std::vector<std::pair<HWND, std::wstring>> roots;
+    roots.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        const HWND wnd = WindowAt(list, i);
+        std::wstring text = RootText(wnd);
+        if (IsWindow(wnd))
+            roots.emplace_back(wnd, std::move(text));
+    }
+    Label3->SetCaption(std::to_string(roots.size()));
+    for (const auto& [wnd, text] : roots)
+        Detailed(TreeView1->AddRoot(text, reinterpret_cast<std::uintptr_t>(wnd)));
 }
 
 void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
