@@ -6,6 +6,7 @@
 #include "base/WholeFile.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
+#include "core/WindowAtPoint.h"
 #include "core/WindowFacts.h"
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
@@ -102,7 +103,7 @@ Outcome Run(const std::vector<std::wstring>& args)
         root = WindowTree::GetRootWindow(target);
         break;
     case Options::Scope::At:
-        target = WindowFromPoint(options.at);
+        target = WindowTree::WindowAtPoint(options.at);
         root = WindowTree::GetRootWindow(target);
         if (!root)
             return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));

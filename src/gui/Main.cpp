@@ -3,6 +3,7 @@
 #include "core/Outline.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
+#include "core/WindowAtPoint.h"
 #include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 #include "gui/CopyText.h"
@@ -212,7 +213,7 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
     ActionScope action;
     toolkit::Application& application = toolkit::Application::Instance();
     const POINT cursor = toolkit::Mouse::CursorPos();
-    const HWND target = WindowFromPoint(cursor);
+    const HWND target = WindowAtPoint(cursor);
     const HWND root = GetRootWindow(target);
     if (!root) {
         application.ShowMessage(OwnText(texts::NotFound));
@@ -243,7 +244,7 @@ void TForm1::ShowPicked(HWND target, HWND root)
 // picks that window as F11 does, with the program left on the screen.
 void TForm1::Button1Drag(toolkit::Object*)
 {
-    const HWND target = toolkit::PointAtWindow(Button1->Handle(), FHighlight, WindowFacts::Brief);
+    const HWND target = toolkit::PointAtWindow(Button1->Handle(), FHighlight, WindowAtPoint, WindowFacts::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
         ShowPicked(target, root);
