@@ -369,6 +369,22 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
         return true;
     }
     switch (header.code) {
+    case TVN_SELCHANGINGW: {
+        // Given the focus with no node selected, the control selects its
+        // first node by itself, which would build that node's tree unasked:
+        // the one change that names no old node, has no cause the control
+        // knows, and comes while the focus arrives (the control has it, and
+        // has not yet said so with NM_SETFOCUS) is refused.
+        const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
+        result = !focusTold_ && !change.itemOld.hItem && change.action == TVC_UNKNOWN && GetFocus() == Handle();
+        return true;
+    }
+    case NM_SETFOCUS:
+        focusTold_ = true;
+        return false;
+    case NM_KILLFOCUS:
+        focusTold_ = false;
+        return false;
     case TVN_SELCHANGEDW: {
         const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
         const HTREEITEM item = change.itemNew.hItem;
@@ -382,6 +398,13 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
         held_.erase(deleted.itemOld.hItem);
         if (deleted.itemOld.hItem == cursorItem_)
             cursorIndex_ = -1;
+        // The tip of a node goes with the node (F5 empties the tree under
+        // the mouse).
+        if (deleted.itemOld.hItem == hovered_) {
+            hovered_ = nullptr;
+            if (tip_.Get())
+                SendMessageW(tip_.Get(), TTM_POP, 0, 0);
+        }
         return true;
     }
     case NM_DBLCLK: {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,4 +71,64 @@ TEST_F(TreeInput, LabelsCannotBeEditedByASecondClickOrF2OnWine)
         EXPECT_EQ(after.text, picked.text);
         EXPECT_EQ(Selected(), Data(grandchild));
     }
+}
+
+// Given the focus with nothing selected (Shift+Tab from "EnumMostTop"), the
+// tree selects nothing and builds nothing; a click on a root then builds
+// that root alone.
+TEST_F(TreeInput, TheFocusAloneSelectsNothingOnWine)
+{
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    desktop::ClickCenter(controls.enumMostTop);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return remote::WindowText(controls.countLabel) != L"Label3"; }));
+    const size_t roots = remote::ReadTree(controls.tree).size();
+    ASSERT_GT(roots, 1u);
+
+    Keys("shift+Tab");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(controls.form) == controls.tree; }));
+    EXPECT_EQ(Selected(), 0u);
+    EXPECT_EQ(remote::ReadTree(controls.tree).size(), roots) << "no root was built";
+    EXPECT_TRUE(remote::ReadRows(controls.windowList).empty());
+
+    // Away and back by a click on the fixture's root, which is not the first.
+    Keys("Tab");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(controls.form) != controls.tree; }));
+    const remote::Node rootNode = NodeOf(root);
+    ASSERT_TRUE(rootNode.item);
+    const std::vector<remote::Node> before = remote::ReadTree(controls.tree);
+    ASSERT_NE(before.front().data, Data(root));
+    const POINT at = Middle(remote::NodeRect(controls.tree, rootNode.item));
+    desktop::Click(at.x, at.y);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Selected() == Data(root); }));
+    const std::vector<remote::Node> after = remote::ReadTree(controls.tree);
+    EXPECT_FALSE(after.front().hasChildren) << "the first root was not built";
+    EXPECT_TRUE(NodeOf(ChildByText(root, L"child")).item);
+}
+
+// A node's tip goes with the node: F5 empties the tree under the mouse, and
+// the tip of a node that is no more does not stay up.
+TEST_F(TreeInput, ANodesTipGoesWithTheNodeOnF5OnWine)
+{
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    desktop::ClickCenter(controls.enumMostTop);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return NodeOf(root).item != nullptr; }));
+    const POINT at = Middle(remote::NodeRect(controls.tree, NodeOf(root).item));
+    // Selected, so that the lists show when F5 has emptied them.
+    desktop::Click(at.x, at.y);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
+    desktop::MoveMouse(5, 5);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return ShownWindowsOfClass(program.Id(), L"tooltips_class32").empty(); }));
+    desktop::MoveMouse(at.x, at.y);
+    desktop::MoveMouse(at.x + 1, at.y);
+    std::wstring tip;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        for (HWND wnd : ShownWindowsOfClass(program.Id(), L"tooltips_class32"))
+            if ((tip = TipText(wnd)).rfind(L"\"PickFixture\"", 0) == 0)
+                return true;
+        return false;
+    })) << testing::PrintToString(tip);
+
+    Keys("F5");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return remote::ReadRows(controls.windowList).empty(); }));
+    EXPECT_TRUE(ShownWindowsOfClass(program.Id(), L"tooltips_class32").empty());
 }
