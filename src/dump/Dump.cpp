@@ -14,6 +14,7 @@
 #include "dump/TreeWriter.h"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,13 @@ Outcome Failed(std::string cause)
 std::string SystemText(DWORD code)
 {
     return base::FromWide(base::SystemErrorText(code), CP_UTF8);
+}
+
+Outcome CannotWrite(const std::wstring& path, const base::Error& error)
+{
+    const std::string reason =
+        error.Code() == ERROR_FILE_READ_ONLY ? "the file is read-only" : SystemText(error.Code());
+    return Failed("cannot write " + base::FromWide(path, CP_UTF8) + ": " + reason);
 }
 
 // A root and its whole subtree, as selecting the root builds it. A root that
@@ -112,6 +120,17 @@ Outcome Run(const std::vector<std::wstring>& args)
         break;
     }
 
+    // Where the output goes is looked at before the walk, which may take
+    // seconds: a place that cannot be written is refused at once.
+    std::optional<base::OutputTarget> output;
+    if (options.output) {
+        try {
+            output.emplace(*options.output);
+        } catch (const base::Error& error) {
+            return CannotWrite(*options.output, error);
+        }
+    }
+
     // The whole dump is one action: a program that does not answer for its
     // windows' texts costs it one wait at most.
     WindowTree::ActionScope action;
@@ -130,14 +149,12 @@ Outcome Run(const std::vector<std::wstring>& args)
     }
     std::string document = writer->Finish();
 
-    if (!options.output)
+    if (!output)
         return {0, std::move(document), {}};
     try {
-        base::WriteWholeFile(*options.output, document);
+        output->Write(document);
     } catch (const base::Error& error) {
-        const std::string reason =
-            error.Code() == ERROR_FILE_READ_ONLY ? "the file is read-only" : SystemText(error.Code());
-        return Failed("cannot write " + base::FromWide(*options.output, CP_UTF8) + ": " + reason);
+        return CannotWrite(*options.output, error);
     }
     return {};
 }
