@@ -55,7 +55,7 @@ struct SlowWindows {
 
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
-        if (msg == WM_GETTEXTLENGTH && InSendMessage()) {
+        if (msg == WM_GETTEXT && InSendMessage()) {
             ++asked;
             if (held)
                 Sleep(25);
