@@ -122,6 +122,9 @@ void TForm1::FormCreate(toolkit::Object*)
     AddColumn(*ListView1, OwnText(texts::ContentHeader), 140);
     AddColumn(*ListView2, OwnText(texts::ItemHeader), 90);
     AddColumn(*ListView2, OwnText(texts::ContentHeader), 140);
+    // The values show more of themselves in a wider window.
+    ListView1->SetLastColumnFills();
+    ListView2->SetLastColumnFills();
     FHotKeyId = GlobalAddAtomA(texts::HotKeyAtomName);
 }
 
