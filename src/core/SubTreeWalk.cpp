@@ -2,6 +2,7 @@
 
 #include "core/WindowTree.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace WindowTree {
@@ -67,6 +68,67 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit)
         visit(node);
         enter(node.window);
     }
+}
+
+namespace {
+
+// Whether `wnd` is among the first MaxWindows of a list the walk makes.
+bool Listed(const TWindowList& list, int count, HWND wnd)
+{
+    for (int i = 1; i <= count; ++i)
+        if (WindowAt(list, i) == wnd)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<WalkNode> WalkPath(HWND wnd)
+{
+    // From the window up: each window, and whether the walk finds it as an
+    // owned window of the next one up.
+    std::vector<std::pair<HWND, bool>> up;
+    TWindowList list;
+    for (HWND at = wnd; at;) {
+        if (up.size() > 100000 || !IsWindow(at))
+            return {}; // gone, or a loop of links that windows cannot make
+        const HWND parent = GetAncestor(at, GA_PARENT);
+        if (parent && parent != GetDesktopWindow()) {
+            // A child window, found among its parent's children.
+            if (!Listed(list, EnumChildWnds(list, parent), at))
+                return {};
+            up.emplace_back(at, false);
+            at = parent;
+            continue;
+        }
+        const HWND owner = GetWindow(at, GW_OWNER);
+        if (!owner) {
+            // A root, as "EnumMostTop" lists them.
+            if (!Listed(list, EnumTopWindows(list), at))
+                return {};
+            up.emplace_back(at, false);
+            break;
+        }
+        // An owned window, found among its owner's thread's windows.
+        if (!Listed(list, EnumOwnedWnds(list, owner), at))
+            return {};
+        up.emplace_back(at, true);
+        at = owner;
+    }
+    std::vector<WalkNode> path;
+    for (auto step = up.rbegin(); step != up.rend(); ++step) {
+        WalkNode node;
+        node.depth = static_cast<int>(path.size());
+        node.window = step->first;
+        // The root's node is the root's, as "EnumMostTop" adds it.
+        node.owned = path.empty() ? false : step->second;
+        node.hidden = !IsWindowVisible(node.window);
+        node.className = GetWndClassName(node.window);
+        if (node.className.empty())
+            return {};
+        path.push_back(std::move(node));
+    }
+    return path;
 }
 
 } // namespace WindowTree

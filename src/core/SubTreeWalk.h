@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace WindowTree {
 
@@ -32,5 +33,15 @@ struct WalkNode {
 // there. An error raised by `visit` ends the walk. At most MaxWindows child
 // windows and MaxWindows owned windows are taken for each window.
 void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit);
+
+// The nodes from a window's root down to the window, as "EnumMostTop" lists
+// the root (depth 0) and WalkSubTree finds the windows below it, found by
+// walking up from the window alone: no other window is asked anything.
+// Empty when the tree would not hold the window: its root is not listed
+// (hidden, or past the first MaxWindows), a link on the way is one the walk
+// does not follow (an owned window of another thread than its owner's), a
+// window on the way is past the first MaxWindows of its kind there, or one
+// is gone.
+std::vector<WalkNode> WalkPath(HWND wnd);
 
 } // namespace WindowTree

@@ -53,16 +53,19 @@ bool WindowQuery::MatchesWith(HWND wnd, const ClassName& className)
 {
     if (Empty())
         return false;
-    // The cheap questions first; the first answer that matches ends it.
-    if (handle_ && *handle_ == reinterpret_cast<std::uintptr_t>(wnd))
-        return true;
+    if (handle_)
+        return *handle_ == reinterpret_cast<std::uintptr_t>(wnd);
+    // The cheap questions first; the first answer that matches ends it. The
+    // program's name is asked once per process.
     if (id_ && *id_ == static_cast<std::uint32_t>(GetWindowLongPtrW(wnd, GWLP_ID)))
         return true;
     if (Fold(className).find(folded_) != std::wstring::npos)
         return true;
-    if (Fold(GetWndText(wnd)).find(folded_) != std::wstring::npos)
+    if (ProgramName(wnd).find(folded_) != std::wstring::npos)
         return true;
-    return ProgramName(wnd).find(folded_) != std::wstring::npos;
+    if (id_)
+        return false;
+    return Fold(GetWndText(wnd)).find(folded_) != std::wstring::npos;
 }
 
 bool WindowQuery::Matches(const WalkNode& node)
@@ -96,6 +99,18 @@ int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
         ++searched;
         visit(node, query.Matches(node));
     };
+    if (const HWND named = query.NamedWindow()) {
+        for (const WalkNode& node : WalkPath(named)) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                break;
+            // Below an excluded window, not searched.
+            if (std::find(excluded.begin(), excluded.end(), node.window) != excluded.end())
+                break;
+            ++searched;
+            visit(node, node.window == named);
+        }
+        return searched;
+    }
     TWindowList roots;
     const int n = EnumTopWindows(roots);
     try {

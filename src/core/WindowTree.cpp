@@ -68,16 +68,53 @@ constexpr DWORD_PTR kLongestText = DWORD_PTR{1} << 26;
 std::atomic<long> unanswered{0};
 thread_local ActionScope* current = nullptr;
 
-// A window of this process: asked directly, as the window manager's own
-// GetWindowText asks it.
+// What one text request asks of a window: the message, its two parameters,
+// and the answer; false when the window did not answer.
+using TextRequest = bool (*)(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& answer);
+
+// Most texts fit this buffer, so that one request (one round trip to the
+// window's program) reads them whole.
+constexpr DWORD_PTR kFirstBuffer = 512;
+
+// The window's text in one request where one is enough: WM_GETTEXT into a
+// buffer of kFirstBuffer characters; only an answer that fills it asks for
+// the length (WM_GETTEXTLENGTH), then for the whole text. As the window
+// answers: what it says it copied, never more than the buffer holds.
+bool RequestedText(HWND wnd, TextRequest ask, std::wstring& text)
+{
+    std::vector<wchar_t> buffer(static_cast<size_t>(kFirstBuffer));
+    DWORD_PTR copied = 0;
+    if (!ask(wnd, WM_GETTEXT, static_cast<WPARAM>(kFirstBuffer), reinterpret_cast<LPARAM>(buffer.data()), copied))
+        return false;
+    if (copied < kFirstBuffer - 1) {
+        text.assign(buffer.data(), static_cast<size_t>(copied));
+        return true;
+    }
+    DWORD_PTR length = 0;
+    if (!ask(wnd, WM_GETTEXTLENGTH, 0, 0, length))
+        return false;
+    length = std::min(length, kLongestText);
+    buffer.assign(static_cast<size_t>(length) + 1, L'\0');
+    copied = 0;
+    if (!ask(wnd, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(buffer.data()), copied))
+        return false;
+    text.assign(buffer.data(), static_cast<size_t>(std::min(copied, length)));
+    return true;
+}
+
+// A window of this process is asked directly and waited for, as the window
+// manager's own GetWindowText asks it.
+bool AskDirectly(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& answer)
+{
+    answer = static_cast<DWORD_PTR>(SendMessageW(wnd, message, wParam, lParam));
+    return true;
+}
+
 std::wstring OwnWindowText(HWND wnd)
 {
-    const int length = GetWindowTextLengthW(wnd);
-    if (length < 0)
-        return {};
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
-    const int copied = GetWindowTextW(wnd, buffer.data(), length + 1);
-    return std::wstring(buffer.data(), static_cast<size_t>(copied > 0 ? copied : 0));
+    std::wstring text;
+    RequestedText(wnd, AskDirectly, text);
+    return text;
 }
 
 // The window manager's copy of a window's text; asks the window nothing, so
@@ -106,16 +143,7 @@ bool Ask(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& answer
 // The window's own answer; false when it did not give one.
 bool AskedText(HWND wnd, std::wstring& text)
 {
-    DWORD_PTR length = 0;
-    if (!Ask(wnd, WM_GETTEXTLENGTH, 0, 0, length))
-        return false;
-    length = std::min(length, kLongestText);
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
-    DWORD_PTR copied = 0;
-    if (!Ask(wnd, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(buffer.data()), copied))
-        return false;
-    text.assign(buffer.data(), static_cast<size_t>(std::min(copied, length)));
-    return true;
+    return RequestedText(wnd, Ask, text);
 }
 
 WndText ReadInAction(HWND wnd, ActionScope& action)

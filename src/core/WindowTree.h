@@ -51,12 +51,14 @@ struct WndText {
     TextFrom from = TextFrom::Window;
 };
 
-// A window's text as the window itself answers WM_GETTEXT (its length first,
-// with WM_GETTEXTLENGTH), whole. A window of another process is asked with a
-// wait of at most TextAnswerWaitMs, and not at all when it is hung or when
-// its thread has already failed to answer during the current action; then
-// the window manager's copy is taken, which asks the window nothing. A
-// window of this process is asked directly.
+// A window's text as the window itself answers WM_GETTEXT, whole: one
+// request for a text that fits a few hundred characters, and only for one
+// that fills them its length (WM_GETTEXTLENGTH), then the whole text. A
+// window of another process is asked with a wait of at most
+// TextAnswerWaitMs, and not at all when it is hung or when its thread has
+// already failed to answer during the current action; then the window
+// manager's copy is taken, which asks the window nothing. A window of this
+// process is asked directly.
 WndText ReadWndText(HWND wnd);
 std::wstring GetWndText(HWND wnd);
 

@@ -6,6 +6,7 @@
 #include "base/WholeFile.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
+#include "core/WindowAtPoint.h"
 #include "core/WindowFacts.h"
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
@@ -14,6 +15,7 @@
 #include "dump/TreeWriter.h"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -29,6 +31,13 @@ Outcome Failed(std::string cause)
 std::string SystemText(DWORD code)
 {
     return base::FromWide(base::SystemErrorText(code), CP_UTF8);
+}
+
+Outcome CannotWrite(const std::wstring& path, const base::Error& error)
+{
+    const std::string reason =
+        error.Code() == ERROR_FILE_READ_ONLY ? "the file is read-only" : SystemText(error.Code());
+    return Failed("cannot write " + base::FromWide(path, CP_UTF8) + ": " + reason);
 }
 
 // A root and its whole subtree, as selecting the root builds it. A root that
@@ -105,13 +114,24 @@ Outcome Run(const std::vector<std::wstring>& args)
         root = WindowTree::GetRootWindow(target);
         break;
     case Options::Scope::At:
-        target = WindowFromPoint(options.at);
+        target = WindowTree::WindowAtPoint(options.at);
         root = WindowTree::GetRootWindow(target);
         if (!root)
             return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));
         break;
     case Options::Scope::Desktop:
         break;
+    }
+
+    // Where the output goes is looked at before the walk, which may take
+    // seconds: a place that cannot be written is refused at once.
+    std::optional<base::OutputTarget> output;
+    if (options.output) {
+        try {
+            output.emplace(*options.output);
+        } catch (const base::Error& error) {
+            return CannotWrite(*options.output, error);
+        }
     }
 
     // The whole dump is one action: a program that does not answer for its
@@ -132,14 +152,12 @@ Outcome Run(const std::vector<std::wstring>& args)
     }
     std::string document = writer->Finish();
 
-    if (!options.output)
+    if (!output)
         return {0, std::move(document), {}};
     try {
-        base::WriteWholeFile(*options.output, document);
+        output->Write(document);
     } catch (const base::Error& error) {
-        const std::string reason =
-            error.Code() == ERROR_FILE_READ_ONLY ? "the file is read-only" : SystemText(error.Code());
-        return Failed("cannot write " + base::FromWide(*options.output, CP_UTF8) + ": " + reason);
+        return CannotWrite(*options.output, error);
     }
     return {};
 }

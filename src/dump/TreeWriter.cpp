@@ -36,6 +36,22 @@ public:
 
     void Add(const Node& node) override
     {
+        // Below a node left out, everything is left out with it.
+        if (leftOutDepth_ >= 0) {
+            if (node.depth > leftOutDepth_)
+                return;
+            leftOutDepth_ = -1;
+        }
+        std::string facts;
+        if (details_) {
+            facts = FactLines(node);
+            // A window that went while its facts were read has facts of
+            // zeros: it is written as gone, that is, not at all.
+            if (!IsWindow(node.window)) {
+                leftOutDepth_ = node.depth;
+                return;
+            }
+        }
         out_ += Utf8(Outline::NodeLine(node.depth, node.text, node.window));
         if (target_ && node.window == target_ && !targetMarked_) {
             out_ += "\t<- target";
@@ -44,8 +60,7 @@ public:
         if (node.match)
             out_ += "\t<- match";
         out_ += '\n';
-        if (details_)
-            AddFacts(node);
+        out_ += facts;
     }
 
     std::string Finish() override
@@ -68,26 +83,29 @@ public:
     }
 
 private:
-    void AddFacts(const Node& node)
+    std::string FactLines(const Node& node)
     {
+        std::string lines;
         const std::string indent(2 * static_cast<size_t>(node.depth) + 4, ' ');
         for (const WindowFacts::Row& row : WindowFacts::Rows(WindowFacts::Gather(node.window, images_))) {
-            out_ += indent;
+            lines += indent;
             // A window property's name is the other program's: it is told
             // apart from the labels.
             if (row.group == WindowFacts::Group::Properties)
-                out_ += "Property ";
+                lines += "Property ";
             // One line each, escaped as the rows are.
-            out_ += Utf8(Outline::Escape(row.label));
-            out_ += ": ";
-            out_ += Utf8(Outline::Escape(row.value));
-            out_ += '\n';
+            lines += Utf8(Outline::Escape(row.label));
+            lines += ": ";
+            lines += Utf8(Outline::Escape(row.value));
+            lines += '\n';
         }
+        return lines;
     }
 
     HWND target_;
     bool details_;
     bool targetMarked_ = false;
+    int leftOutDepth_ = -1; // the depth of the node left out, while below it
     WindowFacts::ProcessImages images_;
     std::string out_;
 };
@@ -128,8 +146,9 @@ public:
                 },
                 &textFrom);
         });
-        // A window that went while its rows were read has rows of zeros:
-        // it is written as gone, that is, not at all.
+        const std::string details = details_ ? Details(WindowFacts::Gather(node.window, images_)) : std::string();
+        // A window that went while its rows or its details were read has
+        // zeros there: it is written as gone, that is, not at all.
         if (!IsWindow(node.window)) {
             leftOutDepth_ = node.depth;
             return;
@@ -154,7 +173,7 @@ public:
         out_ += ", \"classInfo\": " + classInfo;
         out_ += ", \"windowInfo\": " + windowInfo;
         if (details_)
-            out_ += ", \"details\": " + Details(WindowFacts::Gather(node.window, images_));
+            out_ += ", \"details\": " + details;
         out_ += ", \"children\": [";
         filled_.push_back(false);
     }

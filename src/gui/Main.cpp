@@ -1,10 +1,11 @@
 #include "gui/Main.h"
 
+#include "core/FactTable.h"
 #include "core/Outline.h"
 #include "core/SubTreeWalk.h"
-#include "gui/Captions.h"
-#include "core/FactTable.h"
+#include "core/WindowAtPoint.h"
 #include "core/WindowTree.h"
+#include "gui/Captions.h"
 #include "gui/CopyText.h"
 #include "gui/FindForm.h"
 #include "gui/LogForm.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace WindowTree;
@@ -121,6 +123,9 @@ void TForm1::FormCreate(toolkit::Object*)
     AddColumn(*ListView1, OwnText(texts::ContentHeader), 140);
     AddColumn(*ListView2, OwnText(texts::ItemHeader), 90);
     AddColumn(*ListView2, OwnText(texts::ContentHeader), 140);
+    // The values show more of themselves in a wider window.
+    ListView1->SetLastColumnFills();
+    ListView2->SetLastColumnFills();
     FHotKeyId = GlobalAddAtomA(texts::HotKeyAtomName);
 }
 
@@ -144,9 +149,20 @@ void TForm1::Button2Click(toolkit::Object*)
     ListView2->Clear();
     TWindowList list;
     const int n = EnumTopWindows(list);
-    Label3->SetCaption(std::to_string(n));
-    for (int i = 1; i <= n; ++i)
-        Detailed(TreeView1->AddRoot(RootText(WindowAt(list, i)), list[static_cast<size_t>(i)]));
+    // Each window is named first, and one gone by the end of its naming has
+    // no root and is not counted: a root shows what was read of a window
+    // that was there. The count shows before the roots are added.
+    std::vector<std::pair<HWND, std::wstring>> roots;
+    roots.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        const HWND wnd = WindowAt(list, i);
+        std::wstring text = RootText(wnd);
+        if (IsWindow(wnd))
+            roots.emplace_back(wnd, std::move(text));
+    }
+    Label3->SetCaption(std::to_string(roots.size()));
+    for (const auto& [wnd, text] : roots)
+        Detailed(TreeView1->AddRoot(text, reinterpret_cast<std::uintptr_t>(wnd)));
 }
 
 void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
@@ -201,7 +217,7 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
     ActionScope action;
     toolkit::Application& application = toolkit::Application::Instance();
     const POINT cursor = toolkit::Mouse::CursorPos();
-    const HWND target = WindowFromPoint(cursor);
+    const HWND target = WindowAtPoint(cursor);
     const HWND root = GetRootWindow(target);
     if (!root) {
         application.ShowMessage(OwnText(texts::NotFound));
@@ -235,7 +251,7 @@ void TForm1::Button1Drag(toolkit::Object*)
     // The whole drag is one action: a hung program under the pointer costs
     // it one unanswered request, however many of its windows are crossed.
     ActionScope action;
-    const HWND target = toolkit::PointAtWindow(Button1->Handle(), FHighlight, WindowFacts::Brief);
+    const HWND target = toolkit::PointAtWindow(Button1->Handle(), FHighlight, WindowAtPoint, WindowFacts::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
         ShowPicked(target, root);

@@ -47,6 +47,8 @@ void TPropertiesForm::FormCreate(toolkit::Object*)
     ListView1->SetFullRowSelect();
     ListView1->AddColumn(OwnText(texts::ItemHeader), 130);
     ListView1->AddColumn(OwnText(texts::ContentHeader), 260);
+    // The values show more of themselves in a wider window.
+    ListView1->SetLastColumnFills();
 }
 
 void TPropertiesForm::Inspect(HWND wnd)

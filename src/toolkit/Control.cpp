@@ -38,6 +38,7 @@ void Control::Place(const Bounds& bounds)
 {
     SetWindowPos(Handle(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    Placed();
 }
 
 void Control::Rescale(const Scale&) {}

@@ -53,7 +53,7 @@ public:
 
     HWND Handle() const noexcept { return window_.Get(); }
     void SetFont(HFONT font);
-    // Moves and sizes the child in its parent's client area.
+    // Moves and sizes the child in its parent's client area; then Placed().
     void Place(const Bounds& bounds);
     // Draws what the control sizes itself (columns, indents, its text) in
     // the ratio given; the control keeps the design values it was given.
@@ -76,6 +76,8 @@ public:
 
 protected:
     Control() = default;
+    // After Place: for what the control lays out in its own size.
+    virtual void Placed() {}
     // Creates the child window; raises Error when the system refuses.
     void CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle,
                      const Bounds& bounds, const wchar_t* caption = L"");

@@ -50,7 +50,8 @@ private:
 
 } // namespace
 
-HWND PointAtWindow(HWND capture, HighlightFrame& frame, const std::function<std::wstring(HWND)>& describe)
+HWND PointAtWindow(HWND capture, HighlightFrame& frame, const std::function<HWND(POINT)>& windowAt,
+                   const std::function<std::wstring(HWND)>& describe)
 {
     HWND owner = GetAncestor(capture, GA_ROOT);
     PointerTip tip(owner);
@@ -64,7 +65,7 @@ HWND PointAtWindow(HWND capture, HighlightFrame& frame, const std::function<std:
         POINT pointer{};
         GetCursorPos(&pointer);
         SetCursor(cross);
-        HWND now = WindowFromPoint(pointer);
+        HWND now = windowAt(pointer);
         if (now && GetAncestor(now, GA_ROOT) == tip.Handle())
             now = under;
         if (now != under) {

@@ -19,8 +19,11 @@ namespace toolkit {
 
 // Runs until the button is released or the pointing is cancelled, handling
 // the thread's other messages meanwhile. `capture` (a window of the caller,
-// the control pressed) gets the mouse; `describe` gives the tip's text for
-// a window. Returns the window under the pointer at the release, or null.
-HWND PointAtWindow(HWND capture, HighlightFrame& frame, const std::function<std::wstring(HWND)>& describe);
+// the control pressed) gets the mouse; `windowAt` gives the window pointed
+// at for a point of the screen (the caller's choice among the windows
+// there), `describe` the tip's text for a window. Returns the window under
+// the pointer at the release, or null.
+HWND PointAtWindow(HWND capture, HighlightFrame& frame, const std::function<HWND(POINT)>& windowAt,
+                   const std::function<std::wstring(HWND)>& describe);
 
 } // namespace toolkit

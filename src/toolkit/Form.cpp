@@ -152,6 +152,10 @@ void Form::ArrangeControls()
         const int bottom = scaled.top + scaled.height + share(extra.cy, s.bottom);
         placement.control->Place({left, top, right - left, bottom - top});
     }
+    // What moved is drawn anew where it is now, the lists' headers and the
+    // controls' frames too: the bits a move copies and the parts a control
+    // left behind are not trusted.
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 HFONT Form::FontAt(int index) const noexcept

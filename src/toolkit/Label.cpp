@@ -28,8 +28,19 @@ void Label::FitToText()
 {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
     const TextMeasure measure = MeasureText(Handle(), font, Caption());
+    RECT before{};
+    GetWindowRect(Handle(), &before);
     SetWindowPos(Handle(), nullptr, 0, 0, measure.extent.cx, measure.metrics.tmHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A new text is drawn whole, and a shorter one leaves nothing of the
+    // old behind it.
+    RECT after{};
+    GetWindowRect(Handle(), &after);
+    RECT both{};
+    UnionRect(&both, &before, &after);
+    const HWND parent = GetParent(Handle());
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&both), 2);
+    RedrawWindow(parent, &both, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 } // namespace toolkit

@@ -17,6 +17,11 @@ public:
     // drawn in the control's scale.
     void AddColumn(const base::Text& caption, int width);
     void Rescale(const Scale& scale) override;
+    // From now on the last column grows with the list: by as much as the
+    // list is wider than it is now (at its design size), never narrower
+    // than its design width. For a list of values, which show more of
+    // themselves in a wider list.
+    void SetLastColumnFills();
 
     int ColumnCount() const noexcept { return static_cast<int>(designWidths_.size()); }
     // As the control shows it (a caption may have been edited in place).
@@ -28,10 +33,15 @@ public:
 
 protected:
     ReportList() = default;
+    void Placed() override;
 
 private:
+    void FitLastColumn();
+
     std::vector<int> designWidths_; // one a column, in the design's pixels
     Scale scale_;
+    bool lastColumnFills_ = false;
+    int fillFromWidth_ = 0; // the list's width it grows from, in the design's pixels
 };
 
 } // namespace toolkit

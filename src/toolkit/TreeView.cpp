@@ -18,8 +18,7 @@ constexpr int kTipWidth = 800;
 TreeView::TreeView(HWND parent, const Bounds& bounds)
 {
     CreateChild(parent, WC_TREEVIEWW,
-                WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
-                    TVS_EDITLABELS | TVS_DISABLEDRAGDROP,
+                WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_DISABLEDRAGDROP,
                 WS_EX_CLIENTEDGE, bounds);
 }
 
@@ -370,6 +369,22 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
         return true;
     }
     switch (header.code) {
+    case TVN_SELCHANGINGW: {
+        // Given the focus with no node selected, the control selects its
+        // first node by itself, which would build that node's tree unasked:
+        // the one change that names no old node, has no cause the control
+        // knows, and comes while the focus arrives (the control has it, and
+        // has not yet said so with NM_SETFOCUS) is refused.
+        const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
+        result = !focusTold_ && !change.itemOld.hItem && change.action == TVC_UNKNOWN && GetFocus() == Handle();
+        return true;
+    }
+    case NM_SETFOCUS:
+        focusTold_ = true;
+        return false;
+    case NM_KILLFOCUS:
+        focusTold_ = false;
+        return false;
     case TVN_SELCHANGEDW: {
         const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
         const HTREEITEM item = change.itemNew.hItem;
@@ -383,6 +398,13 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
         held_.erase(deleted.itemOld.hItem);
         if (deleted.itemOld.hItem == cursorItem_)
             cursorIndex_ = -1;
+        // The tip of a node goes with the node (F5 empties the tree under
+        // the mouse).
+        if (deleted.itemOld.hItem == hovered_) {
+            hovered_ = nullptr;
+            if (tip_.Get())
+                SendMessageW(tip_.Get(), TTM_POP, 0, 0);
+        }
         return true;
     }
     case NM_DBLCLK: {
@@ -394,12 +416,11 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
             OnDoubleClick(node);
         return false;
     }
-    case TVN_ENDLABELEDITW: {
-        // An accepted edit changes only the text shown, never the data.
-        const auto& edit = reinterpret_cast<const NMTVDISPINFOW&>(header);
-        result = edit.item.pszText != nullptr;
+    case TVN_BEGINLABELEDITW:
+        // A node shows what was read of its window, never a text typed over
+        // it: an edit asked for from outside (TVM_EDITLABEL) is refused too.
+        result = TRUE;
         return true;
-    }
     default:
         return false;
     }

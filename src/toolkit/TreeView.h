@@ -3,7 +3,8 @@
 //
 // Nodes are handles of the control's items. The wrapper knows which items the
 // control holds, so that a selection change naming an item already deleted
-// (or none) reaches OnChange as "no node".
+// (or none) reaches OnChange as "no node". The control never selects a node
+// by itself when it gets the focus: only the user or the program does.
 //
 // Node tips: the control's own tool tips show only cut-off node texts (and
 // some versions never ask for info tips), so a tip about the node under the
@@ -44,8 +45,9 @@ private:
 class TreeView : public Control {
 public:
     // Starts as every tree view of the toolkit: lines, buttons and lines at the
-    // root, label editing, no dragging, tool tips, selection shown only with
-    // the focus, sunken border.
+    // root, no dragging, tool tips, selection shown only with the focus,
+    // sunken border. Labels are read-only: neither a second click nor F2
+    // edits them.
     TreeView(HWND parent, const Bounds& bounds);
 
     // Shows the selected node while another control has the focus too.
@@ -132,6 +134,8 @@ private:
     // The length of the text of each node shown with a note.
     std::unordered_map<HTREEITEM, size_t> noted_;
     int locks_ = 0;
+    // NM_SETFOCUS came, and NM_KILLFOCUS not since.
+    bool focusTold_ = false;
     // The last node that NodeAt found, for walks in index order.
     mutable int cursorIndex_ = -1;
     mutable HTREEITEM cursorItem_ = nullptr;

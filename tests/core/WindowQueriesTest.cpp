@@ -1,5 +1,6 @@
 // Window enumerations and the root search, on windows that the tests create.
 
+#include "core/WindowAtPoint.h"
 #include "core/WindowTree.h"
 #include "support/FixtureWindows.h"
 
@@ -186,4 +187,60 @@ TEST(WindowQueriesOnWine, RootClimbsParentsThenOwners)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(GetRootWindow(c.from), c.root);
     }
+}
+
+// The window a pick takes: what WindowFromPoint gives, except that a group
+// box gives way to the smallest visible window under the point among its
+// siblings and below them. The windows belong to another thread, as a
+// picked program's do: the window manager then gives the group box, which
+// lies on top, for every point inside it.
+TEST(WindowQueriesOnWine, APickUnderAGroupBoxTakesTheSmallestVisibleWindowThere)
+{
+    fixture::WindowThread other;
+    HWND frame = nullptr, group = nullptr, inner = nullptr, list = nullptr, hidden = nullptr, panel = nullptr,
+         deep = nullptr, button = nullptr;
+    other.Run([&] {
+        const auto make = [](const char* className, const char* text, DWORD style, RECT r, HWND parent) {
+            return CreateWindowExA(parent ? 0 : WS_EX_TOPMOST, className ? className : fixture::ClassName(), text,
+                                   style | WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP), r.left, r.top,
+                                   r.right - r.left, r.bottom - r.top, parent, nullptr, GetModuleHandleW(nullptr),
+                                   nullptr);
+        };
+        frame = make(nullptr, "frame", 0, {100, 100, 600, 500}, nullptr);
+        // Made first: the top of the Z order, over the windows it frames.
+        group = make("Button", "group", BS_GROUPBOX, {10, 10, 310, 260}, frame);
+        inner = make("Button", "inner group", BS_GROUPBOX, {240, 40, 300, 140}, frame);
+        list = make("ListBox", "list", 0, {30, 40, 230, 140}, frame);
+        hidden = make(nullptr, "hidden", 0, {30, 40, 80, 90}, frame);
+        ShowWindow(hidden, SW_HIDE);
+        panel = make(nullptr, "panel", 0, {30, 160, 280, 240}, frame);
+        deep = make(nullptr, "deep", 0, {10, 10, 60, 40}, panel);
+        button = make("Button", "button", BS_PUSHBUTTON, {350, 10, 450, 40}, frame);
+    });
+    ASSERT_TRUE(frame && group && inner && list && hidden && panel && deep && button);
+    EXPECT_TRUE(IsGroupBox(group));
+    EXPECT_FALSE(IsGroupBox(button));
+    const struct {
+        const char* what;
+        POINT at; // in the frame's client area
+        HWND expected;
+        bool underGroupBox; // WindowFromPoint gives the group box there
+    } cases[] = {
+        {"a list box inside the group box", {130, 100}, list, true},
+        {"the list box under a smaller window that is hidden", {50, 60}, list, true},
+        {"a window inside a sibling of the group box", {50, 180}, deep, true},
+        {"that sibling beside its own child", {200, 220}, panel, true},
+        {"only group boxes there: the one on top", {270, 100}, group, true},
+        {"the group box's own frame", {20, 250}, group, true},
+        {"a button beside the group box, as it is", {400, 20}, button, false},
+        {"the frame itself, as it is", {450, 300}, frame, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        POINT screen = c.at;
+        ClientToScreen(frame, &screen);
+        EXPECT_EQ(WindowFromPoint(screen) == group, c.underGroupBox);
+        EXPECT_EQ(WindowAtPoint(screen), c.expected);
+    }
+    other.Run([&] { DestroyWindow(frame); });
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -122,4 +124,79 @@ TEST(WindowSearch, AStoppedSearchEndsBeforeTheNextWindowOnWine)
     visited = 0;
     EXPECT_EQ(SearchDesktop(query, {}, [&](const WalkNode&, bool) { ++visited; }, &stop), 0);
     EXPECT_EQ(visited, 0);
+}
+
+namespace {
+
+// Counts the text requests (WM_GETTEXT) that the windows it is set on get.
+int textsAsked = 0;
+LRESULT CALLBACK CountTexts(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (msg == WM_GETTEXT)
+        ++textsAsked;
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// A search asks only what its query can match: a handle goes straight to its
+// window (the windows from its root down, nothing else); "#ID" asks no
+// window for its text; a text asks the text only of a window whose class
+// name and program did not match. What it finds is what the rule finds.
+TEST(WindowSearch, AQueryAsksOnlyWhatItCanMatchOnWine)
+{
+    base::UniqueWindow top = fixture::TopLevel(true, nullptr, "zq asked root");
+    base::UniqueWindow child = fixture::Child(top.Get(), "zq asked child");
+    base::UniqueWindow grandchild =
+        fixture::Make(WS_CHILD | WS_VISIBLE, child.Get(), "zq asked grandchild", nullptr, reinterpret_cast<HMENU>(4321));
+    base::UniqueWindow hiddenRoot = fixture::TopLevel(false, nullptr, "zq hidden root");
+    base::UniqueWindow underHidden = fixture::Child(hiddenRoot.Get(), "zq under a hidden root");
+    // An owned window of another thread than its owner's: not in the tree.
+    fixture::WindowThread other;
+    const HWND elsewhere = other.TopLevel(top.Get(), "zq owned elsewhere");
+    for (HWND wnd : {top.Get(), child.Get(), grandchild.Get(), hiddenRoot.Get(), underHidden.Get()})
+        SetWindowSubclass(wnd, CountTexts, 1, 0);
+    const auto hex = [](HWND wnd) { return Printed(L"0x%llx", fixture::Data(wnd)); };
+
+    const struct {
+        const char* what;
+        std::wstring query;
+        std::vector<HWND> excluded;
+        std::vector<HWND> visitedOnly; // for a handle; any other query searches the whole desktop
+        std::vector<HWND> matches;     // of the windows above
+        bool textsAsked;
+    } cases[] = {
+        {"a handle: its root and the way down", hex(grandchild.Get()), {},
+         {top.Get(), child.Get(), grandchild.Get()}, {grandchild.Get()}, false},
+        {"a handle of a root", hex(top.Get()), {}, {top.Get()}, {top.Get()}, false},
+        {"a handle below an excluded window", hex(grandchild.Get()), {child.Get()}, {top.Get()}, {}, false},
+        {"a handle under a hidden root", hex(underHidden.Get()), {}, {}, {}, false},
+        {"a handle the walk does not reach", hex(elsewhere), {}, {}, {}, false},
+        {"#ID", L"#4321", {}, {}, {grandchild.Get()}, false},
+        {"the program's file name", L"wintree_tests", {}, {}, {top.Get(), child.Get(), grandchild.Get()}, false},
+        {"a text", L"ZQ ASKED", {}, {}, {top.Get(), child.Get(), grandchild.Get()}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowQuery query(c.query);
+        textsAsked = 0;
+        std::vector<HWND> visited;
+        std::vector<HWND> matched;
+        const int searched = SearchDesktop(query, c.excluded, [&](const WalkNode& node, bool match) {
+            visited.push_back(node.window);
+            if (match && (node.window == top.Get() || node.window == child.Get() || node.window == grandchild.Get()))
+                matched.push_back(node.window);
+        });
+        EXPECT_EQ(searched, static_cast<int>(visited.size()));
+        const bool handle = c.query.front() == L'0';
+        if (handle)
+            EXPECT_EQ(visited, c.visitedOnly);
+        else
+            for (HWND wnd : {top.Get(), child.Get(), grandchild.Get()})
+                EXPECT_NE(std::find(visited.begin(), visited.end(), wnd), visited.end());
+        EXPECT_EQ(matched, c.matches);
+        EXPECT_EQ(textsAsked > 0, c.textsAsked) << textsAsked;
+    }
+    for (HWND wnd : {top.Get(), child.Get(), grandchild.Get(), hiddenRoot.Get(), underHidden.Get()})
+        RemoveWindowSubclass(wnd, CountTexts, 1);
 }

@@ -718,6 +718,67 @@ TEST_F(DumpTest, FailuresWriteNothingAndKeepAnEarlierFileOnWine)
     RemoveDirectoryW(folder.c_str());
 }
 
+namespace {
+
+// Counts the text requests a window gets.
+int textsAsked = 0;
+LRESULT CALLBACK CountTexts(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (msg == WM_GETTEXT)
+        ++textsAsked;
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// Where --output is to write is looked at before the walk: a place that
+// cannot be written is refused with the system's reason before any window
+// is asked anything; a device is written directly.
+TEST_F(DumpTest, TheOutputIsCheckedBeforeTheWalkAndADeviceIsWrittenDirectlyOnWine)
+{
+    const std::wstring folder = desktop::TestFolder() + L"dump-place\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    // Every text the walk asks of the root is counted.
+    int& asked = textsAsked;
+    SetWindowSubclass(w.Get(), CountTexts, 1, 0);
+    const struct {
+        const char* what;
+        std::wstring path;
+        int exitCode;
+    } cases[] = {
+        {"a folder in the file's place", folder.substr(0, folder.size() - 1), 1},
+        {"a folder that does not exist", folder + L"missing\\tree.txt", 1},
+        {"the null device", L"NUL", 0},
+        {"the null device, as a path", L"\\\\.\\NUL", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked = 0;
+        for (const bool json : {false, true}) {
+            std::vector<std::wstring> args{L"--window", Hex(a1.Get()), L"--output", c.path};
+            if (json)
+                args.push_back(L"--json");
+            const Dump::Outcome outcome = RunDump(args);
+            EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.errors;
+            EXPECT_TRUE(outcome.out.empty());
+            if (c.exitCode == 0) {
+                EXPECT_EQ(outcome.errors, "");
+                EXPECT_GT(asked, 0);
+                continue;
+            }
+            // One line, with the reason the system gives for that place.
+            const std::string named = "wintree-dump: cannot write " + base::FromWide(c.path, CP_UTF8) + ": ";
+            EXPECT_TRUE(outcome.errors.starts_with(named)) << outcome.errors;
+            EXPECT_GT(outcome.errors.size(), named.size() + 1) << outcome.errors;
+            EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+            EXPECT_EQ(asked, 0) << "no window was asked before the refusal";
+        }
+    }
+    RemoveWindowSubclass(w.Get(), CountTexts, 1);
+    EXPECT_EQ(GetFileAttributesW((folder + L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST_F(DumpTest, RunsAsAConsoleProgramOnWine)
 {
     // Another process reads the class values of this one's windows as 0
@@ -953,6 +1014,91 @@ LRESULT CALLBACK VanishingProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+namespace {
+
+// Counts a window's text requests; at the one given, the window goes (as
+// VanishingProc makes it go).
+struct GoesAt {
+    int request;
+    int asked = 0;
+    std::vector<HWND>* targets;
+};
+
+LRESULT CALLBACK CountThenGo(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    auto* goes = reinterpret_cast<GoesAt*>(data);
+    if (msg == WM_GETTEXT && ++goes->asked == goes->request) {
+        *goes->targets = {wnd};
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(goes->targets));
+    }
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// A window that goes while its facts are read (--details) is left out with
+// what is below it, in both forms: no node with facts of zeros.
+TEST(DumpReliability, WindowsThatGoWhileTheirDetailsAreReadAreLeftOutOnWine)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = VanishingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"WintreeVanishingLater";
+    RegisterClassW(&wc);
+    // W: children A (stays) and D (with D1); D goes at the text request
+    // that the reading of its facts makes: the first in the text form (it
+    // reads no rows), the second in JSON (after its "TEXT" row).
+    const struct {
+        const char* what;
+        bool json;
+        int goesAt;
+    } cases[] = {
+        {"text", false, 1},
+        {"JSON", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::WindowThread other;
+        HWND w = nullptr, a = nullptr, d = nullptr, d1 = nullptr;
+        std::vector<HWND> goWithD;
+        other.Run([&] {
+            w = fixture::TopLevel(true, nullptr, "W").Release();
+            a = fixture::Child(w, "A").Release();
+            d = CreateWindowExW(0, wc.lpszClassName, L"D", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, w, nullptr,
+                                wc.hInstance, nullptr);
+            d1 = fixture::Child(d, "D1").Release();
+        });
+        ASSERT_TRUE(w && a && d && d1);
+        GoesAt goes{c.goesAt, 0, &goWithD};
+        other.Run([&] { SetWindowSubclass(d, CountThenGo, 1, reinterpret_cast<DWORD_PTR>(&goes)); });
+
+        std::vector<std::wstring> args{L"--details", L"--window", Hex(w)};
+        if (c.json)
+            args.insert(args.begin(), L"--json");
+        const Dump::Outcome dump = RunDump(args);
+        ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+        EXPECT_FALSE(IsWindow(d)) << "it did go during the dump";
+        std::vector<long long> written;
+        if (c.json) {
+            const std::function<void(const json&)> each = [&](const json& nodes) {
+                for (const json& node : nodes) {
+                    written.push_back(node["handle"]);
+                    each(node["children"]);
+                }
+            };
+            each(json::parse(dump.out)["roots"]);
+        } else {
+            for (const Line& line : ReadText(dump.out).tree)
+                for (HWND wnd : {w, a, d, d1})
+                    if (line.handle == HandleRow(wnd))
+                        written.push_back(static_cast<long long>(Data(wnd)));
+        }
+        EXPECT_EQ(written, (std::vector<long long>{static_cast<long long>(Data(w)), static_cast<long long>(Data(a))}))
+            << dump.out;
+        other.Run([&] { DestroyWindow(w); });
+    }
+}
 
 // Windows that go while the dump walks are left out with what was below
 // them: no node without a class name, no node with rows of zeros.

@@ -55,7 +55,7 @@ struct SlowWindows {
 
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
-        if (msg == WM_GETTEXTLENGTH && InSendMessage()) {
+        if (msg == WM_GETTEXT && InSendMessage()) {
             ++asked;
             if (held)
                 Sleep(25);
@@ -269,10 +269,12 @@ TEST_F(DesktopSearch, NodesShowDetailsOnlyWhileAskedAndTheCopyStaysOnWine)
               topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get()))));
     EXPECT_EQ(CopyOfSelected(), copied);
     // Nodes made while it is on have them too.
+    // The tree is read while F5 fills it: until it is full, the top node may
+    // be missing or not yet have its details.
     Keys("F5");
-    ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(button.Get()) == L"(no node)"; }));
-    EXPECT_EQ(textOf(top.Get()),
-              topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get()))));
+    const std::wstring detailedTop = topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get())));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return textOf(top.Get()) == detailedTop; })) << textOf(top.Get());
+    EXPECT_EQ(textOf(button.Get()), L"(no node)");
 
     // Off: the nodes read as before.
     Keys("shift+F10 Up Return");

@@ -1,12 +1,15 @@
 // Pick at cursor, end to end: the real program and a fixture program, each a
 // process of its own; real clicks, mouse moves and F11 presses.
 
+#include "dump/Dump.h"
 #include "support/Desktop.h"
 #include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 
 namespace {
@@ -256,4 +259,65 @@ TEST_F(Pick, F11OverAWindowOutsideItsRootsTreeSelectsNothingOnWine)
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"owner");
     EXPECT_EQ(FocusOf(controls.form), controls.atCursor);
     EXPECT_TRUE(F11Free());
+}
+
+namespace {
+
+// The fixture's group box lies over its list box: the window manager gives
+// the group box for a point on the list box.
+class GroupPick : public endtoend::Programs {
+protected:
+    GroupPick() : Programs(L"GroupFixture", L"group") {}
+
+    void SetUp() override
+    {
+        group = FindWindowExW(root, nullptr, L"Button", L"group");
+        list = FindWindowExW(root, nullptr, L"ListBox", nullptr);
+        ASSERT_TRUE(group && list);
+        ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+    }
+
+    HWND group = nullptr;
+    HWND list = nullptr;
+};
+
+} // namespace
+
+// F11, the crosshair and wintree-dump --at over the list box all take the
+// list box, the control the user points at, not the group box around it;
+// on the group box's own frame they take the group box.
+TEST_F(GroupPick, F11TheCrosshairAndTheDumpTakeTheControlInsideAGroupBoxOnWine)
+{
+    const POINT onList = desktop::CenterOf(list);
+    RECT groupPlace{};
+    GetWindowRect(group, &groupPlace);
+    const POINT onFrame{(groupPlace.left + groupPlace.right) / 2, groupPlace.bottom - 3};
+    ASSERT_EQ(WindowFromPoint(onList), group);
+
+    // The crosshair dragged from "At Cursor" onto the list box, then onto
+    // the group box's frame.
+    for (const auto& [at, expected] : {std::pair{onList, list}, std::pair{onFrame, group}}) {
+        SCOPED_TRACE(expected == group ? "the crosshair on the frame" : "the crosshair on the list box");
+        // Each press on its own, not the second of a double click.
+        Sleep(GetDoubleClickTime() + 100);
+        const POINT button = desktop::CenterOf(controls.atCursor);
+        desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(button.x) + " " + std::to_string(button.y) +
+                         " mousedown 1 mousemove " + std::to_string(button.x + 20) + " " +
+                         std::to_string(button.y + 20) + " mousemove " + std::to_string(at.x) + " " +
+                         std::to_string(at.y) + " mousemove " + std::to_string(at.x + 1) + " " +
+                         std::to_string(at.y) + " sleep 0.3 mouseup 1");
+        EXPECT_TRUE(desktop::WaitUntil([&] { return Selected() == Data(expected); }));
+    }
+
+    // F11 with the pointer on the list box.
+    PickOver(list, 0, 0);
+    EXPECT_TRUE(desktop::WaitUntil([&] { return Selected() == Data(list); }));
+
+    // wintree-dump --at, over each.
+    for (const auto& [at, expected] : {std::pair{onFrame, group}, std::pair{onList, list}}) {
+        SCOPED_TRACE(expected == group ? "--at on the frame" : "--at on the list box");
+        const Dump::Outcome dump = Dump::Run({L"--at", std::to_wstring(at.x) + L"," + std::to_wstring(at.y)});
+        ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+        EXPECT_NE(dump.out.find(fixture::HandleRow(expected) + "\t<- target"), std::string::npos) << dump.out;
+    }
 }

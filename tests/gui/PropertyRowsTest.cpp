@@ -199,13 +199,22 @@ struct TextAnswer {
     LRESULT length;        // its WM_GETTEXTLENGTH answer
     LRESULT reported;      // the count its WM_GETTEXT returns; -1: the characters copied
     std::wstring expected; // what GetWndText keeps
+    int lengthsAsked;      // WM_GETTEXTLENGTH requests that reading it makes
+    int textsAsked;        // WM_GETTEXT requests
 };
+
+int lengthsAsked = 0;
+int textsAsked = 0;
 
 LRESULT CALLBACK AnsweringProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const auto* answer = reinterpret_cast<const TextAnswer*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
-    if (answer && msg == WM_GETTEXTLENGTH)
+    if (answer && msg == WM_GETTEXTLENGTH) {
+        ++lengthsAsked;
         return answer->length;
+    }
+    if (answer && msg == WM_GETTEXT)
+        ++textsAsked;
     if (answer && msg == WM_GETTEXT && wParam > 0) {
         const size_t n = std::min(static_cast<size_t>(wParam) - 1, answer->text.size());
         wchar_t* buffer = reinterpret_cast<wchar_t*>(lParam);
@@ -219,19 +228,29 @@ LRESULT CALLBACK AnsweringProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 } // namespace
 
 // The text is as many characters as the window says it copied: not cut at
-// a NUL, not taken from the length answer. (A window of the same process is
+// a NUL, not taken from the length answer. One request reads a text that
+// fits the first buffer (a few hundred characters); only an answer that
+// fills it asks for the length, then for the whole text. (A window of the same process is
 // asked with messages, so its own procedure answers; it is a window of the
 // wide API, so that no conversion stands between its answer and the text.)
 TEST(PropertyRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
 {
     using namespace std::string_literals;
+    const std::wstring x2000(2000, L'x');
     const TextAnswer answers[] = {
-        {"a NUL inside is kept", L"ab\0cd"s, 5, -1, L"ab\0cd"s},
-        {"a NUL inside, the length answer larger", L"a\0b"s, 8, -1, L"a\0b"s},
-        {"the length answer smaller: the buffer holds that many", L"abcdef", 2, -1, L"ab"},
-        {"the length answer larger than what is copied", L"abc", 10, -1, L"abc"},
-        {"the count returned rules, not the first NUL or the length", L"abcd", 4, 2, L"ab"},
-        {"nothing copied", L"", 5, -1, L""},
+        {"a NUL inside is kept", L"ab\0cd"s, 5, -1, L"ab\0cd"s, 0, 1},
+        {"a NUL inside, the length answer larger", L"a\0b"s, 8, -1, L"a\0b"s, 0, 1},
+        {"a text that fits the first request: its length is not asked", L"abcdef", 2, -1, L"abcdef", 0, 1},
+        {"the length answer larger than what is copied", L"abc", 10, -1, L"abc", 0, 1},
+        {"the count returned rules, not the first NUL or the length", L"abcd", 4, 2, L"ab", 0, 1},
+        {"nothing copied", L"", 5, -1, L"", 0, 1},
+        {"one character less than fills the first request", std::wstring(510, L'x'), 510, -1,
+         std::wstring(510, L'x'), 0, 1},
+        {"filling the first request: the length, then the whole", std::wstring(511, L'x'), 511, -1,
+         std::wstring(511, L'x'), 1, 2},
+        {"a long text: the length, then the whole", x2000, 2000, -1, x2000, 1, 2},
+        {"a long text, the length answer smaller: the buffer holds that many", x2000, 600, -1,
+         std::wstring(600, L'x'), 1, 2},
     };
     WNDCLASSW wc{};
     wc.lpfnWndProc = AnsweringProc;
@@ -242,7 +261,10 @@ TEST(PropertyRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
         base::UniqueWindow wnd(CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
                                                nullptr, wc.hInstance, nullptr));
         SetWindowLongPtrW(wnd.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
+        lengthsAsked = textsAsked = 0;
         EXPECT_EQ(GetWndText(wnd.Get()), answer.expected) << answer.what;
+        EXPECT_EQ(lengthsAsked, answer.lengthsAsked) << answer.what;
+        EXPECT_EQ(textsAsked, answer.textsAsked) << answer.what;
         SetWindowLongPtrW(wnd.Get(), GWLP_USERDATA, 0);
     }
 }

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,28 +109,81 @@ TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(7).at(1), L"$00000000 (0)");
 }
 
-// A top-level window that goes between the listing and its naming still
-// gets its node, " ...... " when both questions come too late.
-TEST_F(Reliability, WindowVanishingDuringEnumMostTopOnWine)
+namespace {
+
+// Asked for its text, takes away the top-level windows of the thread that
+// runs in its data (fixture::WindowThread).
+LRESULT CALLBACK VanishOthersWhenNamed(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    if (msg == WM_GETTEXT)
+        reinterpret_cast<fixture::WindowThread*>(data)->Run([] {
+            for (HWND lowest = GetTopWindow(nullptr); lowest; lowest = GetWindow(lowest, GW_HWNDNEXT))
+                if (GetWindowThreadProcessId(lowest, nullptr) == GetCurrentThreadId())
+                    DestroyWindow(lowest);
+        });
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// A top-level window that goes between the listing and its naming has no
+// root and is not counted: no root " ...... " names nothing.
+TEST_F(Reliability, WindowGoneBeforeItsRootIsAddedIsLeftOutOfEnumMostTopOnWine)
 {
     fixture::WindowThread other;
     const HWND lower = other.TopLevel(nullptr, "lower");
     base::UniqueWindow upper = fixture::TopLevel(true, nullptr, "upper");
+    // Listed after the upper window, which takes it away when it is named.
+    other.Run([&] { SetWindowPos(lower, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); });
     const size_t count = fixture::VisibleUnownedTopWindows().size();
-    {
-        fixture::TreeInsertHook vanish(controls.tree, [&](int n) {
-            if (n == 0)
-                other.Run([&] { DestroyWindow(lower); });
-            return true;
-        });
-        ClickEnumMostTop();
-    }
+    SetWindowSubclass(upper.Get(), VanishOthersWhenNamed, 1, reinterpret_cast<DWORD_PTR>(&other));
+    ClickEnumMostTop();
+    RemoveWindowSubclass(upper.Get(), VanishOthersWhenNamed, 1);
+    ASSERT_FALSE(IsWindow(lower));
+
     const std::vector<remote::Node> tree = Tree();
-    ASSERT_EQ(tree.size(), count);
-    const remote::Node* node = remote::FindNode(tree, Data(lower));
-    ASSERT_TRUE(node);
-    EXPECT_EQ(node->text, L" ...... ");
-    EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(count));
+    EXPECT_EQ(tree.size(), count - 1);
+    EXPECT_FALSE(remote::FindNode(tree, Data(lower)));
+    EXPECT_TRUE(remote::FindNode(tree, Data(upper.Get())));
+    EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(count - 1));
+}
+
+// Windows that come and go all the time, as a busy program's do: every root
+// "EnumMostTop" shows names a window, and the count is the roots shown.
+TEST_F(Reliability, ChurningWindowsGiveNoNamelessRootsOnWine)
+{
+    // A thread of the test makes windows and destroys them, any of them,
+    // without a pause, from before the first "EnumMostTop" to after the last.
+    struct Churn {
+        std::atomic<bool> stop{false};
+        std::atomic<size_t> alive{0};
+        std::thread thread{[this] {
+            std::vector<base::UniqueWindow> windows;
+            for (unsigned made = 0; !stop; ++made) {
+                windows.push_back(fixture::TopLevel(true, nullptr, "churn"));
+                if (windows.size() > 100)
+                    windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(made * 7919u % windows.size()));
+                alive = windows.size();
+                fixture::PumpMessages();
+            }
+        }};
+        ~Churn()
+        {
+            stop = true;
+            thread.join();
+        }
+    } churn;
+    ASSERT_TRUE(desktop::WaitUntil([&] { return churn.alive >= 100; }));
+    int nameless = 0;
+    for (int refresh = 0; refresh < 10; ++refresh) {
+        SCOPED_TRACE("refresh " + std::to_string(refresh));
+        ClickEnumMostTop();
+        const std::vector<remote::Node> tree = Tree();
+        for (const remote::Node& node : tree)
+            nameless += node.text.rfind(L" ......", 0) == 0;
+        EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(tree.size()));
+    }
+    EXPECT_EQ(nameless, 0);
 }
 
 // More windows than a list holds: 500 of each kind are shown, no more.

@@ -2,10 +2,16 @@
 // to the tree and the lists, the rest follows, at 96 and 144 DPI and across a
 // change of DPI; the window never gets smaller than its design.
 
+#include "support/FixtureWindows.h"
 #include "support/FormFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <cstdint>
+#include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -103,4 +109,91 @@ TEST_F(MainForm, GrowingGivesTheRoomToTheTreeAndTheListsAtEachDpiOnWine)
     EXPECT_GE(now.cy, 421 + 100 - 1);
     const RECT tree = ClientPlace(Form1->TreeView1->Handle());
     EXPECT_GT(tree.right - tree.left, 337);
+}
+
+namespace {
+
+int ColumnWidth(HWND list, int column)
+{
+    return static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+}
+
+// The window's pixels as the screen shows them now.
+std::vector<std::uint32_t> OnTheScreen(HWND wnd)
+{
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// Every message handled, every part drawn.
+void Settle(HWND wnd)
+{
+    for (int round = 0; round < 5; ++round) {
+        fixture::PumpMessages();
+        RedrawWindow(wnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(20);
+    }
+}
+
+} // namespace
+
+// Resized as a user drags its corner, in steps, the window shows what it
+// would draw from nothing (no part of a label, a header or a button left
+// where it was), and the value columns take the lists' new width.
+TEST_F(MainForm, ResizingLeavesNoStalePixelsAndTheValueColumnsGrowOnWine)
+{
+    const HWND form = Form1->Handle();
+    SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ClickEnumMostTop(); // the labels and the lists' headers have something to show
+    const SIZE design = SizeOf(form);
+    const HWND lists[] = {Form1->ListView1->Handle(), Form1->ListView2->Handle()};
+    for (HWND list : lists) {
+        EXPECT_EQ(ColumnWidth(list, 0), 90);
+        EXPECT_EQ(ColumnWidth(list, 1), 140);
+    }
+    Settle(form);
+    for (int step = 1; step <= 6; ++step) {
+        Resize(form, design.cx + 50 * step, design.cy + 30 * step);
+        fixture::PumpMessages();
+    }
+    Settle(form);
+    const std::vector<std::uint32_t> shown = OnTheScreen(form);
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Settle(form);
+    const std::vector<std::uint32_t> drawnAnew = OnTheScreen(form);
+    ASSERT_EQ(shown.size(), drawnAnew.size());
+    const auto differing = std::inner_product(shown.begin(), shown.end(), drawnAnew.begin(), size_t{0},
+                                              std::plus<>(), [](auto a, auto b) { return size_t{a != b}; });
+    EXPECT_EQ(differing, 0u) << "pixels that a redraw changes";
+
+    // The lists gained 150 pixels of width each: their value columns too.
+    for (HWND list : lists) {
+        EXPECT_EQ(ColumnWidth(list, 0), 90);
+        EXPECT_EQ(ColumnWidth(list, 1), 140 + 150);
+    }
+    // Back at the design size, the design's widths.
+    Resize(form, design.cx, design.cy);
+    for (HWND list : lists)
+        EXPECT_EQ(ColumnWidth(list, 1), 140);
+    SetWindowPos(form, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }

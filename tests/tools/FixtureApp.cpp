@@ -187,6 +187,17 @@ void MakeCopyWindows()
     Make(L"owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 820, 600, 200, 100, root);
 }
 
+// A group box framing a list box, as a settings page has them: the group
+// box is on top, so the window manager gives it for points on the list box.
+void MakeGroupWindows()
+{
+    HWND root = Make(L"GroupFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
+    CreateWindowExW(0, L"Button", L"group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 10, 300, 200, root, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+    CreateWindowExW(WS_EX_CLIENTEDGE, L"ListBox", L"list", WS_CHILD | WS_VISIBLE, 30, 60, 200, 120, root, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -210,6 +221,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
              Make(L"CodePageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr));
     else if (mode == "copy")
         MakeCopyWindows();
+    else if (mode == "group")
+        MakeGroupWindows();
     else if (mode == "unicode")
         MakeUnicodeWindows();
     else if (mode == "messages")
