@@ -138,7 +138,10 @@ TEST(MessageRingTest, ADrainTakesAtMostARingsWorthOnWine)
 // outside a record.
 TEST(MessageRingTest, TheReaderTrustsNoCountTheLoggedProgramCanWriteOnWine)
 {
-    base::UniqueWindow window = fixture::TopLevel(false);
+    // A Unicode window: its texts are UTF-16 whatever the system.
+    base::UniqueWindow window(CreateWindowExW(0, L"Static", L"", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                              GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(IsWindowUnicode(window.Get()));
     support::OwnRing ring(window.Get(), false, 4);
     ring.Attach();
     // Past the attach, the program claims a ring far larger than the section

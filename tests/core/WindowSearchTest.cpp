@@ -126,19 +126,6 @@ TEST(WindowSearch, AStoppedSearchEndsBeforeTheNextWindowOnWine)
     EXPECT_EQ(visited, 0);
 }
 
-namespace {
-
-// Counts the text requests (WM_GETTEXT) that the windows it is set on get.
-int textsAsked = 0;
-LRESULT CALLBACK CountTexts(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (msg == WM_GETTEXT)
-        ++textsAsked;
-    return DefSubclassProc(wnd, msg, wParam, lParam);
-}
-
-} // namespace
-
 // A search asks only what its query can match: a handle goes straight to its
 // window (the windows from its root down, nothing else); "#ID" asks no
 // window for its text; a text asks the text only of a window whose class
@@ -154,8 +141,7 @@ TEST(WindowSearch, AQueryAsksOnlyWhatItCanMatchOnWine)
     // An owned window of another thread than its owner's: not in the tree.
     fixture::WindowThread other;
     const HWND elsewhere = other.TopLevel(top.Get(), "zq owned elsewhere");
-    for (HWND wnd : {top.Get(), child.Get(), grandchild.Get(), hiddenRoot.Get(), underHidden.Get()})
-        SetWindowSubclass(wnd, CountTexts, 1, 0);
+    fixture::TextRequests texts{top.Get(), child.Get(), grandchild.Get(), hiddenRoot.Get(), underHidden.Get()};
     const auto hex = [](HWND wnd) { return Printed(L"0x%llx", fixture::Data(wnd)); };
 
     const struct {
@@ -179,7 +165,7 @@ TEST(WindowSearch, AQueryAsksOnlyWhatItCanMatchOnWine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WindowQuery query(c.query);
-        textsAsked = 0;
+        texts.count = 0;
         std::vector<HWND> visited;
         std::vector<HWND> matched;
         const int searched = SearchDesktop(query, c.excluded, [&](const WalkNode& node, bool match) {
@@ -195,8 +181,6 @@ TEST(WindowSearch, AQueryAsksOnlyWhatItCanMatchOnWine)
             for (HWND wnd : {top.Get(), child.Get(), grandchild.Get()})
                 EXPECT_NE(std::find(visited.begin(), visited.end(), wnd), visited.end());
         EXPECT_EQ(matched, c.matches);
-        EXPECT_EQ(textsAsked > 0, c.textsAsked) << textsAsked;
+        EXPECT_EQ(texts.count > 0, c.textsAsked) << texts.count;
     }
-    for (HWND wnd : {top.Get(), child.Get(), grandchild.Get(), hiddenRoot.Get(), underHidden.Get()})
-        RemoveWindowSubclass(wnd, CountTexts, 1);
 }

@@ -718,19 +718,6 @@ TEST_F(DumpTest, FailuresWriteNothingAndKeepAnEarlierFileOnWine)
     RemoveDirectoryW(folder.c_str());
 }
 
-namespace {
-
-// Counts the text requests a window gets.
-int textsAsked = 0;
-LRESULT CALLBACK CountTexts(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (msg == WM_GETTEXT)
-        ++textsAsked;
-    return DefSubclassProc(wnd, msg, wParam, lParam);
-}
-
-} // namespace
-
 // Where --output is to write is looked at before the walk: a place that
 // cannot be written is refused with the system's reason before any window
 // is asked anything; a device is written directly.
@@ -739,8 +726,8 @@ TEST_F(DumpTest, TheOutputIsCheckedBeforeTheWalkAndADeviceIsWrittenDirectlyOnWin
     const std::wstring folder = desktop::TestFolder() + L"dump-place\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     // Every text the walk asks of the root is counted.
-    int& asked = textsAsked;
-    SetWindowSubclass(w.Get(), CountTexts, 1, 0);
+    fixture::TextRequests texts{w.Get()};
+    int& asked = texts.count;
     const struct {
         const char* what;
         std::wstring path;
@@ -774,7 +761,6 @@ TEST_F(DumpTest, TheOutputIsCheckedBeforeTheWalkAndADeviceIsWrittenDirectlyOnWin
             EXPECT_EQ(asked, 0) << "no window was asked before the refusal";
         }
     }
-    RemoveWindowSubclass(w.Get(), CountTexts, 1);
     EXPECT_EQ(GetFileAttributesW((folder + L"missing").c_str()), INVALID_FILE_ATTRIBUTES);
     RemoveDirectoryW(folder.c_str());
 }

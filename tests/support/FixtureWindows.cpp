@@ -173,4 +173,29 @@ void PumpMessages()
     }
 }
 
+namespace {
+
+constexpr UINT_PTR kTextRequestsId = 0x7E47;
+
+LRESULT CALLBACK CountTextRequests(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count)
+{
+    if (msg == WM_GETTEXT)
+        ++*reinterpret_cast<int*>(count);
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+TextRequests::TextRequests(std::initializer_list<HWND> windows) : windows_(windows)
+{
+    for (HWND wnd : windows_)
+        SetWindowSubclass(wnd, CountTextRequests, kTextRequestsId, reinterpret_cast<DWORD_PTR>(&count));
+}
+
+TextRequests::~TextRequests()
+{
+    for (HWND wnd : windows_)
+        RemoveWindowSubclass(wnd, CountTextRequests, kTextRequestsId);
+}
+
 } // namespace fixture

@@ -10,9 +10,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fixture {
 
@@ -87,5 +89,19 @@ std::string HexDec(unsigned long long value, long long decimal);
 std::string HandleRow(HWND wnd);
 
 void PumpMessages();
+
+// Counts the text requests (WM_GETTEXT) that the given windows of this
+// thread get, while it lives.
+class TextRequests {
+public:
+    explicit TextRequests(std::initializer_list<HWND> windows);
+    ~TextRequests();
+    TextRequests(const TextRequests&) = delete;
+    TextRequests& operator=(const TextRequests&) = delete;
+    int count = 0;
+
+private:
+    std::vector<HWND> windows_;
+};
 
 } // namespace fixture
