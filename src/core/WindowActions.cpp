@@ -273,16 +273,16 @@ const char* VerbWord(Verb verb)
     return "";
 }
 
-std::variant<Action, std::string> Parse(std::wstring_view spec)
+std::variant<Action, std::string> Parse(std::wstring_view asked)
 {
-    const size_t equals = spec.find(L'=');
-    const std::string word = Lower(spec.substr(0, equals));
+    const size_t equals = asked.find(L'=');
+    const std::string word = Lower(asked.substr(0, equals));
     const VerbName* found = nullptr;
     for (const VerbName& name : kVerbs)
         if (word == name.word)
             found = &name;
     if (!found)
-        return "no action is called " + Utf8(spec.substr(0, equals));
+        return "no action is called " + Utf8(asked.substr(0, equals));
     if (found->takesValue != (equals != std::wstring_view::npos))
         return found->takesValue ? std::string(found->word) + " needs a value (" + found->word + "=...)"
                                  : std::string(found->word) + " takes no value";
@@ -290,7 +290,7 @@ std::variant<Action, std::string> Parse(std::wstring_view spec)
     action.verb = found->verb;
     if (!found->takesValue)
         return action;
-    const std::wstring_view value = spec.substr(equals + 1);
+    const std::wstring_view value = asked.substr(equals + 1);
     switch (action.verb) {
     case Verb::Text:
         action.text = value;

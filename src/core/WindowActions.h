@@ -56,7 +56,7 @@ struct Action {
 
 // "front", "hide", "text=Hello", "move=10,20,300,200", "style=+WS_CAPTION,-WS_BORDER",
 // "exstyle=0x00080000"...; or why it is no action, in one line.
-std::variant<Action, std::string> Parse(std::wstring_view spec);
+std::variant<Action, std::string> Parse(std::wstring_view asked);
 // The word of a verb as Parse takes it.
 const char* VerbWord(Verb verb);
 

@@ -73,6 +73,8 @@ TEST(MessageRingTest, AFullRingCountsEveryMessageReadOrDroppedOnWine)
     long long last = -1;
     bool ordered = true, ended = false;
     const ULONGLONG start = GetTickCount64();
+    // A reader slower than the writer (a pause between reads), so that the
+    // ring is full again and again while it reads.
     while (!ended && GetTickCount64() - start < 20000) {
         ring.Reader().Drain([&](const Record& record) {
             if (record.message == WM_USER + 9) {
@@ -83,6 +85,7 @@ TEST(MessageRingTest, AFullRingCountsEveryMessageReadOrDroppedOnWine)
             ordered = ordered && static_cast<long long>(record.wParam) > last;
             last = static_cast<long long>(record.wParam);
         });
+        Sleep(1);
     }
     writer.join();
     EXPECT_TRUE(ended) << "the message after the flood was not read";

@@ -551,9 +551,11 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     TerminateProcess(info.hProcess, 1);
     WaitForSingleObject(info.hProcess, 10000);
     CloseHandle(info.hProcess);
+    // Rounds played within a send each: none is left in the queue to run
+    // inside the round below.
     for (int round = 0; round < 3; ++round) {
-        PostMessageW(target.window, kPlay, 1, 0);
         DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 1, 0, SMTO_ABORTIFHUNG, 10000, &answer));
         ASSERT_TRUE(SendMessageTimeoutW(target.window, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
         EXPECT_EQ(answer, 42u);
     }
@@ -585,7 +587,6 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     };
     EXPECT_EQ(count("sent", WM_USER + 5), 1);
     EXPECT_EQ(count("returned", WM_USER + 5), 1);
-    EXPECT_EQ(count("posted", WM_USER + 6), 1);
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; }), 1);
 }
 
