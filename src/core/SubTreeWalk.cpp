@@ -32,10 +32,15 @@ std::wstring WalkNode::Text() const
 
 void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit)
 {
+    OwnedWindowIndex owned; // each thread listed once for the whole walk
+    WalkSubTree(root, visit, owned);
+}
+
+void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, OwnedWindowIndex& owned)
+{
     // The levels in progress live on the heap: windows nest deeper than a
     // thread's stack could follow with a list of handles per level.
     std::deque<Level> levels; // grows and shrinks at the back: levels stay put
-    OwnedWindowIndex owned;   // each thread listed once for the whole walk
     const auto enter = [&](HWND window) {
         Level& level = levels.emplace_back();
         level.window = window;

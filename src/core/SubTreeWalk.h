@@ -5,6 +5,8 @@
 // once by its own subtree. The tree view and the command line both present
 // what this one walk finds.
 
+#include "core/WindowTree.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -33,6 +35,9 @@ struct WalkNode {
 // there. An error raised by `visit` ends the walk. At most MaxWindows child
 // windows and MaxWindows owned windows are taken for each window.
 void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit);
+// The same, for walks of many roots in one action: each thread's owned
+// windows are listed once for all of them.
+void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, OwnedWindowIndex& owned);
 
 // The nodes from a window's root down to the window, as "EnumMostTop" lists
 // the root (depth 0) and WalkSubTree finds the windows below it, found by

@@ -13,6 +13,12 @@ namespace texts {
 inline constexpr std::string_view NotFound = "Sorry, not Found!";
 // Between a root's class name and its window text.
 inline constexpr std::string_view RootSeparator = " ...... ";
+// The nodes of "By program" above the windows: "notepad.exe (1234)" ("?" for
+// a program whose path cannot be read), "thread 5678", and the group of a
+// thread's message-only windows.
+inline constexpr std::string_view UnknownProgram = "?";
+inline constexpr std::string_view ThreadPrefix = "thread ";
+inline constexpr std::string_view MessageOnlyGroup = "message-only";
 // In a node's tip: "×" between width and height, "…" after a cut text.
 inline constexpr std::string_view TipTimes = "\x81\x7E";
 inline constexpr std::string_view TipEllipsis = "\x81\x63";

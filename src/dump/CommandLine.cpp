@@ -11,6 +11,7 @@ namespace Dump {
 
 const char* const Usage =
     "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT] [--json] [--details] [--output FILE]\n"
+    "       wintree-dump --by-program [--pid N] [--find TEXT] [--json] [--details] [--output FILE]\n"
     "       wintree-dump --messages HWND [--children] [--seconds N] [--json] [--output FILE]\n"
     "       wintree-dump --act ACTION[=VALUE] ... (--window HWND | --find TEXT [--all]) [--json] [--output FILE]\n"
     "       wintree-dump --help | -h | /? | --version\n"
@@ -27,6 +28,10 @@ const char* const Usage =
     "                 its root: TEXT in the class name, the window text or the program's\n"
     "                 file name (any case), the handle (as --window takes it), or #ID\n"
     "                 for a control ID; exit status 1 when none matches\n"
+    "  --by-program   every top-level window, visible or not, owned or not, under its\n"
+    "                 program and thread, the message-only windows in a group of their\n"
+    "                 own, each window with its whole subtree (as \"By program\" shows it)\n"
+    "  --pid N        with --by-program: the program of process N alone\n"
     "  --json         JSON instead of text\n"
     "  --details      each window's facts too: rectangles, state, styles by name,\n"
     "                 relations, process, DPI, window properties, class\n"
@@ -100,6 +105,8 @@ std::optional<UsageError> OneScope(const Options& options, std::wstring_view nam
         return UsageError{"--find cannot be used with --window or --at"};
     if (options.scope != Options::Scope::Desktop)
         return UsageError{"--window and --at cannot be used together (" + Utf8(name) + ")"};
+    if (options.byProgram)
+        return UsageError{"--by-program cannot be used with " + Utf8(name)};
     return std::nullopt;
 }
 
@@ -133,6 +140,21 @@ const Rule Rules[] = {
          if (options.scope != Options::Scope::Desktop)
              return UsageError{"--find cannot be used with --window or --at"};
          options.find = value;
+         return std::nullopt;
+     }},
+    {L"--by-program", false, Tree,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         if (options.scope != Options::Scope::Desktop)
+             return UsageError{"--by-program cannot be used with --window or --at"};
+         options.byProgram = true;
+         return std::nullopt;
+     }},
+    {L"--pid", true, Tree,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         const auto id = WindowTree::ParseDecimal(value, std::numeric_limits<DWORD>::max());
+         if (!id)
+             return UsageError{"--pid " + Utf8(value) + ": not a process id"};
+         options.processId = static_cast<DWORD>(*id);
          return std::nullopt;
      }},
     {L"--json", false, All,
@@ -267,6 +289,8 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
         return UsageError{"--act needs --window HWND or --find TEXT"};
     if (options.all && !options.find)
         return UsageError{"--all goes only with --act and --find"};
+    if (options.processId && !options.byProgram)
+        return UsageError{"--pid goes only with --by-program"};
     return options;
 }
 

@@ -21,6 +21,8 @@ struct Options {
     HWND window = nullptr; // Scope::Window
     POINT at{};            // Scope::At
     std::optional<std::wstring> find; // only the windows that match, under their ancestors
+    bool byProgram = false;          // the tree by program and thread
+    std::optional<DWORD> processId;  // --pid: with byProgram, that program alone
     bool json = false;
     bool details = false; // each node's facts after its rows
     std::optional<std::wstring> output;

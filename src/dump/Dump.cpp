@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "base/Version.h"
 #include "base/WholeFile.h"
+#include "core/ProgramWindows.h"
 #include "core/SubTreeWalk.h"
 #include "core/Texts.h"
 #include "core/WindowAtPoint.h"
@@ -64,27 +65,97 @@ Node NodeOf(const WindowTree::WalkNode& found)
     return {found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
 }
 
-// The windows that match, each under its ancestors from its root (written
-// once each, before the first match below them). False when none matches.
+// Writes the nodes that match, each under the nodes above it (written once
+// each, before the first match below them), as a walk hands them on.
+class MatchesWriter {
+public:
+    explicit MatchesWriter(TreeWriter& writer) : writer_(writer) {}
+
+    void See(Node node, bool match)
+    {
+        const auto depth = static_cast<size_t>(node.depth);
+        path_.resize(depth);
+        written_ = std::min(written_, depth);
+        path_.push_back(std::move(node));
+        if (!match)
+            return;
+        any_ = true;
+        path_.back().match = true;
+        for (; written_ < path_.size(); ++written_)
+            writer_.Add(path_[written_]);
+    }
+
+    // False when none matched.
+    bool Any() const { return any_; }
+
+private:
+    TreeWriter& writer_;
+    std::vector<Node> path_; // the nodes from the top down to the node in hand
+    size_t written_ = 0;     // how many of them are written
+    bool any_ = false;
+};
+
+// The windows that match, each under its ancestors from its root. False
+// when none matches.
 bool WriteMatches(TreeWriter& writer, const std::wstring& text)
 {
     WindowTree::WindowQuery query(text);
-    std::vector<Node> path; // the nodes from the root down to the window in hand
-    size_t written = 0;     // how many of them are written
-    bool any = false;
+    MatchesWriter matches(writer);
     WindowTree::SearchDesktop(query, {}, [&](const WindowTree::WalkNode& found, bool match) {
-        const auto depth = static_cast<size_t>(found.depth);
-        path.resize(depth);
-        written = std::min(written, depth);
-        path.push_back(NodeOf(found));
-        if (!match)
-            return;
-        any = true;
-        path.back().match = true;
-        for (; written < path.size(); ++written)
-            writer.Add(path[written]);
+        matches.See(NodeOf(found), match);
     });
-    return any;
+    return matches.Any();
+}
+
+// A node of the tree by program: a program's, a thread's or a group's line,
+// a listed window as a root of its own walk, or a window below one.
+Node NodeOf(const WindowTree::ListingNode& at)
+{
+    using WindowTree::ListingPart;
+    const WindowTree::WalkNode& found = at.node;
+    Node node;
+    node.depth = found.depth;
+    node.part = at.part;
+    switch (at.part) {
+    case ListingPart::Program:
+        node.text = WindowTree::ProgramText(*at.program);
+        node.id = at.program->processId;
+        node.image = at.program->image;
+        return node;
+    case ListingPart::Thread:
+        node.text = WindowTree::ThreadText(at.thread->threadId);
+        node.id = at.thread->threadId;
+        return node;
+    case ListingPart::MessageOnlyGroup:
+        node.text = WindowTree::MessageOnlyText();
+        return node;
+    case ListingPart::Window:
+        break;
+    }
+    node.window = found.window;
+    node.text = found.window == at.listed ? WindowTree::ListedWindowText(found) : found.Text();
+    node.className = found.className;
+    node.owned = found.owned;
+    node.hidden = found.hidden;
+    return node;
+}
+
+// The tree by program, or with `find` only its windows that match, each
+// under its program, thread and ancestors. False when `find` matches none.
+bool WriteByProgram(TreeWriter& writer, const std::vector<WindowTree::ProgramWindows>& programs,
+                    const std::optional<std::wstring>& find)
+{
+    if (!find) {
+        WindowTree::WalkPrograms(programs, [&](const WindowTree::ListingNode& at) { writer.Add(NodeOf(at)); });
+        return true;
+    }
+    WindowTree::WindowQuery query(*find);
+    MatchesWriter matches(writer);
+    WindowTree::WalkPrograms(programs, [&](const WindowTree::ListingNode& at) {
+        const bool window = at.part == WindowTree::ListingPart::Window;
+        matches.See(NodeOf(at), window && query.Matches(at.node));
+    });
+    return matches.Any();
 }
 
 } // namespace
@@ -137,9 +208,16 @@ Outcome Run(const std::vector<std::wstring>& args)
     // The whole dump is one action: a program that does not answer for its
     // windows' texts costs it one wait at most.
     WindowTree::ActionScope action;
-    const std::unique_ptr<TreeWriter> writer = options.json ? MakeJsonWriter(target, options.details)
-                                                                : MakeTextWriter(target, options.details);
-    if (options.find) {
+    const std::unique_ptr<TreeWriter> writer = options.json
+                                                   ? MakeJsonWriter(target, options.details, options.byProgram)
+                                                   : MakeTextWriter(target, options.details);
+    if (options.byProgram) {
+        const auto programs = WindowTree::ListPrograms(options.processId);
+        if (options.processId && programs.empty())
+            return Failed("process " + std::to_string(*options.processId) + " has no window");
+        if (!WriteByProgram(*writer, programs, options.find))
+            return Failed("no window matches " + base::FromWide(*options.find, CP_UTF8));
+    } else if (options.find) {
         if (!WriteMatches(*writer, *options.find))
             return Failed("no window matches " + base::FromWide(*options.find, CP_UTF8));
     } else if (root) {

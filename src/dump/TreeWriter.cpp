@@ -42,6 +42,13 @@ public:
                 return;
             leftOutDepth_ = -1;
         }
+        // A program's, a thread's or a group's line: its text alone.
+        if (node.part != WindowTree::ListingPart::Window) {
+            out_.append(2 * static_cast<size_t>(node.depth), ' ');
+            out_ += Utf8(Outline::Escape(node.text));
+            out_ += '\n';
+            return;
+        }
         std::string facts;
         if (details_) {
             facts = FactLines(node);
@@ -114,12 +121,12 @@ private:
 // open until the walk leaves its subtree. A node per line, indented by depth.
 class JsonWriter : public TreeWriter {
 public:
-    JsonWriter(HWND target, bool details) : details_(details)
+    JsonWriter(HWND target, bool details, bool byProgram) : details_(details)
     {
         out_ = "{\n  \"format\": \"wintree-dump\",\n  \"version\": 1,\n  \"target\": ";
         out_ += target ? HandleNumber(target) : "null";
-        out_ += ",\n  \"roots\": [";
-        filled_.push_back(false);
+        out_ += byProgram ? ",\n  \"programs\": [" : ",\n  \"roots\": [";
+        levels_.push_back({});
     }
 
     void Add(const Node& node) override
@@ -129,6 +136,10 @@ public:
             if (node.depth > leftOutDepth_)
                 return;
             leftOutDepth_ = -1;
+        }
+        if (node.part != WindowTree::ListingPart::Window) {
+            AddListing(node);
+            return;
         }
         // The rows first: the window's whole text is its "TEXT" row, read once.
         std::wstring windowText;
@@ -153,13 +164,7 @@ public:
             leftOutDepth_ = node.depth;
             return;
         }
-        while (static_cast<int>(filled_.size()) > node.depth + 1)
-            Close();
-        if (filled_.back())
-            out_ += ',';
-        filled_.back() = true;
-        out_ += '\n';
-        Indent();
+        Open(node.depth);
         out_ += "{\"handle\": " + HandleNumber(node.window);
         out_ += ", \"text\": " + String(node.text);
         out_ += ", \"className\": " + String(node.className);
@@ -175,14 +180,14 @@ public:
         if (details_)
             out_ += ", \"details\": " + details;
         out_ += ", \"children\": [";
-        filled_.push_back(false);
+        levels_.push_back({});
     }
 
     std::string Finish() override
     {
-        while (filled_.size() > 1)
+        while (levels_.size() > 1)
             Close();
-        out_ += filled_.back() ? "\n  ]\n}\n" : "]\n}\n";
+        out_ += levels_.back().filled ? "\n  ]\n}\n" : "]\n}\n";
         return std::move(out_);
     }
 
@@ -302,31 +307,90 @@ private:
         for (const WindowFacts::Fact* fact : DetailFacts()) {
             if (d.size() > 1)
                 d += ", ";
-            d += "\"" + std::string(fact->jsonKey) + "\": ";
+            // Appended piece by piece: gcc 12 takes "\"" + key for an
+            // overlapping copy once this is inlined into Add (-Wrestrict).
+            d += '"';
+            d += fact->jsonKey;
+            d += "\": ";
             d += WindowFacts::Applies(*fact, facts) ? Json(*fact, fact->read(facts)) : "null";
         }
         return d + "}";
     }
 
-    // Ends the innermost open node.
+    // Ends the nodes open below `depth`, and starts the line of a node at
+    // `depth` in the list of the node above it.
+    void Open(int depth)
+    {
+        while (static_cast<int>(levels_.size()) > depth + 1)
+            Close();
+        if (levels_.back().filled)
+            out_ += ',';
+        levels_.back().filled = true;
+        out_ += '\n';
+        Indent();
+    }
+
+    // A program, a thread, or the switch from a thread's windows to its
+    // message-only windows.
+    void AddListing(const Node& node)
+    {
+        using WindowTree::ListingPart;
+        if (node.part == ListingPart::MessageOnlyGroup) {
+            while (static_cast<int>(levels_.size()) > node.depth + 1)
+                Close();
+            // The thread's "windows" list ends; "messageOnly" takes its place.
+            Level& thread = levels_.back();
+            if (thread.filled) {
+                out_ += '\n';
+                Indent();
+            }
+            out_ += "], \"messageOnly\": [";
+            thread = {false, "}"};
+            levels_.push_back({false, "]"});
+            return;
+        }
+        Open(node.depth);
+        if (node.part == ListingPart::Program) {
+            out_ += "{\"processId\": ";
+            out_ += std::to_string(node.id);
+            out_ += ", \"image\": ";
+            out_ += node.image ? Wide(*node.image) : std::string("null");
+            out_ += ", \"threads\": [";
+            levels_.push_back({});
+        } else {
+            out_ += "{\"threadId\": ";
+            out_ += std::to_string(node.id);
+            out_ += ", \"windows\": [";
+            // A thread without message-only windows has them as an empty list.
+            levels_.push_back({false, "], \"messageOnly\": []}"});
+        }
+    }
+
+    // Ends the innermost open list and what holds it.
     void Close()
     {
-        const bool hadChildren = filled_.back();
-        filled_.pop_back();
-        if (hadChildren) {
+        const Level level = levels_.back();
+        levels_.pop_back();
+        if (level.filled) {
             out_ += '\n';
             Indent();
         }
-        out_ += "]}";
+        out_ += level.close;
     }
 
-    // Two spaces for the document, two for "roots", two per open node.
-    void Indent() { out_.append(2 * (filled_.size() + 1), ' '); }
+    // Two spaces for the document, two for the top list, two per open node.
+    void Indent() { out_.append(2 * (levels_.size() + 1), ' '); }
+
+    // The top list and each open list below it: whether something stands in
+    // it, and what ends it (and the node that holds it).
+    struct Level {
+        bool filled = false;
+        const char* close = "]}";
+    };
 
     bool details_;
     WindowFacts::ProcessImages images_;
-    // For the roots and each open node: whether something stands in its list.
-    std::vector<bool> filled_;
+    std::vector<Level> levels_;
     std::string out_;
     int leftOutDepth_ = -1; // the depth of the node left out last, while below it
 
@@ -339,9 +403,9 @@ std::unique_ptr<TreeWriter> MakeTextWriter(HWND target, bool details)
     return std::make_unique<TextWriter>(target, details);
 }
 
-std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target, bool details)
+std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target, bool details, bool byProgram)
 {
-    return std::make_unique<JsonWriter>(target, details);
+    return std::make_unique<JsonWriter>(target, details, byProgram);
 }
 
 } // namespace Dump

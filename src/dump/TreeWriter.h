@@ -3,9 +3,12 @@
 // and JSON. Each gets the nodes in the order the tree shows them and asks
 // for whatever else it writes about a window (its text, its rows) itself.
 
+#include "core/ProgramWindows.h"
+
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Dump {
@@ -18,6 +21,13 @@ struct Node {
     bool owned = false;
     bool hidden = false;
     bool match = false; // found by --find (its ancestors are written without)
+
+    // With --by-program, the nodes above the windows: a program (depth 0),
+    // a thread (1), a thread's message-only group (2). `text` is their line;
+    // `id` the process or the thread id, `image` a program's path.
+    WindowTree::ListingPart part = WindowTree::ListingPart::Window;
+    DWORD id = 0;
+    std::optional<std::wstring> image = std::nullopt;
 };
 
 class TreeWriter {
@@ -30,7 +40,8 @@ public:
 
 // `target`: the window picked (its line marked, its rows after the tree), or
 // null. `details`: each node's facts (WindowFacts) after its line or rows.
+// `byProgram`: the JSON's programs, threads and windows in place of roots.
 std::unique_ptr<TreeWriter> MakeTextWriter(HWND target, bool details = false);
-std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target, bool details = false);
+std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target, bool details = false, bool byProgram = false);
 
 } // namespace Dump

@@ -37,6 +37,14 @@
 //   WM_USER+102, it has a thread of its own send the window a WM_NOTIFY
 //   (id 78) whose lParam points at memory that cannot be read, as a pointer
 //   from another program would.
+// "programs": two threads, each with top-level windows of every kind:
+//   the first thread (made last; its root shown last): "ProgramFixture"
+//     (visible) with child
+//     "child" (visible); "owned" (visible, owned by ProgramFixture); "hidden
+//     top" (hidden); message-only "worker";
+//   the second thread: "second" (visible), "second hidden" (hidden),
+//     message-only "second worker"; made before the first thread's, so that
+//     all are there once "ProgramFixture" shows.
 // It runs until its first window is closed.
 
 #include "UnicodeFixture.h"
@@ -198,6 +206,39 @@ void MakeGroupWindows()
                     GetModuleHandleW(nullptr), nullptr);
 }
 
+DWORD WINAPI SecondThread(void* made)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    CreateWindowExW(0, L"PickFixture", L"second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 100, 200, 100, nullptr,
+                    nullptr, instance, nullptr);
+    CreateWindowExW(0, L"PickFixture", L"second hidden", WS_OVERLAPPEDWINDOW, 700, 250, 200, 100, nullptr, nullptr,
+                    instance, nullptr);
+    CreateWindowExW(0, L"PickFixture", L"second worker", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    SetEvent(static_cast<HANDLE>(made));
+    // Its windows answer for their texts as any program's do.
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    return 0;
+}
+
+void MakeProgramWindows()
+{
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (HANDLE thread = CreateThread(nullptr, 0, SecondThread, made, 0, nullptr)) {
+        WaitForSingleObject(made, 10000);
+        CloseHandle(thread);
+    }
+    CloseHandle(made);
+    HWND root = Make(L"ProgramFixture", WS_OVERLAPPEDWINDOW, 820, 100, 400, 300, nullptr);
+    Make(L"child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 200, root);
+    Make(L"owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 820, 600, 200, 100, root);
+    Make(L"hidden top", WS_OVERLAPPEDWINDOW, 820, 750, 200, 100, nullptr);
+    Make(L"worker", 0, 0, 0, 0, 0, HWND_MESSAGE);
+    // Shown last: once it shows, every window is there.
+    ShowWindow(root, SW_SHOW);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -223,6 +264,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         MakeCopyWindows();
     else if (mode == "group")
         MakeGroupWindows();
+    else if (mode == "programs")
+        MakeProgramWindows();
     else if (mode == "unicode")
         MakeUnicodeWindows();
     else if (mode == "messages")

@@ -1,0 +1,158 @@
+#include "core/ProgramWindows.h"
+
+#include "base/Text.h"
+#include "core/Texts.h"
+#include "core/WindowTree.h"
+
+#include <unordered_map>
+
+namespace WindowTree {
+
+namespace {
+
+// The programs as the enumeration meets their windows.
+class Listing {
+public:
+    explicit Listing(std::optional<DWORD> onlyProcess) : only_(onlyProcess) {}
+
+    void Add(HWND wnd, bool messageOnly)
+    {
+        DWORD processId = 0;
+        const DWORD threadId = GetWindowThreadProcessId(wnd, &processId);
+        if (!threadId || (only_ && processId != *only_))
+            return;
+        WalkNode node;
+        node.window = wnd;
+        node.owned = HasOwner(wnd);
+        node.hidden = !IsWindowVisible(wnd);
+        node.className = GetWndClassName(wnd);
+        // No class name: the window is gone.
+        if (node.className.empty())
+            return;
+        ThreadWindows& thread = ThreadOf(processId, threadId);
+        (messageOnly ? thread.messageOnly : thread.windows).push_back(std::move(node));
+    }
+
+    std::vector<ProgramWindows> Take() { return std::move(programs_); }
+
+private:
+    ThreadWindows& ThreadOf(DWORD processId, DWORD threadId)
+    {
+        auto program = programAt_.find(processId);
+        if (program == programAt_.end()) {
+            ProgramWindows& added = programs_.emplace_back();
+            added.processId = processId;
+            // Once per program, whatever number of windows it has.
+            added.image = WindowFacts::ProcessImagePath(processId);
+            program = programAt_.emplace(processId, programs_.size() - 1).first;
+        }
+        std::vector<ThreadWindows>& threads = programs_[program->second].threads;
+        auto thread = threadAt_.find(threadId);
+        if (thread == threadAt_.end()) {
+            threads.emplace_back().threadId = threadId;
+            thread = threadAt_.emplace(threadId, threads.size() - 1).first;
+        }
+        return threads[thread->second];
+    }
+
+    std::optional<DWORD> only_;
+    std::vector<ProgramWindows> programs_;
+    std::unordered_map<DWORD, size_t> programAt_; // a process's place in programs_
+    std::unordered_map<DWORD, size_t> threadAt_;  // a thread's place in its program's threads
+};
+
+BOOL CALLBACK ListTopWindow(HWND wnd, LPARAM listing)
+{
+    reinterpret_cast<Listing*>(listing)->Add(wnd, false);
+    return TRUE;
+}
+
+std::wstring Own(std::string_view text)
+{
+    return base::ToWide(base::OwnText(text));
+}
+
+} // namespace
+
+std::vector<ProgramWindows> ListPrograms(std::optional<DWORD> onlyProcess)
+{
+    Listing listing(onlyProcess);
+    EnumWindows(ListTopWindow, reinterpret_cast<LPARAM>(&listing));
+    // Message-only windows are no desktop's children: EnumWindows never
+    // lists them.
+    for (HWND wnd = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); wnd;
+         wnd = FindWindowExW(HWND_MESSAGE, wnd, nullptr, nullptr))
+        listing.Add(wnd, true);
+    return listing.Take();
+}
+
+std::wstring ProgramText(const ProgramWindows& program)
+{
+    std::wstring name = WindowFacts::FileName(program.image);
+    if (name.empty())
+        name = Own(texts::UnknownProgram);
+    return name + L" (" + std::to_wstring(program.processId) + L")";
+}
+
+std::wstring ThreadText(DWORD threadId)
+{
+    return Own(texts::ThreadPrefix) + std::to_wstring(threadId);
+}
+
+std::wstring MessageOnlyText()
+{
+    return Own(texts::MessageOnlyGroup);
+}
+
+std::wstring ListedWindowText(const WalkNode& window)
+{
+    return window.Text() + Own(texts::RootSeparator) + GetWndText(window.window);
+}
+
+void WalkPrograms(const std::vector<ProgramWindows>& programs, const std::function<void(const ListingNode&)>& visit)
+{
+    // One action: each thread's owned windows listed once for every walk.
+    OwnedWindowIndex owned;
+    for (const ProgramWindows& program : programs) {
+        ListingNode at;
+        at.program = &program;
+        at.part = ListingPart::Program;
+        visit(at);
+        for (const ThreadWindows& thread : program.threads) {
+            at.thread = &thread;
+            at.part = ListingPart::Thread;
+            at.node = WalkNode();
+            at.node.depth = 1;
+            at.listed = nullptr;
+            visit(at);
+            const auto walk = [&](const WalkNode& listed, int depth) {
+                at.part = ListingPart::Window;
+                at.listed = listed.window;
+                at.node = listed;
+                at.node.depth = depth;
+                visit(at);
+                WalkSubTree(
+                    listed.window,
+                    [&](const WalkNode& found) {
+                        at.node = found;
+                        at.node.depth += depth;
+                        visit(at);
+                    },
+                    owned);
+            };
+            for (const WalkNode& window : thread.windows)
+                walk(window, 2);
+            if (thread.messageOnly.empty())
+                continue;
+            at.part = ListingPart::MessageOnlyGroup;
+            at.node = WalkNode();
+            at.node.depth = 2;
+            at.listed = nullptr;
+            visit(at);
+            for (const WalkNode& window : thread.messageOnly)
+                walk(window, 3);
+        }
+    }
+}
+
+} // namespace WindowTree
