@@ -37,6 +37,8 @@ inline constexpr std::string_view CopyCommand = "Copy";
 inline constexpr std::string_view RefreshCommand = "Refresh";
 inline constexpr std::string_view FindCommand = "Find...";
 inline constexpr std::string_view ShowDetailsCommand = "Show details in nodes";
+inline constexpr std::string_view ByProgramCommand = "By program";
+inline constexpr std::string_view OnlyThisProgramCommand = "Only this program";
 
 // The find window.
 inline constexpr std::string_view FindCaption = "Find";

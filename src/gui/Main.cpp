@@ -9,6 +9,7 @@
 #include "gui/CopyText.h"
 #include "gui/FindForm.h"
 #include "gui/LogForm.h"
+#include "gui/ProgramNodes.h"
 #include "gui/PropertiesForm.h"
 #include "gui/PropertyList.h"
 #include "toolkit/Clipboard.h"
@@ -93,7 +94,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                         //      menu entry               key           handler                        key works
                         Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
                         Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
-                        Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},
+                        Command{texts::RefreshCommand, Key(VK_F5), &TForm1::RefreshTree, InForm},
                         Command{texts::LogMessagesCommand, CtrlKey('L'), &TForm1::TreeView1LogMessages, InForm},
                         Command{texts::PropertiesCommand, AltKey(VK_RETURN), &TForm1::TreeView1Properties, InForm},
                         Command{texts::FindCommand, CtrlKey('F'), &TForm1::TreeView1Find, InForm},
@@ -101,6 +102,8 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                         Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
                         Command{texts::ShowDetailsCommand, {}, &TForm1::TreeView1ShowDetails, InForm,
                                 &TForm1::ShowsDetails},
+                        Command{texts::ByProgramCommand, CtrlKey('P'), &TForm1::TreeView1ByProgram, InForm},
+                        Command{texts::OnlyThisProgramCommand, {}, &TForm1::TreeView1OnlyThisProgram, InForm},
                     },
                     &TForm1::TreeView1Hint, nullptr, &TForm1::TreeView1Properties},
             Control{&TForm1::Button2, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
@@ -141,6 +144,8 @@ void TForm1::FormDestroy(toolkit::Object*)
 // "EnumMostTop"
 void TForm1::Button2Click(toolkit::Object*)
 {
+    FByProgram = false;
+    FOnlyProgram.reset();
     ActionScope action;
     toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
     TreeView1->Clear();
@@ -174,6 +179,12 @@ void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
     ActionScope action;
     BuildRoot(Node);
     const HWND W = HandleOf(TreeView1->Data(Node));
+    // A program's, a thread's or a group's node: no window, no rows.
+    if (!W) {
+        ListView1->Clear();
+        ListView2->Clear();
+        return;
+    }
     ListView1->Clear();
     ShowClassInfo(*ListView1, W);
     ListView2->Clear();
@@ -182,7 +193,7 @@ void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
 
 void TForm1::BuildRoot(TreeNode Node)
 {
-    if (TreeView1->Level(Node) == 0 && TreeView1->ChildCount(Node) == 0) {
+    if (ProgramNodes::StartsWalk(*TreeView1, Node) && TreeView1->ChildCount(Node) == 0) {
         toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
         BuildSubTree(Node);
         if (TreeView1->ChildCount(Node) > 0)
@@ -230,6 +241,8 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
 
 void TForm1::ShowPicked(HWND target, HWND root)
 {
+    if (FByProgram && ShowInPrograms(target))
+        return;
     TreeView1->Clear();
     const TreeNode node = Detailed(TreeView1->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root)));
     TreeView1Change(nullptr, node);
@@ -438,6 +451,8 @@ void TForm1::WMSearchDone(toolkit::Message& Msg)
 
 bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
 {
+    if (FByProgram)
+        return ShowInPrograms(wnd);
     const auto rootNode = [&] {
         const int count = TreeView1->Count();
         for (int index = 0; index < count; ++index) {
@@ -454,6 +469,11 @@ bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
     }
     if (!top)
         return false;
+    return SelectInSubtree(top, wnd);
+}
+
+bool TForm1::SelectInSubtree(TreeNode top, HWND wnd)
+{
     BuildRoot(top);
     TreeNode found;
     TreeView1->ForEachInSubtree(top, [&](TreeNode node, int) {
@@ -480,15 +500,66 @@ void TForm1::TreeView1ShowDetails(toolkit::Object*)
     const int count = TreeView1->Count();
     for (int index = 0; index < count; ++index) {
         const TreeNode node = TreeView1->NodeAt(index);
-        TreeView1->SetNote(node, FShowDetails ? Details(HandleOf(TreeView1->Data(node))) : std::wstring());
+        const HWND wnd = HandleOf(TreeView1->Data(node));
+        TreeView1->SetNote(node, FShowDetails && wnd ? Details(wnd) : std::wstring());
     }
 }
 
 TreeNode TForm1::Detailed(TreeNode Node)
 {
-    if (FShowDetails)
+    if (FShowDetails && TreeView1->Data(Node))
         TreeView1->SetNote(Node, Details(HandleOf(TreeView1->Data(Node))));
     return Node;
+}
+
+// F5 and the tree's "Refresh": the tree filled again as it was last filled.
+void TForm1::RefreshTree(toolkit::Object* Sender)
+{
+    if (FByProgram)
+        FillByProgram(FOnlyProgram);
+    else
+        Button2Click(Sender);
+}
+
+// Ctrl+P and the tree's "By program": every program that has windows.
+void TForm1::TreeView1ByProgram(toolkit::Object*)
+{
+    FillByProgram(std::nullopt);
+}
+
+// The tree's "Only this program": the node's program alone, until the tree
+// is filled by "EnumMostTop" or "By program" again.
+void TForm1::TreeView1OnlyThisProgram(toolkit::Object*, TreeNode Node)
+{
+    const DWORD processId = Node ? ProgramNodes::ProcessOf(*TreeView1, Node) : 0;
+    if (!processId) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    FillByProgram(processId);
+}
+
+void TForm1::FillByProgram(std::optional<DWORD> OnlyProgram)
+{
+    FByProgram = true;
+    FOnlyProgram = OnlyProgram;
+    ActionScope action;
+    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
+    // No rows of a window that is no longer selected.
+    ListView1->Clear();
+    ListView2->Clear();
+    const int programs = ProgramNodes::Fill(*TreeView1, OnlyProgram, [&](TreeNode node) { Detailed(node); });
+    Label3->SetCaption(std::to_string(programs));
+}
+
+bool TForm1::ShowInPrograms(HWND wnd)
+{
+    TreeNode listed = ProgramNodes::ListedNode(*TreeView1, wnd);
+    if (!listed) {
+        FillByProgram(std::nullopt);
+        listed = ProgramNodes::ListedNode(*TreeView1, wnd);
+    }
+    return listed && SelectInSubtree(listed, wnd);
 }
 
 void TForm1::RestoreSettings()

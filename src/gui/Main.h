@@ -8,6 +8,7 @@
 #include "gui/Settings.h"
 #include "toolkit/HighlightFrame.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -45,6 +46,11 @@ public:
     void Button1Drag(toolkit::Object* Sender);
     bool ShowsDetails() const noexcept { return FShowDetails; }
     void TreeView1LogMessages(toolkit::Object* Sender, toolkit::TreeNode Node);
+    // "By program", "Only this program", and F5, which fills the tree again
+    // the way it was last filled.
+    void TreeView1ByProgram(toolkit::Object* Sender);
+    void TreeView1OnlyThisProgram(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void RefreshTree(toolkit::Object* Sender);
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
@@ -92,6 +98,17 @@ private:
     void WMHotKey(toolkit::Message& Msg);
     // The tree of the root alone, its subtree built, the target selected.
     void ShowPicked(HWND target, HWND root);
+    // How the tree was last filled: "By program" (with its limit to one
+    // program, if any) or not.
+    bool FByProgram = false;
+    std::optional<DWORD> FOnlyProgram;
+    void FillByProgram(std::optional<DWORD> OnlyProgram);
+    // Selects the window's node in the tree by program, filling the tree by
+    // program (every program) first when it does not show the window's
+    // program; false when the window is not found there.
+    bool ShowInPrograms(HWND wnd);
+    // Selects the window's node in the subtree of `top`, as a click would.
+    bool SelectInSubtree(toolkit::TreeNode top, HWND wnd);
 };
 
 extern TForm1* Form1;

@@ -101,6 +101,11 @@ int TreeView::Level(TreeNode node) const
     return level;
 }
 
+TreeNode TreeView::Parent(TreeNode node) const
+{
+    return TreeNode(Next(node.Item(), TVGN_PARENT));
+}
+
 int TreeView::ChildCount(TreeNode node) const
 {
     int count = 0;

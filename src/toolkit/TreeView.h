@@ -66,6 +66,8 @@ public:
     std::uintptr_t Data(TreeNode node) const;
     // The number of ancestors: 0 for a root.
     int Level(TreeNode node) const;
+    // The node right above; the null node for a root.
+    TreeNode Parent(TreeNode node) const;
     // The child nodes that the node really has (not its expand button).
     int ChildCount(TreeNode node) const;
     // Every node, whether its parent is open or not.

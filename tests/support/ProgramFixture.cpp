@@ -102,10 +102,14 @@ std::vector<Line> Fixture::OfFixture(const std::vector<Line>& lines) const
     std::vector<std::string> known;
     for (HWND wnd : {root, child, owned, hiddenTop, worker, second, secondHidden, secondWorker})
         known.push_back(fixture::HandleRow(wnd));
+    const std::string program = Expected()[0].text;
     std::vector<Line> kept;
     int leftOutBelow = -1;
+    bool inProgram = false;
     for (const Line& line : lines) {
-        if (leftOutBelow >= 0 && line.depth > leftOutBelow)
+        if (line.depth == 0)
+            inProgram = line.text == program;
+        if (!inProgram || (leftOutBelow >= 0 && line.depth > leftOutBelow))
             continue;
         leftOutBelow = -1;
         if (!line.handle.empty() && std::find(known.begin(), known.end(), line.handle) == known.end()) {

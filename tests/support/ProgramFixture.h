@@ -45,9 +45,9 @@ struct Fixture {
     bool Complete() const;
     // The lines that the tree of the fixture's program shows.
     std::vector<Line> Expected() const;
-    // The lines of the windows above (and of the programs, threads and
-    // groups), the rest left out: the system may give a program windows of
-    // its own (input method windows under Wine).
+    // The lines of the fixture's program: its threads and groups and the
+    // windows above, the rest left out (the system may give a program
+    // windows of its own: input method windows under Wine).
     std::vector<Line> OfFixture(const std::vector<Line>& lines) const;
 };
 
