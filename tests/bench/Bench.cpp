@@ -23,10 +23,12 @@
 //   10. the same as 6 with --details, against the bare queries of what it
 //      writes (each process's program path asked once), and what the facts
 //      cost per window;
+//   11. "By program" over the fixtures of 3 and 1 and the rest of the
+//      desktop, against its bare queries;
 //   and, with 3 and 6, what asking a window for its text costs against
 //   reading the window manager's copy.
 // Arguments name the parts to run ("build", "enum", "startup", "dump",
-// "find", "messages", "details"); none runs all.
+// "find", "messages", "details", "programs"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
 #include "core/MessageLog.h"
@@ -216,6 +218,56 @@ void BareEnumMostTop()
     }
 }
 
+// A process's program path, asked once: `processes` holds those asked.
+void BareProgramPath(DWORD processId, std::vector<DWORD>& processes)
+{
+    if (std::find(processes.begin(), processes.end(), processId) != processes.end())
+        return;
+    processes.push_back(processId);
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
+        wchar_t path[MAX_PATH];
+        DWORD size = MAX_PATH;
+        QueryFullProcessImageNameW(process, 0, path, &size);
+        CloseHandle(process);
+    }
+}
+
+// What "By program" asks, bare: every top-level window and every
+// message-only window for its thread and process, owner, visibility, class
+// name and text; each program's path once.
+void BareListed(HWND wnd, std::vector<DWORD>& processes)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(wnd, &processId);
+    GetWindow(wnd, GW_OWNER);
+    IsWindowVisible(wnd);
+    BareClassName(wnd);
+    // The text in one request, as the program asks for a text that fits a
+    // few hundred characters (BareAskedText asks for its length first).
+    GetWindowThreadProcessId(wnd, nullptr);
+    wchar_t text[512];
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(wnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, TextAnswerWaitMs,
+                        &copied);
+    BareProgramPath(processId, processes);
+}
+
+BOOL CALLBACK BareListedProc(HWND wnd, LPARAM processes)
+{
+    BareListed(wnd, *reinterpret_cast<std::vector<DWORD>*>(processes));
+    return TRUE;
+}
+
+int BareByProgram()
+{
+    std::vector<DWORD> processes;
+    EnumWindows(BareListedProc, reinterpret_cast<LPARAM>(&processes));
+    for (HWND wnd = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); wnd;
+         wnd = FindWindowExW(HWND_MESSAGE, wnd, nullptr, nullptr))
+        BareListed(wnd, processes);
+    return static_cast<int>(processes.size());
+}
+
 // Asking each window for its text against reading the window manager's
 // copy, in microseconds per window.
 void TextCosts(const std::vector<HWND>& windows, const char* which)
@@ -327,15 +379,7 @@ void BareFacts(HWND wnd, std::vector<DWORD>& processes)
     GetWindow(wnd, GW_CHILD);
     DWORD processId = 0;
     GetWindowThreadProcessId(wnd, &processId);
-    if (std::find(processes.begin(), processes.end(), processId) == processes.end()) {
-        processes.push_back(processId);
-        if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
-            wchar_t path[MAX_PATH];
-            DWORD size = MAX_PATH;
-            QueryFullProcessImageNameW(process, 0, path, &size);
-            CloseHandle(process);
-        }
-    }
+    BareProgramPath(processId, processes);
     if (dpiForWindow)
         dpiForWindow(wnd);
     if (windowContext && awarenessOf && contextsEqual) {
@@ -515,6 +559,30 @@ void EnumPart(toolkit::TreeView& tree)
     std::printf("- ratio: \"EnumMostTop\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
     TextCosts(tops, "the top-level windows");
+}
+
+// "By program" over the 450 windows of "many" and the 51 top-level windows
+// of "big" (its root and 50 owned windows), besides the rest of the
+// desktop, against its bare queries.
+void ProgramsPart(toolkit::TreeView& tree)
+{
+    desktop::Program many(L"wintree_fixture.exe", L"ManyFixture", L"many");
+    desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
+    const std::vector<Figures> figures = SideBySide(kEnumRuns, {
+        {[] { Form1->TreeView1ByProgram(nullptr); }},
+        {[] { BareByProgram(); }},
+    });
+    const int nodes = tree.Count();
+    tree.Clear();
+    const int programs = BareByProgram();
+
+    Header(kEnumRuns, ", taking turns");
+    Row("11. \"By program\"", figures[0]);
+    Row("11. its bare queries (both listings, each window's thread, owner, visibility, class name and text, "
+        "each program's path once)", figures[1]);
+    std::printf("\n- nodes: %d, programs: %d\n", nodes, programs);
+    std::printf("- ratio: \"By program\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
 }
 
 // With no fixture running: every top-level window makes each new program's
@@ -1009,7 +1077,7 @@ int main(int argc, char** argv)
         const auto wanted = [&](const char* part) {
             return named.empty() || std::find(named.begin(), named.end(), part) != named.end();
         };
-        if (wanted("build") || wanted("enum") || wanted("find")) {
+        if (wanted("build") || wanted("enum") || wanted("find") || wanted("programs")) {
             toolkit::Application& app = toolkit::Application::Instance();
             app.Initialize();
             app.CreateForm(Form1);
@@ -1017,6 +1085,8 @@ int main(int argc, char** argv)
                 BuildPart(*Form1->TreeView1);
             if (wanted("enum"))
                 EnumPart(*Form1->TreeView1);
+            if (wanted("programs"))
+                ProgramsPart(*Form1->TreeView1);
             if (wanted("find")) {
                 ShowWindow(Form1->Handle(), SW_SHOWNOACTIVATE);
                 FindPart(*Form1->TreeView1);
