@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "core/Texts.h"
+#include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 
 #include <unordered_map>

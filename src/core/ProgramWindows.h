@@ -11,7 +11,6 @@
 // process for its program's path once.
 
 #include "core/SubTreeWalk.h"
-#include "core/WindowFacts.h"
 
 #include <windows.h>
 

@@ -294,6 +294,9 @@ void TForm1::TreeView1Copy(toolkit::Object*, TreeNode Node)
 
 std::wstring TForm1::TreeView1Hint(toolkit::Object*, TreeNode Node)
 {
+    // A program's, a thread's or a group's node: its text says it all.
+    if (!TreeView1->Data(Node))
+        return {};
     return WindowFacts::Tip(HandleOf(TreeView1->Data(Node)));
 }
 
@@ -301,7 +304,7 @@ std::wstring TForm1::TreeView1Hint(toolkit::Object*, TreeNode Node)
 // node's window in a window of its own, one per inspected window.
 void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
 {
-    if (!Node) {
+    if (!Node || !TreeView1->Data(Node)) {
         MessageBeep(MB_OK);
         return;
     }
@@ -322,7 +325,7 @@ void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
 // Ctrl+L and the tree's "Log messages": the log window for the node's window.
 void TForm1::TreeView1LogMessages(toolkit::Object*, TreeNode Node)
 {
-    if (!Node) {
+    if (!Node || !TreeView1->Data(Node)) {
         MessageBeep(MB_OK);
         return;
     }
