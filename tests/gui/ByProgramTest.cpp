@@ -78,7 +78,8 @@ protected:
     {
         PickOver(wnd, 0, 0);
         ASSERT_EQ(Selected(), Data(wnd));
-        Keys("shift+F10 Up Return");
+        // The fifth entry, after "Highlight", "Copy", "Refresh", "By program".
+        Keys("shift+F10 Down Down Down Down Down Return");
         ASSERT_TRUE(desktop::WaitUntil([&] { return FixtureProgramAlone(); }));
     }
 

@@ -34,7 +34,18 @@ remote::Node NodeOf(HWND tree, HWND wnd);
 std::uintptr_t SelectedWindow(HWND tree);
 
 // The entries of the tree's context menu, each of one height.
-enum class TreeMenuEntry { Highlight, Copy, Refresh, LogMessages, Properties, Find, ShowDetails, ByProgram, OnlyThisProgram, Count };
+enum class TreeMenuEntry {
+    Highlight,
+    Copy,
+    Refresh,
+    ByProgram,
+    OnlyThisProgram,
+    LogMessages,
+    Properties,
+    Find,
+    ShowDetails,
+    Count
+};
 
 // A right click at a screen point, then a click on the tree's context menu
 // entry `entry` once the program's menu shows; false when no menu showed.
