@@ -77,6 +77,22 @@ inline constexpr std::string_view NoTopmostCommand = "Not topmost";
 inline constexpr std::string_view CloseCommand = "Close...";
 inline constexpr std::string_view UndoCommand = "Undo";
 inline constexpr std::string_view ChangesCommand = "Changes...";
+inline constexpr std::string_view EditCommand = "Edit...";
+// The edit window of one window: its text, place, styles, each bit by name.
+// "Edit $00012345"
+inline constexpr std::string_view EditCaption = "Edit ";
+inline constexpr std::string_view EditTextLabel = "Text:";
+inline constexpr std::string_view EditPlaceLabel = "X, Y, width, height:";
+inline constexpr std::string_view EditStyleLabel = "Style:";
+inline constexpr std::string_view EditExStyleLabel = "Extended style:";
+inline constexpr std::string_view EditApplyButton = "Apply";
+inline constexpr std::string_view EditUndoButton = "Undo";
+inline constexpr std::string_view EditBitHeader = "Bit";
+inline constexpr std::string_view EditOfHeader = "Of";
+inline constexpr std::string_view EditStyleOf = "style";
+inline constexpr std::string_view EditExStyleOf = "extended style";
+inline constexpr std::string_view EditApplied = "Applied.";
+inline constexpr std::string_view EditUnchanged = "Nothing changed.";
 // "Close 'Untitled - Notepad' (notepad.exe)?"
 inline constexpr std::string_view CloseQuestion = "Close '%s' (%s)?";
 // "Hide 'Untitled - Notepad' (notepad.exe)?..."

@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "core/WindowFacts.h"
 #include "core/WindowTree.h"
+#include "gui/EditForm.h"
 #include "toolkit/Application.h"
 #include "toolkit/Mouse.h"
 #include "toolkit/PopupMenu.h"
@@ -158,6 +159,17 @@ void SetOnChanged(std::function<void(HWND changed)> onChanged)
     OnChanged() = std::move(onChanged);
 }
 
+std::string Act(HWND target, const WindowActions::Action& action)
+{
+    WindowTree::ActionScope scope;
+    const WindowActions::Outcome outcome = WindowActions::Apply(target, action);
+    if (!outcome.ok)
+        return outcome.error;
+    Session().Add(target, action, outcome);
+    Changed(target);
+    return {};
+}
+
 void Run(HWND owner, HWND target, Command command)
 {
     toolkit::Application& application = toolkit::Application::Instance();
@@ -191,17 +203,22 @@ void Run(HWND owner, HWND target, Command command)
         MessageBeep(MB_OK);
         return;
     }
+    if (command == Command::Edit) {
+        TWindowEditForm* form = nullptr;
+        application.CreateForm(form);
+        application.GoOnClose(*form);
+        form->EditWindow(target);
+        ShowWindow(form->Handle(), SW_SHOW);
+        SetForegroundWindow(form->Handle());
+        return;
+    }
     WindowActions::Action asked;
     asked.verb = VerbOf(command);
     if (!Agreed(target, asked.verb, application))
         return;
-    const WindowActions::Outcome outcome = WindowActions::Apply(target, asked);
-    if (!outcome.ok) {
-        SayFailed(CaptionOf(command), target, outcome.error, application);
-        return;
-    }
-    Session().Add(target, asked, outcome);
-    Changed(target);
+    const std::string error = Act(target, asked);
+    if (!error.empty())
+        SayFailed(CaptionOf(command), target, error, application);
 }
 
 } // namespace WindowCommands

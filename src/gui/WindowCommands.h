@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,7 @@ enum class Command {
     Close,
     Undo,    // the newest change still undoable, of any window
     Changes, // the last ten changes: the one chosen is undone, with every newer one
+    Edit,    // the edit window of the window: text, place, styles bit by bit
 };
 
 struct Entry {
@@ -57,11 +59,16 @@ inline constexpr Entry kEntries[] = {
     {texts::CloseCommand, {}, Command::Close},
     {texts::UndoCommand, toolkit::CtrlKey('Z'), Command::Undo},
     {texts::ChangesCommand, {}, Command::Changes},
+    {texts::EditCommand, {}, Command::Edit},
 };
 
 // Carries out the command on `target` (Undo and Changes need none) for the
 // user of the form `owner`: asks first where it must, says what failed.
 void Run(HWND owner, HWND target, Command command);
+
+// Carries out `action` on `target` and keeps it for Undo, without asking:
+// the edit window's "Apply". Why it failed, in one line; empty when done.
+std::string Act(HWND target, const WindowActions::Action& action);
 
 // Told of each window that a command or an undo changed, so that what
 // shows it is read again.

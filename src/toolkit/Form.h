@@ -118,7 +118,8 @@ struct LayoutControl {
     std::string_view caption; // one of the program's own texts
     int tabOrder = -1;        // -1: not a tab stop
     int font = 0;             // index into FormLayout::fonts
-    Event event{};            // a click (Button, CheckBox), a change (Edit) or a selection change (TreeView)
+    Event event{};            // a click (Button, CheckBox), a change (Edit), a check box changed by the
+                              // user (ListView) or a selection change (TreeView)
     int indent = 0;           // tree views: pixels per level (0: the control's own)
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
     HintHandler hint = nullptr;                    // tree views: the tip of a node
@@ -322,6 +323,10 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
                 if constexpr (std::is_same_v<Kind, Edit>) {
                     if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
                         raw->OnChange = [&self, raw, handler = *h] { (self.*handler)(raw); };
+                }
+                if constexpr (std::is_same_v<Kind, ListView>) {
+                    if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
+                        raw->OnCheck = [&self, raw, handler = *h](int) { (self.*handler)(raw); };
                 }
                 if constexpr (std::is_same_v<Kind, TreeView>) {
                     if (entry.indent > 0)

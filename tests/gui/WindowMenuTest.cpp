@@ -148,3 +148,47 @@ TEST_F(WindowMenu, CloseAndHidingAnotherProgramsWindowAskFirstOnWine)
     Keys("shift+Tab space");
     EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(owned); })) << "not closed when confirmed";
 }
+
+// The edit window: a bit unchecked changes the value shown, a text typed;
+// "Apply" makes both changes, "Undo" takes them back one at a time.
+TEST_F(WindowMenu, TheEditWindowAppliesWhatWasTypedAndCheckedAndUndoesItOnWine)
+{
+    ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(child), static_cast<int>(TreeMenuEntry::Count),
+                                      WindowMenuEntry::Edit));
+    HWND form = nullptr;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        for (HWND top : remote::TopWindowsOf(program.Id()))
+            if (remote::ClassOf(top) == L"TWindowEditForm" && IsWindowVisible(top))
+                form = top;
+        return form != nullptr;
+    }));
+    // Asked of the boxes themselves: the window manager's copy of another
+    // program's edit box text is not what it shows.
+    const auto Asked = [](HWND box) { return TipText(box); };
+    const std::vector<HWND> edits = remote::ChildrenOfClass(form, L"Edit");
+    const std::vector<HWND> buttons = remote::ChildrenOfClass(form, L"Button");
+    ASSERT_EQ(edits.size(), 4u);
+    ASSERT_EQ(buttons.size(), 2u);
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+    ASSERT_TRUE(style & WS_BORDER);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return Asked(edits[2]) == L"0x50800000"; }))
+        << testing::PrintToString(Asked(edits[2]));
+    EXPECT_EQ(Asked(edits[0]), L"child");
+
+    SendMessageW(edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"edited"));
+    desktop::ClickCenter(remote::ChildrenOfClass(form, L"SysListView32").at(0));
+    Keys("W S underscore B O R D E R space");
+    EXPECT_TRUE(desktop::WaitUntil([&] { return Asked(edits[2]) == L"0x50000000"; }))
+        << testing::PrintToString(Asked(edits[2]));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)), style) << "changed before Apply";
+
+    desktop::ClickCenter(buttons[0]);
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !(GetWindowLongW(child, GWL_STYLE) & WS_BORDER); }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return remote::WindowText(child) == L"edited"; }));
+
+    desktop::ClickCenter(buttons[1]);
+    EXPECT_TRUE(desktop::WaitUntil([&] { return static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) == style; }));
+    EXPECT_EQ(remote::WindowText(child), L"edited") << "one change undone at a time";
+    desktop::ClickCenter(buttons[1]);
+    EXPECT_TRUE(desktop::WaitUntil([&] { return remote::WindowText(child) == L"child"; }));
+}
