@@ -184,7 +184,7 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
 
 void TWindowEditForm::UndoClick(toolkit::Object*)
 {
-    WindowCommands::Run(Handle(), FWindow, WindowCommands::Command::Undo);
+    WindowCommands::Run(Handle(), FWindow, {texts::UndoCommand, {}, WindowCommands::Command::Undo});
     if (IsWindow(FWindow))
         EditWindow(FWindow);
 }

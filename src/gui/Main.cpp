@@ -330,9 +330,9 @@ void TForm1::TreeView1LogMessages(toolkit::Object*, TreeNode Node)
 }
 
 // The tree's "Window" submenu, and Ctrl+Z.
-void TForm1::ActOnNode(TreeNode Node, WindowCommands::Command command)
+void TForm1::ActOnNode(TreeNode Node, const WindowCommands::Entry& entry)
 {
-    WindowCommands::Run(Handle(), Node ? HandleOf(TreeView1->Data(Node)) : nullptr, command);
+    WindowCommands::Run(Handle(), Node ? HandleOf(TreeView1->Data(Node)) : nullptr, entry);
 }
 
 void TForm1::WindowChanged(HWND wnd)

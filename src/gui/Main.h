@@ -50,7 +50,7 @@ public:
     template <size_t I>
     void WindowCommand(toolkit::Object*, toolkit::TreeNode Node)
     {
-        ActOnNode(Node, WindowCommands::kEntries[I].command);
+        ActOnNode(Node, WindowCommands::kEntries[I]);
     }
 
     static const toolkit::FormLayout<TForm1>& Layout();
@@ -99,7 +99,7 @@ private:
     void WMHotKey(toolkit::Message& Msg);
     // The tree of the root alone, its subtree built, the target selected.
     void ShowPicked(HWND target, HWND root);
-    void ActOnNode(toolkit::TreeNode Node, WindowCommands::Command command);
+    void ActOnNode(toolkit::TreeNode Node, const WindowCommands::Entry& entry);
     // After an action on `wnd`: its nodes' texts, the lists when it is the
     // window selected, and its properties window, read again.
     void WindowChanged(HWND wnd);

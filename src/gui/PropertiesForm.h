@@ -25,7 +25,7 @@ public:
     template <size_t I>
     void WindowCommand(toolkit::Object*)
     {
-        WindowCommands::Run(Handle(), FWindow, WindowCommands::kEntries[I].command);
+        WindowCommands::Run(Handle(), FWindow, WindowCommands::kEntries[I]);
     }
 
     static const toolkit::FormLayout<TPropertiesForm>& Layout();

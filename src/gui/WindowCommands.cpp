@@ -68,42 +68,6 @@ bool TopLevel(HWND wnd)
     return !(GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD);
 }
 
-std::string_view CaptionOf(Command command)
-{
-    for (const Entry& entry : kEntries)
-        if (entry.command == command)
-            return entry.caption;
-    return {};
-}
-
-Verb VerbOf(Command command)
-{
-    switch (command) {
-    case Command::Front:
-        return Verb::Front;
-    case Command::Show:
-        return Verb::Show;
-    case Command::Hide:
-        return Verb::Hide;
-    case Command::Minimize:
-        return Verb::Minimize;
-    case Command::Maximize:
-        return Verb::Maximize;
-    case Command::Restore:
-        return Verb::Restore;
-    case Command::Enable:
-        return Verb::Enable;
-    case Command::Disable:
-        return Verb::Disable;
-    case Command::Topmost:
-        return Verb::Topmost;
-    case Command::NoTopmost:
-        return Verb::NoTopmost;
-    default:
-        return Verb::Close;
-    }
-}
-
 // Whether the user wants it done: close always asks (it cannot be undone);
 // hiding a shown top-level window of another program asks (it may be hard
 // to find again). This program's own windows are never hidden or disabled
@@ -170,13 +134,13 @@ std::string Act(HWND target, const WindowActions::Action& action)
     return {};
 }
 
-void Run(HWND owner, HWND target, Command command)
+void Run(HWND owner, HWND target, const Entry& entry)
 {
     toolkit::Application& application = toolkit::Application::Instance();
     // Asking the window for its text and its facts is one action: a program
     // that does not answer costs it one wait at most.
     WindowTree::ActionScope action;
-    switch (command) {
+    switch (entry.command) {
     case Command::Undo:
         Undo(1, application);
         return;
@@ -187,9 +151,9 @@ void Run(HWND owner, HWND target, Command command)
             return;
         }
         std::vector<toolkit::MenuEntry> entries;
-        for (const WindowActions::History::Entry& entry : recent)
-            entries.push_back({Own(texts::UndoCommand) + L" " + base::ToWide(base::Text(entry.asked, CP_UTF8)) +
-                               L"\t" + base::WidenAscii(WindowTree::HandleText(entry.window)),
+        for (const WindowActions::History::Entry& change : recent)
+            entries.push_back({Own(texts::UndoCommand) + L" " + base::ToWide(base::Text(change.asked, CP_UTF8)) +
+                                   L"\t" + base::WidenAscii(WindowTree::HandleText(change.window)),
                                false, {}});
         const int chosen = toolkit::ChooseFromMenu(owner, toolkit::Mouse::CursorPos(), entries);
         if (chosen >= 0)
@@ -203,7 +167,7 @@ void Run(HWND owner, HWND target, Command command)
         MessageBeep(MB_OK);
         return;
     }
-    if (command == Command::Edit) {
+    if (entry.command == Command::Edit) {
         TWindowEditForm* form = nullptr;
         application.CreateForm(form);
         application.GoOnClose(*form);
@@ -213,12 +177,12 @@ void Run(HWND owner, HWND target, Command command)
         return;
     }
     WindowActions::Action asked;
-    asked.verb = VerbOf(command);
+    asked.verb = entry.verb;
     if (!Agreed(target, asked.verb, application))
         return;
     const std::string error = Act(target, asked);
     if (!error.empty())
-        SayFailed(CaptionOf(command), target, error, application);
+        SayFailed(entry.caption, target, error, application);
 }
 
 } // namespace WindowCommands

@@ -22,17 +22,7 @@
 namespace WindowCommands {
 
 enum class Command {
-    Front,
-    Show,
-    Hide,
-    Minimize,
-    Maximize,
-    Restore,
-    Enable,
-    Disable,
-    Topmost,
-    NoTopmost,
-    Close,
+    Act,     // the entry's action on the window
     Undo,    // the newest change still undoable, of any window
     Changes, // the last ten changes: the one chosen is undone, with every newer one
     Edit,    // the edit window of the window: text, place, styles bit by bit
@@ -42,29 +32,30 @@ struct Entry {
     std::string_view caption;
     toolkit::Shortcut shortcut;
     Command command;
+    WindowActions::Verb verb = WindowActions::Verb::Front; // Act
 };
 
 inline constexpr Entry kEntries[] = {
-    {texts::FrontCommand, {}, Command::Front},
-    {texts::ShowCommand, {}, Command::Show},
-    {texts::HideCommand, {}, Command::Hide},
-    {texts::MinimizeCommand, {}, Command::Minimize},
-    {texts::MaximizeCommand, {}, Command::Maximize},
-    {texts::RestoreCommand, {}, Command::Restore},
-    {texts::EnableCommand, {}, Command::Enable},
-    {texts::DisableCommand, {}, Command::Disable},
-    {texts::TopmostCommand, {}, Command::Topmost},
-    {texts::NoTopmostCommand, {}, Command::NoTopmost},
+    {texts::FrontCommand, {}, Command::Act, WindowActions::Verb::Front},
+    {texts::ShowCommand, {}, Command::Act, WindowActions::Verb::Show},
+    {texts::HideCommand, {}, Command::Act, WindowActions::Verb::Hide},
+    {texts::MinimizeCommand, {}, Command::Act, WindowActions::Verb::Minimize},
+    {texts::MaximizeCommand, {}, Command::Act, WindowActions::Verb::Maximize},
+    {texts::RestoreCommand, {}, Command::Act, WindowActions::Verb::Restore},
+    {texts::EnableCommand, {}, Command::Act, WindowActions::Verb::Enable},
+    {texts::DisableCommand, {}, Command::Act, WindowActions::Verb::Disable},
+    {texts::TopmostCommand, {}, Command::Act, WindowActions::Verb::Topmost},
+    {texts::NoTopmostCommand, {}, Command::Act, WindowActions::Verb::NoTopmost},
     // No key: a window closed by a stray key press is not brought back.
-    {texts::CloseCommand, {}, Command::Close},
+    {texts::CloseCommand, {}, Command::Act, WindowActions::Verb::Close},
     {texts::UndoCommand, toolkit::CtrlKey('Z'), Command::Undo},
     {texts::ChangesCommand, {}, Command::Changes},
     {texts::EditCommand, {}, Command::Edit},
 };
 
-// Carries out the command on `target` (Undo and Changes need none) for the
+// Carries out the entry on `target` (Undo and Changes need none) for the
 // user of the form `owner`: asks first where it must, says what failed.
-void Run(HWND owner, HWND target, Command command);
+void Run(HWND owner, HWND target, const Entry& entry);
 
 // Carries out `action` on `target` and keeps it for Undo, without asking:
 // the edit window's "Apply". Why it failed, in one line; empty when done.

@@ -31,13 +31,14 @@ protected:
         PickOver(child, -100, -60);
     }
 
-    // The program's shown message box, once there is one.
-    HWND WaitForBox() const
+    // The program's first shown window of a class, once there is one.
+    HWND WaitForShown(const wchar_t* className) const
     {
-        std::vector<HWND> boxes;
-        desktop::WaitUntil([&] { return !(boxes = ShownWindowsOfClass(program.Id(), L"#32770")).empty(); });
-        return boxes.empty() ? nullptr : boxes.front();
+        std::vector<HWND> shown;
+        desktop::WaitUntil([&] { return !(shown = ShownWindowsOfClass(program.Id(), className)).empty(); });
+        return shown.empty() ? nullptr : shown.front();
     }
+    HWND WaitForBox() const { return WaitForShown(L"#32770"); }
 
     static std::wstring BoxText(HWND box)
     {
@@ -52,13 +53,8 @@ protected:
     {
         SendMessageW(controls.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(NodeOf(wnd).item));
         Keys("alt+Return");
-        HWND form = nullptr;
-        desktop::WaitUntil([&] {
-            for (HWND top : remote::TopWindowsOf(program.Id()))
-                if (remote::ClassOf(top) == L"TPropertiesForm" && IsWindowVisible(top))
-                    form = top;
-            return form && GetForegroundWindow() == form;
-        });
+        const HWND form = WaitForShown(L"TPropertiesForm");
+        desktop::WaitUntil([&] { return GetForegroundWindow() == form; });
         return form;
     }
 
@@ -155,13 +151,8 @@ TEST_F(WindowMenu, TheEditWindowAppliesWhatWasTypedAndCheckedAndUndoesItOnWine)
 {
     ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(child), static_cast<int>(TreeMenuEntry::Count),
                                       WindowMenuEntry::Edit));
-    HWND form = nullptr;
-    ASSERT_TRUE(desktop::WaitUntil([&] {
-        for (HWND top : remote::TopWindowsOf(program.Id()))
-            if (remote::ClassOf(top) == L"TWindowEditForm" && IsWindowVisible(top))
-                form = top;
-        return form != nullptr;
-    }));
+    const HWND form = WaitForShown(L"TWindowEditForm");
+    ASSERT_TRUE(form);
     // Asked of the boxes themselves: the window manager's copy of another
     // program's edit box text is not what it shows.
     const auto Asked = [](HWND box) { return TipText(box); };
