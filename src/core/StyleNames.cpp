@@ -353,7 +353,34 @@ const Entry* FindIn(std::string_view name, const std::vector<Entry>& table)
     return nullptr;
 }
 
+void BitsInto(const std::vector<Entry>& table, DWORD style, std::vector<Bit>& bits)
+{
+    for (const Entry& entry : table) {
+        const bool oneBit = entry.value != 0 && (entry.value & (entry.value - 1)) == 0 &&
+                            (entry.mask == 0 || entry.mask == entry.value);
+        if (!oneBit || (style & entry.ifMask) != entry.ifValue)
+            continue;
+        if (std::none_of(bits.begin(), bits.end(), [&](const Bit& taken) { return taken.bit == entry.value; }))
+            bits.push_back({entry.name, entry.value});
+    }
+}
+
 } // namespace
+
+std::vector<Bit> WindowStyleBits(DWORD style, std::wstring_view className)
+{
+    std::vector<Bit> bits;
+    BitsInto(ClassTable(className), style, bits);
+    BitsInto(kWindow, style, bits);
+    return bits;
+}
+
+std::vector<Bit> ExStyleBits()
+{
+    std::vector<Bit> bits;
+    BitsInto(kExtended, 0, bits);
+    return bits;
+}
 
 const Entry* FindWindowStyle(std::string_view name, std::wstring_view className)
 {

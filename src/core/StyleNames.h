@@ -61,6 +61,18 @@ std::vector<std::string> ClassStyle(DWORD classStyle);
 const Entry* FindWindowStyle(std::string_view name, std::wstring_view className);
 const Entry* FindExStyle(std::string_view name);
 
+// The single bits that have a name of their own, as check boxes show them:
+// a window's by its class's table first, then WS_, an entry that asks
+// something of the style only when `style` gives it; the extended ones by
+// WS_EX_. Each bit once, in table order; fields and combinations are left
+// to their bits.
+struct Bit {
+    const char* name;
+    DWORD bit;
+};
+std::vector<Bit> WindowStyleBits(DWORD style, std::wstring_view className);
+std::vector<Bit> ExStyleBits();
+
 // "A | B | 0x00000010", or "0" for no name at all.
 std::string Join(const std::vector<std::string>& names);
 

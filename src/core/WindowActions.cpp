@@ -187,6 +187,41 @@ struct State {
     }
 };
 
+// Whether the window already is as `action` would make it: nothing will
+// land, and nothing is waited for.
+bool AlreadySo(const Action& action, const State& state, HWND wnd)
+{
+    switch (action.verb) {
+    case Verb::Front:
+        return state.previous == nullptr;
+    case Verb::Behind:
+        return state.previous == action.behind;
+    case Verb::Show:
+        return state.visible;
+    case Verb::Hide:
+        return !state.visible;
+    case Verb::Minimize:
+        return state.minimized;
+    case Verb::Maximize:
+        return state.maximized;
+    case Verb::Restore:
+        return !state.minimized && !state.maximized;
+    case Verb::Topmost:
+    case Verb::NoTopmost:
+        return ((state.exStyle & WS_EX_TOPMOST) != 0) == (action.verb == Verb::Topmost);
+    case Verb::Move: {
+        RECT place = state.rect;
+        if (GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD)
+            MapWindowPoints(nullptr, GetAncestor(wnd, GA_PARENT), reinterpret_cast<POINT*>(&place), 2);
+        return place.left == action.place.x && place.top == action.place.y &&
+               (!action.size ||
+                (place.right - place.left == action.size->cx && place.bottom - place.top == action.size->cy));
+    }
+    default:
+        return false;
+    }
+}
+
 bool Asynchronous(Verb verb)
 {
     switch (verb) {
@@ -568,7 +603,7 @@ Outcome Apply(HWND wnd, const Action& action)
 
     // The asynchronous forms land when the program takes them: waited for
     // within the bound, looking only at what the window manager keeps.
-    if (Asynchronous(action.verb)) {
+    if (Asynchronous(action.verb) && !AlreadySo(action, stateBefore, wnd)) {
         const ULONGLONG start = GetTickCount64();
         while (State::Of(wnd) == stateBefore && GetTickCount64() - start < kBoundMs)
             Sleep(5);

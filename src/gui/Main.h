@@ -6,6 +6,7 @@
 #include "toolkit/Form.h"
 #include "gui/BackgroundSearch.h"
 #include "gui/Settings.h"
+#include "gui/WindowCommands.h"
 #include "toolkit/HighlightFrame.h"
 
 #include <optional>
@@ -51,6 +52,12 @@ public:
     void TreeView1ByProgram(toolkit::Object* Sender);
     void TreeView1OnlyThisProgram(toolkit::Object* Sender, toolkit::TreeNode Node);
     void RefreshTree(toolkit::Object* Sender);
+    // The "Window" submenu's entry I on the node's window.
+    template <size_t I>
+    void WindowCommand(toolkit::Object*, toolkit::TreeNode Node)
+    {
+        ActOnNode(Node, WindowCommands::kEntries[I]);
+    }
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
@@ -109,6 +116,10 @@ private:
     bool ShowInPrograms(HWND wnd);
     // Selects the window's node in the subtree of `top`, as a click would.
     bool SelectInSubtree(toolkit::TreeNode top, HWND wnd);
+    void ActOnNode(toolkit::TreeNode Node, const WindowCommands::Entry& entry);
+    // After an action on `wnd`: its nodes' texts, the lists when it is the
+    // window selected, and its properties window, read again.
+    void WindowChanged(HWND wnd);
 };
 
 extern TForm1* Form1;

@@ -88,6 +88,7 @@ struct LayoutCommand {
     typename LayoutHandlers<TForm>::Event handler;
     KeyScope scope = KeyScope::Control;
     bool (TForm::*checked)() const = nullptr; // an option: whether its entry shows a check mark
+    std::string_view submenu{}; // the submenu its entry goes in; empty: the menu itself
 };
 
 // What a control does when the form grows beyond its design size: how far
@@ -117,7 +118,8 @@ struct LayoutControl {
     std::string_view caption; // one of the program's own texts
     int tabOrder = -1;        // -1: not a tab stop
     int font = 0;             // index into FormLayout::fonts
-    Event event{};            // a click (Button, CheckBox), a change (Edit) or a selection change (TreeView)
+    Event event{};            // a click (Button, CheckBox), a change (Edit), a check box changed by the
+                              // user (ListView) or a selection change (TreeView)
     int indent = 0;           // tree views: pixels per level (0: the control's own)
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
     HintHandler hint = nullptr;                    // tree views: the tip of a node
@@ -224,6 +226,7 @@ private:
         KeyScope scope;
         std::function<void(const POINT* at)> run;
         std::function<bool()> checked; // null: not an option
+        std::wstring submenu;          // empty: the menu itself
     };
     template <class TForm, class Kind>
     void BindCommands(TForm& self, Kind* control, const std::vector<LayoutCommand<TForm>>& commands);
@@ -271,9 +274,12 @@ void Form::BindCommands(TForm& self, Kind* control, const std::vector<LayoutComm
         std::function<bool()> checked;
         if (command.checked)
             checked = [&self, query = command.checked] { return (self.*query)(); };
+        std::wstring submenu;
+        if (!command.submenu.empty())
+            submenu = base::ToWide(base::OwnText(command.submenu));
         if (run)
             commands_.push_back({control->Handle(), std::move(menuText), command.shortcut, command.scope,
-                                 std::move(run), std::move(checked)});
+                                 std::move(run), std::move(checked), std::move(submenu)});
     }
 }
 
@@ -317,6 +323,10 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
                 if constexpr (std::is_same_v<Kind, Edit>) {
                     if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
                         raw->OnChange = [&self, raw, handler = *h] { (self.*handler)(raw); };
+                }
+                if constexpr (std::is_same_v<Kind, ListView>) {
+                    if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
+                        raw->OnCheck = [&self, raw, handler = *h](int) { (self.*handler)(raw); };
                 }
                 if constexpr (std::is_same_v<Kind, TreeView>) {
                     if (entry.indent > 0)

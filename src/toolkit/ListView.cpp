@@ -95,8 +95,37 @@ POINT ListView::MenuPoint() const
     return below;
 }
 
+void ListView::SetCheckBoxes()
+{
+    SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+}
+
+bool ListView::Checked(int row) const
+{
+    const auto state = static_cast<UINT>(
+        SendMessageW(Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    return (state >> 12) == 2;
+}
+
+void ListView::SetChecked(int row, bool checked)
+{
+    LVITEMW item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    settingChecks_ = true;
+    SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    settingChecks_ = false;
+}
+
 bool ListView::Notify(const NMHDR& header, LRESULT& result)
 {
+    if (header.code == LVN_ITEMCHANGED) {
+        const auto& changed = reinterpret_cast<const NMLISTVIEW&>(header);
+        if (!settingChecks_ && OnCheck && (changed.uChanged & LVIF_STATE) && changed.iItem >= 0 &&
+            ((changed.uNewState ^ changed.uOldState) & LVIS_STATEIMAGEMASK) && (changed.uOldState & LVIS_STATEIMAGEMASK))
+            OnCheck(changed.iItem);
+        return false;
+    }
     if (header.code == LVN_ENDLABELEDITW) {
         // An accepted edit changes only the text shown.
         const auto& edit = reinterpret_cast<const NMLVDISPINFOW&>(header);

@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "toolkit/ReportList.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ public:
     // As the control shows it (a caption may have been edited in place).
     std::wstring Caption(int row) const;
 
+    // A check box beside each row; OnCheck is raised when the user changes
+    // one, not when SetChecked does.
+    void SetCheckBoxes();
+    bool Checked(int row) const;
+    void SetChecked(int row, bool checked);
+    std::function<void(int row)> OnCheck;
+
     bool Notify(const NMHDR& header, LRESULT& result) override;
     POINT MenuPoint() const override;
 
@@ -39,6 +47,7 @@ private:
     void SetCell(int row, int column, std::wstring text);
 
     std::vector<std::vector<std::wstring>> subItems_;
+    bool settingChecks_ = false;
 };
 
 } // namespace toolkit

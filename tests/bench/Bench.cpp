@@ -23,12 +23,12 @@
 //   10. the same as 6 with --details, against the bare queries of what it
 //      writes (each process's program path asked once), and what the facts
 //      cost per window;
-//   11. "By program" over the fixtures of 3 and 1 and the rest of the
+//   12. "By program" over the fixtures of 3 and 1 and the rest of the
 //      desktop, against its bare queries;
 //   and, with 3 and 6, what asking a window for its text costs against
 //   reading the window manager's copy.
 // Arguments name the parts to run ("build", "enum", "startup", "dump",
-// "find", "messages", "details", "programs"); none runs all.
+// "find", "messages", "details", "act", "programs"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
 #include "core/MessageLog.h"
@@ -577,8 +577,8 @@ void ProgramsPart(toolkit::TreeView& tree)
     const int programs = BareByProgram();
 
     Header(kEnumRuns, ", taking turns");
-    Row("11. \"By program\"", figures[0]);
-    Row("11. its bare queries (both listings, each window's thread, owner, visibility, class name and text, "
+    Row("12. \"By program\"", figures[0]);
+    Row("12. its bare queries (both listings, each window's thread, owner, visibility, class name and text, "
         "each program's path once)", figures[1]);
     std::printf("\n- nodes: %d, programs: %d\n", nodes, programs);
     std::printf("- ratio: \"By program\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
@@ -1068,6 +1068,35 @@ void DetailsPart()
                 (figures[0].median - figures[2].median) * 1000.0 / nodes);
 }
 
+// An action from the command line against the dump of the window it acts
+// on, both start-up included; the action changes the window each run
+// (hidden, then shown again), so that it waits for what it changed.
+void ActPart()
+{
+    desktop::Program program(L"wintree_fixture.exe", L"PickFixture", L"");
+    const HWND child = FindWindowExW(program.MainWindow(), nullptr, nullptr, L"child");
+    wchar_t handle[32];
+    std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(child)));
+    const std::wstring window = std::wstring(L"--window ") + handle;
+    bool hide = true;
+    DumpRun last;
+    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
+        {[&] {
+            last = RunDump(window + (hide ? L" --act hide" : L" --act show"));
+            hide = !hide;
+        }},
+        {[&] { RunDump(window + L" --details"); }},
+        {[] { RunDump(L"--version"); }},
+    });
+    Header(kDumpRuns, ", taking turns");
+    Row("11. wintree-dump --window CHILD --act hide, then show (start-up included)", figures[0]);
+    Row("11. wintree-dump --window CHILD --details, the dump of the window it acts on", figures[1]);
+    Row("11. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
+    std::printf("\n- the last action's exit code %lu\n", last.exitCode);
+    std::printf("- ratio: action / dump = %.2f by the medians, %.2f by the minimums (target 1.0)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1099,6 +1128,8 @@ int main(int argc, char** argv)
             DumpPart();
         if (wanted("messages"))
             MessagesPart();
+        if (wanted("act"))
+            ActPart();
         if (wanted("details"))
             DetailsPart();
         return 0;

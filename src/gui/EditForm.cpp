@@ -1,0 +1,190 @@
+#include "gui/EditForm.h"
+
+#include "base/Numbers.h"
+#include "base/Text.h"
+#include "core/WindowActions.h"
+#include "core/WindowTree.h"
+#include "gui/Captions.h"
+#include "gui/PropertyList.h"
+#include "gui/WindowCommands.h"
+
+#include <optional>
+#include <variant>
+
+using base::OwnText;
+
+namespace {
+
+// A style value as the edit box holds it ("0x50800000"); none when it is not one.
+std::optional<DWORD> StyleValue(const std::wstring& text)
+{
+    const auto parsed = WindowActions::Parse(L"style=" + text);
+    const auto* action = std::get_if<WindowActions::Action>(&parsed);
+    return action && action->style.value ? action->style.value : std::nullopt;
+}
+
+std::wstring PlaceText(const RECT& r)
+{
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right - r.left) +
+           L"," + std::to_wstring(r.bottom - r.top);
+}
+
+} // namespace
+
+const toolkit::FormLayout<TWindowEditForm>& TWindowEditForm::Layout()
+{
+    using Control = toolkit::LayoutControl<TWindowEditForm>;
+    using F = TWindowEditForm;
+    static const toolkit::FormLayout<TWindowEditForm> layout{
+        L"TWindowEditForm",
+        texts::EditCommand,
+        {260, 140, 440, 500},
+        WS_OVERLAPPEDWINDOW,
+        COLOR_BTNFACE,
+        {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
+        12,
+        &F::FormCreate,
+        nullptr,
+        {
+            //       control          left top width height  on a resize    caption  tab font event
+            Control{&F::TextLabel, {8, 10, 110, 12}, {}, texts::EditTextLabel, -1, 0},
+            Control{&F::TextEdit, {120, 6, 296, 20}, {0, 0, 100, 0}, {}, 0, 0},
+            Control{&F::PlaceLabel, {8, 36, 110, 12}, {}, texts::EditPlaceLabel, -1, 0},
+            Control{&F::PlaceEdit, {120, 32, 160, 20}, {}, {}, 1, 0},
+            Control{&F::StyleLabel, {8, 62, 110, 12}, {}, texts::EditStyleLabel, -1, 0},
+            Control{&F::StyleEdit, {120, 58, 100, 20}, {}, {}, 2, 0, &F::StyleValueEdited},
+            Control{&F::ExStyleLabel, {8, 88, 110, 12}, {}, texts::EditExStyleLabel, -1, 0},
+            Control{&F::ExStyleEdit, {120, 84, 100, 20}, {}, {}, 3, 0, &F::StyleValueEdited},
+            // The list takes what the window gains or loses in size.
+            Control{&F::BitList, {4, 112, 416, 304}, {0, 0, 100, 100}, {}, 4, 1, &F::BitChecked},
+            Control{&F::OutcomeLabel, {8, 430, 240, 12}, {0, 100, 100, 100}, {}, -1, 0},
+            Control{&F::ApplyButton, {256, 424, 75, 25}, {100, 100, 100, 100}, texts::EditApplyButton, 5, 0,
+                    &F::ApplyClick},
+            Control{&F::UndoButton, {340, 424, 75, 25}, {100, 100, 100, 100}, texts::EditUndoButton, 6, 0,
+                    &F::UndoClick},
+        },
+        {},
+    };
+    return layout;
+}
+
+void TWindowEditForm::FormCreate(toolkit::Object*)
+{
+    BitList->SetReportView();
+    BitList->SetFullRowSelect();
+    BitList->SetCheckBoxes();
+    PropertyList::AddColumn(*BitList, OwnText(texts::EditBitHeader), 220);
+    PropertyList::AddColumn(*BitList, OwnText(texts::EditOfHeader), 150);
+}
+
+void TWindowEditForm::EditWindow(HWND wnd)
+{
+    FWindow = wnd;
+    SetWindowTextW(Handle(), (base::ToWide(OwnText(texts::EditCaption)) +
+                              base::WidenAscii(WindowTree::HandleText(wnd)))
+                                 .c_str());
+    WindowTree::ActionScope action;
+    FRead = WindowFacts::Gather(wnd);
+    FPlaceRead = PlaceText(FRead.child ? FRead.rectInParent : FRead.rect);
+    FFilling = true;
+    TextEdit->SetText(FRead.text);
+    PlaceEdit->SetText(FPlaceRead);
+    StyleEdit->SetText(base::WidenAscii(base::StyleBits(FRead.style)));
+    ExStyleEdit->SetText(base::WidenAscii(base::StyleBits(FRead.exStyle)));
+    BitList->Clear();
+    FBits.clear();
+    for (const StyleNames::Bit& bit : StyleNames::WindowStyleBits(FRead.style, FRead.className))
+        FBits.push_back({bit, false});
+    for (const StyleNames::Bit& bit : StyleNames::ExStyleBits())
+        FBits.push_back({bit, true});
+    for (const ListedBit& listed : FBits) {
+        const int row = BitList->AddRow(base::Text(listed.bit.name));
+        BitList->SetSubItems(row, {base::ToWide(OwnText(listed.extended ? texts::EditExStyleOf : texts::EditStyleOf))});
+    }
+    FFilling = false;
+    ShowChecks();
+}
+
+void TWindowEditForm::ShowChecks()
+{
+    const std::optional<DWORD> style = StyleValue(StyleEdit->Text());
+    const std::optional<DWORD> exStyle = StyleValue(ExStyleEdit->Text());
+    for (size_t row = 0; row < FBits.size(); ++row) {
+        const std::optional<DWORD>& value = FBits[row].extended ? exStyle : style;
+        if (value)
+            BitList->SetChecked(static_cast<int>(row), (*value & FBits[row].bit.bit) != 0);
+    }
+}
+
+void TWindowEditForm::StyleValueEdited(toolkit::Object*)
+{
+    if (!FFilling)
+        ShowChecks();
+}
+
+void TWindowEditForm::BitChecked(toolkit::Object*)
+{
+    if (FFilling)
+        return;
+    for (const bool extended : {false, true}) {
+        toolkit::Edit* edit = extended ? ExStyleEdit : StyleEdit;
+        const std::optional<DWORD> value = StyleValue(edit->Text());
+        if (!value)
+            continue;
+        DWORD style = *value;
+        for (size_t row = 0; row < FBits.size(); ++row) {
+            if (FBits[row].extended != extended)
+                continue;
+            if (BitList->Checked(static_cast<int>(row)))
+                style |= FBits[row].bit.bit;
+            else
+                style &= ~FBits[row].bit.bit;
+        }
+        if (style != *value) {
+            FFilling = true;
+            edit->SetText(base::WidenAscii(base::StyleBits(style)));
+            FFilling = false;
+        }
+    }
+}
+
+void TWindowEditForm::ApplyClick(toolkit::Object*)
+{
+    // Each field that differs from what was read, as the command line would
+    // ask it: the same parsing, the same actions, each kept for Undo.
+    std::vector<std::wstring> asked;
+    if (TextEdit->Text() != FRead.text)
+        asked.push_back(L"text=" + TextEdit->Text());
+    if (PlaceEdit->Text() != FPlaceRead)
+        asked.push_back(L"move=" + PlaceEdit->Text());
+    if (StyleValue(StyleEdit->Text()) != std::optional<DWORD>(FRead.style))
+        asked.push_back(L"style=" + StyleEdit->Text());
+    if (StyleValue(ExStyleEdit->Text()) != std::optional<DWORD>(FRead.exStyle))
+        asked.push_back(L"exstyle=" + ExStyleEdit->Text());
+    if (asked.empty()) {
+        OutcomeLabel->SetCaption(OwnText(texts::EditUnchanged));
+        return;
+    }
+    for (const std::wstring& one : asked) {
+        const auto parsed = WindowActions::Parse(one);
+        if (const auto* why = std::get_if<std::string>(&parsed)) {
+            OutcomeLabel->SetCaption(base::Text(*why, CP_UTF8));
+            return;
+        }
+        const std::string error = WindowCommands::Act(FWindow, std::get<WindowActions::Action>(parsed));
+        if (!error.empty()) {
+            EditWindow(FWindow);
+            OutcomeLabel->SetCaption(base::Text(error, CP_UTF8));
+            return;
+        }
+    }
+    EditWindow(FWindow);
+    OutcomeLabel->SetCaption(OwnText(texts::EditApplied));
+}
+
+void TWindowEditForm::UndoClick(toolkit::Object*)
+{
+    WindowCommands::Run(Handle(), FWindow, {texts::UndoCommand, {}, WindowCommands::Command::Undo});
+    if (IsWindow(FWindow))
+        EditWindow(FWindow);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The edit window of one inspected window: its text, its place and size,
+// its style and extended style as values and as a check box per named bit.
+// "Apply" makes each change that was typed or checked, through the same
+// actions as the "Window" submenu, so that each one is kept for Undo; the
+// window's values are then read again. Nothing is changed before "Apply".
+
+#include "core/StyleNames.h"
+#include "core/WindowFacts.h"
+#include "toolkit/Form.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class TWindowEditForm : public toolkit::Form {
+public:
+    toolkit::Label* TextLabel = nullptr;
+    toolkit::Edit* TextEdit = nullptr;
+    toolkit::Label* PlaceLabel = nullptr;
+    toolkit::Edit* PlaceEdit = nullptr;
+    toolkit::Label* StyleLabel = nullptr;
+    toolkit::Edit* StyleEdit = nullptr;
+    toolkit::Label* ExStyleLabel = nullptr;
+    toolkit::Edit* ExStyleEdit = nullptr;
+    toolkit::ListView* BitList = nullptr;
+    toolkit::Label* OutcomeLabel = nullptr;
+    toolkit::Button* ApplyButton = nullptr;
+    toolkit::Button* UndoButton = nullptr;
+
+    void FormCreate(toolkit::Object* Sender);
+    // A style value typed: the check boxes follow it.
+    void StyleValueEdited(toolkit::Object* Sender);
+    // A check box changed: the style value follows it.
+    void BitChecked(toolkit::Object* Sender);
+    void ApplyClick(toolkit::Object* Sender);
+    void UndoClick(toolkit::Object* Sender);
+
+    static const toolkit::FormLayout<TWindowEditForm>& Layout();
+
+    // Shows `wnd`'s values, read now.
+    void EditWindow(HWND wnd);
+
+private:
+    HWND FWindow = nullptr;
+    // What the fields were filled with: what "Apply" compares against.
+    WindowFacts::Facts FRead;
+    std::wstring FPlaceRead;
+    // The rows of the list: each named bit, of the style or the extended style.
+    struct ListedBit {
+        StyleNames::Bit bit;
+        bool extended;
+    };
+    std::vector<ListedBit> FBits;
+    bool FFilling = false;
+    void ShowChecks();
+};

@@ -1,0 +1,85 @@
+#pragma once
+// Acting on a window from the program's windows: the entries of the
+// "Window" submenu, which the tree's context menu and the properties
+// window's both show from this one table and run through this one code;
+// the questions asked before a change that cannot be undone (close) or that
+// may lose a window from sight (hiding another program's top-level window);
+// and the session's changes, each undone with Ctrl+Z, newest first.
+
+#include "core/WindowActions.h"
+#include "gui/Captions.h"
+#include "toolkit/Form.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace WindowCommands {
+
+enum class Command {
+    Act,     // the entry's action on the window
+    Undo,    // the newest change still undoable, of any window
+    Changes, // the last ten changes: the one chosen is undone, with every newer one
+    Edit,    // the edit window of the window: text, place, styles bit by bit
+};
+
+struct Entry {
+    std::string_view caption;
+    toolkit::Shortcut shortcut;
+    Command command;
+    WindowActions::Verb verb = WindowActions::Verb::Front; // Act
+};
+
+inline constexpr Entry kEntries[] = {
+    {texts::FrontCommand, {}, Command::Act, WindowActions::Verb::Front},
+    {texts::ShowCommand, {}, Command::Act, WindowActions::Verb::Show},
+    {texts::HideCommand, {}, Command::Act, WindowActions::Verb::Hide},
+    {texts::MinimizeCommand, {}, Command::Act, WindowActions::Verb::Minimize},
+    {texts::MaximizeCommand, {}, Command::Act, WindowActions::Verb::Maximize},
+    {texts::RestoreCommand, {}, Command::Act, WindowActions::Verb::Restore},
+    {texts::EnableCommand, {}, Command::Act, WindowActions::Verb::Enable},
+    {texts::DisableCommand, {}, Command::Act, WindowActions::Verb::Disable},
+    {texts::TopmostCommand, {}, Command::Act, WindowActions::Verb::Topmost},
+    {texts::NoTopmostCommand, {}, Command::Act, WindowActions::Verb::NoTopmost},
+    // No key: a window closed by a stray key press is not brought back.
+    {texts::CloseCommand, {}, Command::Act, WindowActions::Verb::Close},
+    {texts::UndoCommand, toolkit::CtrlKey('Z'), Command::Undo},
+    {texts::ChangesCommand, {}, Command::Changes},
+    {texts::EditCommand, {}, Command::Edit},
+};
+
+// Carries out the entry on `target` (Undo and Changes need none) for the
+// user of the form `owner`: asks first where it must, says what failed.
+void Run(HWND owner, HWND target, const Entry& entry);
+
+// Carries out `action` on `target` and keeps it for Undo, without asking:
+// the edit window's "Apply". Why it failed, in one line; empty when done.
+std::string Act(HWND target, const WindowActions::Action& action);
+
+// Told of each window that a command or an undo changed, so that what
+// shows it is read again.
+void SetOnChanged(std::function<void(HWND changed)> onChanged);
+
+// The submenu's entries for a form's layout. The form has
+//   template <size_t I> void WindowCommand(toolkit::Object*[, toolkit::TreeNode]);
+// that runs kEntries[I] on its window; the keys work in the whole form.
+template <class TForm, size_t... I>
+std::vector<toolkit::LayoutCommand<TForm>> MenuOf(std::index_sequence<I...>)
+{
+    return {toolkit::LayoutCommand<TForm>{kEntries[I].caption, kEntries[I].shortcut,
+                                          &TForm::template WindowCommand<I>, toolkit::KeyScope::Form, nullptr,
+                                          texts::WindowMenu}...};
+}
+
+template <class TForm>
+std::vector<toolkit::LayoutCommand<TForm>> Menu()
+{
+    return MenuOf<TForm>(std::make_index_sequence<std::size(kEntries)>());
+}
+
+} // namespace WindowCommands
