@@ -2,6 +2,7 @@
 
 #include "core/FactTable.h"
 #include "core/Outline.h"
+#include "core/ProgramWindows.h"
 #include "core/SubTreeWalk.h"
 #include "core/WindowAtPoint.h"
 #include "core/WindowTree.h"
@@ -368,7 +369,10 @@ void TForm1::WindowChanged(HWND wnd)
             found.owned = TreeView1->NodeText(node).starts_with(L'*');
             found.hidden = !IsWindowVisible(wnd);
             found.className = GetWndClassName(wnd);
-            TreeView1->SetNodeText(node, found.Text());
+            found.window = wnd;
+            // A window listed by program shows its text too, as a root does.
+            TreeView1->SetNodeText(node, ProgramNodes::StartsWalk(*TreeView1, node) ? ListedWindowText(found)
+                                                                                    : found.Text());
         }
         Detailed(node);
     }

@@ -117,6 +117,15 @@ TEST_F(ByProgram, OnlyThisProgramAndF5InEachModeOnWine)
     ASSERT_NO_FATAL_FAILURE(OnlyThisProgramOf(windows.second));
     EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(ExpectedUnbuilt()));
 
+    // An action from the Window submenu: the node, read again, keeps the
+    // form of a listed window.
+    const RECT node = remote::NodeRect(controls.tree, NodeOf(windows.second).item);
+    ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), {(node.left + node.right) / 2, (node.top + node.bottom) / 2},
+                                      static_cast<int>(TreeMenuEntry::Count), WindowMenuEntry::Disable));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowEnabled(windows.second); }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(windows.second).text == L"PickFixture ...... second"; }))
+        << testing::PrintToString(NodeOf(windows.second).text);
+
     // F5 keeps the limit; the tree is filled again (the root's subtree,
     // built by the pick, is gone).
     ASSERT_NO_FATAL_FAILURE(PickOver(windows.child, 0, 0));
