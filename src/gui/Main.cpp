@@ -14,6 +14,7 @@
 #include "toolkit/Clipboard.h"
 #include "toolkit/Crosshair.h"
 #include "toolkit/Mouse.h"
+#include "toolkit/WorkArea.h"
 
 #include <algorithm>
 #include <optional>
@@ -300,6 +301,12 @@ void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
     if (!form) {
         application.CreateForm(form);
         application.GoOnClose(*form);
+        // Beside the last one opened, not over it.
+        std::vector<HWND> others;
+        for (const auto& [inspected, other] : FProperties)
+            if (other && other != form)
+                others.push_back(other->Handle());
+        form->Cascade(others);
         form->Inspect(W);
     }
     ShowWindow(form->Handle(), IsIconic(form->Handle()) ? SW_RESTORE : SW_SHOW);
@@ -501,7 +508,7 @@ void TForm1::RestoreSettings()
         place = *FRemembered.place;
     else
         GetWindowRect(Handle(), &place);
-    place = Settings::IntoWorkArea(place);
+    place = toolkit::FitIntoWorkArea(place);
     SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (!FRemembered.place)

@@ -52,9 +52,9 @@ public:
     TLogForm* LogForm() const noexcept { return FLogForm; }
 
     // The program's start: the place and the option kept from the last run
-    // (a place off every screen is not used; with none, a window too big
-    // for the screen is moved onto it), and kept again at the end when
-    // they changed.
+    // (a place off every screen is not used; a place larger than the work
+    // area is made to fit it, one partly off it is moved onto it), and kept
+    // again at the end when they changed.
     void RestoreSettings();
 
 private:

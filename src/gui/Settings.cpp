@@ -1,7 +1,5 @@
 #include "gui/Settings.h"
 
-#include <algorithm>
-
 namespace Settings {
 
 namespace {
@@ -65,21 +63,6 @@ void Store(const Remembered& remembered)
 bool OnAScreen(const RECT& place)
 {
     return MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr;
-}
-
-RECT IntoWorkArea(const RECT& place)
-{
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor))
-        return place;
-    const RECT& work = monitor.rcWork;
-    const LONG width = place.right - place.left;
-    const LONG height = place.bottom - place.top;
-    // Too wide or too tall: its top left corner (the caption) on the screen.
-    const LONG left = std::max(work.left, std::min(place.left, work.right - width));
-    const LONG top = std::max(work.top, std::min(place.top, work.bottom - height));
-    return {left, top, left + width, top + height};
 }
 
 } // namespace Settings

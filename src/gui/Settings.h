@@ -27,8 +27,5 @@ void Store(const Remembered& remembered);
 
 // Whether any part of a place is on one of today's monitors.
 bool OnAScreen(const RECT& place);
-// The place moved so that its top left corner and as much of it as fits lie
-// in the work area of the monitor it is mostly on.
-RECT IntoWorkArea(const RECT& place);
 
 } // namespace Settings
