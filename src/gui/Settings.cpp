@@ -1,5 +1,7 @@
 #include "gui/Settings.h"
 
+#include "toolkit/WorkArea.h"
+
 namespace Settings {
 
 namespace {
@@ -63,6 +65,49 @@ void Store(const Remembered& remembered)
 bool OnAScreen(const RECT& place)
 {
     return MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
+Remembered Keeper::Restore(HWND window)
+{
+    restored_ = true;
+    remembered_ = Load();
+    GetWindowRect(window, &startPlace_);
+    RECT place{};
+    if (remembered_.place && OnAScreen(*remembered_.place))
+        place = *remembered_.place;
+    else
+        GetWindowRect(window, &place);
+    place = toolkit::FitIntoWorkArea(place);
+    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!remembered_.place)
+        startPlace_ = place;
+    return remembered_;
+}
+
+void Keeper::Store(HWND window, bool showDetails) const
+{
+    if (!restored_)
+        return;
+    Remembered now;
+    // Minimized or maximized, the place it comes back to.
+    RECT place{};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if ((IsIconic(window) || IsZoomed(window)) && GetWindowPlacement(window, &placement))
+        place = placement.rcNormalPosition;
+    else
+        GetWindowRect(window, &place);
+    now.place = place;
+    now.showDetails = showDetails;
+    // Nothing changed since the start: nothing written. A first run that
+    // kept the designed place writes nothing either.
+    Remembered before = remembered_;
+    if (!before.place)
+        before.place = startPlace_;
+    if (now == before)
+        return;
+    Settings::Store(now);
 }
 
 } // namespace Settings
