@@ -11,6 +11,13 @@ std::string HexNumber(std::uint64_t value)
     return text;
 }
 
+std::string StyleBits(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
+    return text;
+}
+
 std::string DollarHex(std::uint64_t value)
 {
     char text[24];

@@ -10,6 +10,9 @@ namespace base {
 
 // "0x1F": a message's number and parameters.
 std::string HexNumber(std::uint64_t value);
+// "0x0000001F": a style's bits that no name covers, a style value asked
+// for; always eight digits.
+std::string StyleBits(std::uint32_t value);
 // "$0000001F": handles and the values of the property rows, eight digits at
 // least.
 std::string DollarHex(std::uint64_t value);

@@ -224,7 +224,8 @@ const Fact kFacts[] = {
      }},
 };
 
-// The text of a fact's value, as a row shows it.
+} // namespace
+
 std::wstring Written(Kind kind, const Value& value)
 {
     switch (kind) {
@@ -264,7 +265,18 @@ std::wstring Written(Kind kind, const Value& value)
     return {};
 }
 
-} // namespace
+std::wstring Written(const Fact& fact, const Facts& facts)
+{
+    return Written(fact.kind, fact.read(facts));
+}
+
+const Fact* FindFact(std::string_view jsonKey)
+{
+    for (const Fact& fact : kFacts)
+        if (jsonKey == fact.jsonKey)
+            return &fact;
+    return nullptr;
+}
 
 std::span<const Fact> Table()
 {

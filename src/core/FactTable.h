@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace WindowFacts {
@@ -73,6 +74,12 @@ struct Fact {
 // Every fact, in the order the properties window shows them.
 std::span<const Fact> Table();
 bool Applies(const Fact& fact, const Facts& facts);
+// The fact whose JSON key is `jsonKey`; null for none.
+const Fact* FindFact(std::string_view jsonKey);
+
+// A value as the rows write it (Properties excepted: one row each).
+std::wstring Written(Kind kind, const Value& value);
+std::wstring Written(const Fact& fact, const Facts& facts);
 
 // The JSON and the labels' names of an awareness: "unaware", "system",
 // "per-monitor", "per-monitor-v2", "unaware-gdi-scaled"; empty for Unknown.

@@ -125,7 +125,7 @@ std::vector<Field> Decoded(const Record& record)
 }
 
 std::string DecodedText(const std::vector<Field>& fields, std::string_view separator,
-                        std::string (*quote)(const std::string& utf8))
+                        std::string (*quote)(std::string_view utf8))
 {
     std::string all;
     for (const Field& field : fields) {

@@ -40,7 +40,7 @@ std::vector<Field> Decoded(const Record& record);
 // field's value as `quote` writes it: each presenter chooses only its
 // quoting.
 std::string DecodedText(const std::vector<Field>& fields, std::string_view separator,
-                        std::string (*quote)(const std::string& utf8));
+                        std::string (*quote)(std::string_view utf8));
 
 // Names messages by the class of the window they went to, asking each
 // window's class once.

@@ -1,5 +1,7 @@
 #include "core/StyleNames.h"
 
+#include "base/Numbers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -262,13 +264,6 @@ const std::vector<Entry>& TableFor(CharView className)
     return kNone;
 }
 
-std::string HexBits(DWORD bits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(bits));
-    return text;
-}
-
 // Names by `table` into `names`; returns the bits named.
 DWORD NameInto(DWORD value, const std::vector<Entry>& table, DWORD style, DWORD named,
                std::vector<std::string>& names)
@@ -288,7 +283,7 @@ DWORD NameInto(DWORD value, const std::vector<Entry>& table, DWORD style, DWORD 
 std::vector<std::string> Finish(DWORD value, DWORD named, std::vector<std::string> names)
 {
     if (const DWORD rest = value & ~named)
-        names.push_back(HexBits(rest));
+        names.push_back(base::StyleBits(rest));
     return names;
 }
 

@@ -3,10 +3,11 @@
 #include "base/Error.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "core/FactTable.h"
 #include "core/StyleNames.h"
+#include "core/Texts.h"
 #include "core/WindowTree.h"
 
-#include <atomic>
 #include <cwctype>
 #include <memory>
 #include <thread>
@@ -22,6 +23,7 @@ struct VerbName {
     Verb verb;
     const char* word;
     bool takesValue;
+    bool asked = true; // false: only an undo does it
 };
 
 constexpr VerbName kVerbs[] = {
@@ -30,6 +32,7 @@ constexpr VerbName kVerbs[] = {
     {Verb::Enable, "enable", false},   {Verb::Disable, "disable", false},   {Verb::Topmost, "topmost", false},
     {Verb::NoTopmost, "notopmost", false}, {Verb::Close, "close", false},   {Verb::Text, "text", true},
     {Verb::Move, "move", true},        {Verb::Style, "style", true},        {Verb::ExStyle, "exstyle", true},
+    {Verb::Behind, "behind", true, false},
 };
 
 std::string Lower(std::wstring_view text)
@@ -38,11 +41,6 @@ std::string Lower(std::wstring_view text)
     for (const wchar_t c : text)
         lower += static_cast<char>(c < 128 ? std::towlower(c) : L'?');
     return lower;
-}
-
-std::string Utf8(std::wstring_view text)
-{
-    return base::Utf8(text);
 }
 
 std::optional<long> ParseLong(std::wstring_view text)
@@ -95,106 +93,203 @@ std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t separator)
 
 // --- The facts an action touches, as they are written before and after ---
 
-std::wstring YesNo(bool value)
-{
-    return value ? L"yes" : L"no";
-}
-
-std::wstring RectText(const RECT& r)
-{
-    return L"(" + std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L")-(" + std::to_wstring(r.right) + L"," +
-           std::to_wstring(r.bottom) + L")";
-}
-
-// The window's rectangle where a move puts it: a child's in its parent's
-// client area, a top-level window's on the screen.
-RECT PlaceOf(HWND wnd)
-{
-    RECT rect{};
-    GetWindowRect(wnd, &rect);
-    if (GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD)
-        MapWindowPoints(nullptr, GetAncestor(wnd, GA_PARENT), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-std::wstring StyleText(DWORD value, const std::vector<std::string>& names)
-{
-    std::string text = base::DollarHex(value);
-    if (!names.empty()) {
-        text += ' ';
-        text += StyleNames::Join(names);
-    }
-    return base::WidenAscii(text);
-}
-
-std::wstring ClassName(HWND wnd)
-{
-    return WindowTree::GetWndClassName(wnd);
-}
-
-// Each fact an action may touch: its name and how it is read now.
-struct FactReader {
-    const char* name;
-    std::wstring (*read)(HWND wnd);
-};
-
-const FactReader kExists{"exists", [](HWND wnd) { return YesNo(IsWindow(wnd) != FALSE); }};
-const FactReader kVisible{"visible", [](HWND wnd) { return YesNo(IsWindowVisible(wnd) != FALSE); }};
-const FactReader kMinimized{"minimized", [](HWND wnd) { return YesNo(IsIconic(wnd) != FALSE); }};
-const FactReader kMaximized{"maximized", [](HWND wnd) { return YesNo(IsZoomed(wnd) != FALSE); }};
-const FactReader kEnabled{"enabled", [](HWND wnd) { return YesNo(IsWindowEnabled(wnd) != FALSE); }};
-const FactReader kTopmost{"topmost",
-                          [](HWND wnd) { return YesNo((GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0); }};
-const FactReader kFirst{"first", [](HWND wnd) { return YesNo(GetWindow(wnd, GW_HWNDPREV) == nullptr); }};
-const FactReader kText{"text", [](HWND wnd) { return WindowTree::GetWndText(wnd); }};
-const FactReader kRect{"rect", [](HWND wnd) { return RectText(PlaceOf(wnd)); }};
-const FactReader kStyle{"style", [](HWND wnd) {
-                            const auto style = static_cast<DWORD>(GetWindowLongW(wnd, GWL_STYLE));
-                            return StyleText(style, StyleNames::WindowStyle(style, ClassName(wnd)));
-                        }};
-const FactReader kExStyle{"exStyle", [](HWND wnd) {
-                              const auto style = static_cast<DWORD>(GetWindowLongW(wnd, GWL_EXSTYLE));
-                              return StyleText(style, StyleNames::ExStyle(style));
-                          }};
-
-std::vector<const FactReader*> Touched(Verb verb)
+// The facts' JSON keys that each verb touches; "rect" and "rectInParent"
+// are kept as the window is top-level or a child.
+std::vector<const char*> TouchedKeys(Verb verb)
 {
     switch (verb) {
     case Verb::Front:
-        return {&kFirst};
+    case Verb::Behind:
+        return {"previous"};
     case Verb::Show:
     case Verb::Hide:
-        return {&kVisible};
+        return {"visible"};
     case Verb::Minimize:
     case Verb::Maximize:
     case Verb::Restore:
-        return {&kMinimized, &kMaximized};
+        return {"minimized", "maximized"};
     case Verb::Enable:
     case Verb::Disable:
-        return {&kEnabled};
+        return {"enabled"};
     case Verb::Topmost:
     case Verb::NoTopmost:
-        return {&kTopmost};
+        return {"topmost"};
     case Verb::Close:
-        return {&kExists};
+        return {};
     case Verb::Text:
-        return {&kText};
+        return {"windowText"};
     case Verb::Move:
-        return {&kRect};
+        return {"rect", "rectInParent"};
     case Verb::Style:
-        return {&kStyle, &kRect};
+        return {"style", "clientRect"};
     case Verb::ExStyle:
-        return {&kExStyle};
+        return {"exStyle"};
     }
     return {};
 }
 
-std::vector<std::wstring> Read(HWND wnd, const std::vector<const FactReader*>& facts)
+constexpr const char* kExists = "exists";
+
+std::wstring Exists(bool exists)
 {
-    std::vector<std::wstring> values;
-    for (const FactReader* fact : facts)
-        values.push_back(IsWindow(wnd) || fact == &kExists ? fact->read(wnd) : std::wstring(L"(gone)"));
-    return values;
+    WindowFacts::Value value;
+    value.yes = exists;
+    return WindowFacts::Written(WindowFacts::Kind::YesNo, value);
+}
+
+std::vector<Change> Changes(Verb verb, const WindowFacts::Facts& before, const WindowFacts::Facts& after)
+{
+    std::vector<Change> changes;
+    if (verb == Verb::Close) {
+        changes.push_back({kExists, Exists(before.exists), Exists(after.exists)});
+        return changes;
+    }
+    const std::wstring gone = base::WidenAscii(texts::TipWindowGone);
+    for (const char* key : TouchedKeys(verb)) {
+        const WindowFacts::Fact* fact = WindowFacts::FindFact(key);
+        if (!fact || !WindowFacts::Applies(*fact, before))
+            continue;
+        changes.push_back({key, WindowFacts::Written(*fact, before),
+                           after.exists ? WindowFacts::Written(*fact, after) : gone});
+    }
+    return changes;
+}
+
+// What the asynchronous forms change, read without asking the window
+// anything: when it differs from before, the change has landed.
+struct State {
+    bool exists = false;
+    bool visible = false;
+    bool minimized = false;
+    bool maximized = false;
+    HWND previous = nullptr;
+    DWORD exStyle = 0;
+    RECT rect{};
+
+    static State Of(HWND wnd)
+    {
+        State state;
+        state.exists = IsWindow(wnd) != FALSE;
+        state.visible = IsWindowVisible(wnd) != FALSE;
+        state.minimized = IsIconic(wnd) != FALSE;
+        state.maximized = IsZoomed(wnd) != FALSE;
+        state.previous = GetWindow(wnd, GW_HWNDPREV);
+        state.exStyle = static_cast<DWORD>(GetWindowLongW(wnd, GWL_EXSTYLE));
+        GetWindowRect(wnd, &state.rect);
+        return state;
+    }
+
+    bool operator==(const State& other) const
+    {
+        return exists == other.exists && visible == other.visible && minimized == other.minimized &&
+               maximized == other.maximized && previous == other.previous && exStyle == other.exStyle &&
+               EqualRect(&rect, &other.rect);
+    }
+};
+
+// Whether the window already is as `action` would make it: nothing will
+// land, and nothing is waited for.
+bool AlreadySo(const Action& action, const State& state, HWND wnd)
+{
+    switch (action.verb) {
+    case Verb::Front:
+        return state.previous == nullptr;
+    case Verb::Behind:
+        return state.previous == action.behind;
+    case Verb::Show:
+        return state.visible;
+    case Verb::Hide:
+        return !state.visible;
+    case Verb::Minimize:
+        return state.minimized;
+    case Verb::Maximize:
+        return state.maximized;
+    case Verb::Restore:
+        return !state.minimized && !state.maximized;
+    case Verb::Topmost:
+    case Verb::NoTopmost:
+        return ((state.exStyle & WS_EX_TOPMOST) != 0) == (action.verb == Verb::Topmost);
+    case Verb::Move: {
+        RECT place = state.rect;
+        if (GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD)
+            MapWindowPoints(nullptr, GetAncestor(wnd, GA_PARENT), reinterpret_cast<POINT*>(&place), 2);
+        return place.left == action.place.x && place.top == action.place.y &&
+               (!action.size ||
+                (place.right - place.left == action.size->cx && place.bottom - place.top == action.size->cy));
+    }
+    default:
+        return false;
+    }
+}
+
+bool Asynchronous(Verb verb)
+{
+    switch (verb) {
+    case Verb::Text:
+    case Verb::Enable:
+    case Verb::Disable:
+    case Verb::Style:
+    case Verb::ExStyle:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// What puts back what `verb` replaced, from the facts before it.
+std::optional<Action> UndoOf(Verb verb, const WindowFacts::Facts& before)
+{
+    Action undo;
+    switch (verb) {
+    case Verb::Front:
+    case Verb::Behind:
+        if (!before.previous)
+            undo.verb = Verb::Front;
+        else {
+            undo.verb = Verb::Behind;
+            undo.behind = before.previous;
+        }
+        break;
+    case Verb::Show:
+    case Verb::Hide:
+        undo.verb = before.visible ? Verb::Show : Verb::Hide;
+        break;
+    case Verb::Minimize:
+    case Verb::Maximize:
+    case Verb::Restore:
+        undo.verb = before.minimized ? Verb::Minimize : before.maximized ? Verb::Maximize : Verb::Restore;
+        break;
+    case Verb::Enable:
+    case Verb::Disable:
+        undo.verb = before.enabled ? Verb::Enable : Verb::Disable;
+        break;
+    case Verb::Topmost:
+    case Verb::NoTopmost:
+        undo.verb = before.topmost ? Verb::Topmost : Verb::NoTopmost;
+        break;
+    case Verb::Close:
+        return std::nullopt;
+    case Verb::Text:
+        undo.verb = Verb::Text;
+        undo.text = before.text;
+        break;
+    case Verb::Move: {
+        const RECT& r = before.child ? before.rectInParent : before.rect;
+        undo.verb = Verb::Move;
+        undo.place = {r.left, r.top};
+        undo.size = SIZE{r.right - r.left, r.bottom - r.top};
+        break;
+    }
+    case Verb::Style:
+        undo.verb = Verb::Style;
+        undo.style.value = before.style;
+        break;
+    case Verb::ExStyle:
+        undo.verb = Verb::ExStyle;
+        undo.style.value = before.exStyle;
+        break;
+    }
+    return undo;
 }
 
 // --- Sending within the bound ---
@@ -211,29 +306,34 @@ struct Sent {
 template <class Work>
 Sent SendWithinBound(Work work)
 {
+    // Shared with the thread, which may outlive the wait.
     struct Shared {
-        std::atomic<bool> done{false};
+        HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         bool ok = false;
         DWORD error = 0;
+        ~Shared()
+        {
+            if (done)
+                CloseHandle(done);
+        }
     };
     auto shared = std::make_shared<Shared>();
+    if (!shared->done)
+        return {true, false, GetLastError()};
     std::thread([shared, work] {
         SetLastError(0);
         shared->ok = work();
         shared->error = GetLastError();
-        shared->done = true;
+        SetEvent(shared->done);
     }).detach();
-    const ULONGLONG start = GetTickCount64();
-    while (!shared->done && GetTickCount64() - start < kBoundMs)
-        Sleep(2);
-    if (!shared->done)
+    if (WaitForSingleObject(shared->done, kBoundMs) != WAIT_OBJECT_0)
         return {};
     return {true, shared->ok, shared->error};
 }
 
 std::string SystemWords(DWORD error)
 {
-    return Utf8(base::SystemErrorText(error));
+    return base::Utf8(base::SystemErrorText(error));
 }
 
 // The style that an edit makes of `style`; or why the edit cannot be made.
@@ -241,7 +341,7 @@ std::variant<DWORD, std::string> Edited(DWORD style, const StyleEdit& edit, bool
 {
     if (edit.value)
         return *edit.value;
-    const std::wstring className = ClassName(wnd);
+    const std::wstring className = WindowTree::GetWndClassName(wnd);
     const auto find = [&](const std::string& name) {
         return extended ? StyleNames::FindExStyle(name) : StyleNames::FindWindowStyle(name, className);
     };
@@ -279,10 +379,10 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
     const std::string word = Lower(asked.substr(0, equals));
     const VerbName* found = nullptr;
     for (const VerbName& name : kVerbs)
-        if (word == name.word)
+        if (name.asked && word == name.word)
             found = &name;
     if (!found)
-        return "no action is called " + Utf8(asked.substr(0, equals));
+        return "no action is called " + base::Utf8(asked.substr(0, equals));
     if (found->takesValue != (equals != std::wstring_view::npos))
         return found->takesValue ? std::string(found->word) + " needs a value (" + found->word + "=...)"
                                  : std::string(found->word) + " takes no value";
@@ -301,15 +401,15 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
         for (const std::wstring_view part : parts) {
             const auto number = ParseLong(part);
             if (!number)
-                return "move=" + Utf8(value) + ": not X,Y or X,Y,W,H";
+                return "move=" + base::Utf8(value) + ": not X,Y or X,Y,W,H";
             numbers.push_back(*number);
         }
         if (numbers.size() != 2 && numbers.size() != 4)
-            return "move=" + Utf8(value) + ": not X,Y or X,Y,W,H";
+            return "move=" + base::Utf8(value) + ": not X,Y or X,Y,W,H";
         action.place = {numbers[0], numbers[1]};
         if (numbers.size() == 4) {
             if (numbers[2] < 0 || numbers[3] < 0)
-                return "move=" + Utf8(value) + ": a width and a height are not negative";
+                return "move=" + base::Utf8(value) + ": a width and a height are not negative";
             action.size = SIZE{numbers[2], numbers[3]};
         }
         return action;
@@ -325,14 +425,56 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
             if (!part.empty() && (part[0] == L'-' || part[0] == L'+'))
                 part.remove_prefix(1);
             if (part.empty())
-                return std::string(found->word) + "=" + Utf8(value) + ": a name is missing";
-            (remove ? action.style.remove : action.style.add).push_back(Utf8(part));
+                return std::string(found->word) + "=" + base::Utf8(value) + ": a name is missing";
+            (remove ? action.style.remove : action.style.add).push_back(base::Utf8(part));
         }
         return action;
     }
     default:
         return action;
     }
+}
+
+std::string Asked(const Action& action)
+{
+    std::string asked = VerbWord(action.verb);
+    switch (action.verb) {
+    case Verb::Text:
+        asked.append("=").append(base::Utf8(action.text));
+        break;
+    case Verb::Move: {
+        std::vector<long> numbers{action.place.x, action.place.y};
+        if (action.size)
+            numbers.insert(numbers.end(), {action.size->cx, action.size->cy});
+        for (size_t i = 0; i < numbers.size(); ++i)
+            asked.append(i ? "," : "=").append(std::to_string(numbers[i]));
+        break;
+    }
+    case Verb::Style:
+    case Verb::ExStyle: {
+        asked += "=";
+        if (action.style.value) {
+            asked += base::StyleBits(*action.style.value);
+            break;
+        }
+        bool first = true;
+        for (const auto* names : {&action.style.add, &action.style.remove}) {
+            for (const std::string& name : *names) {
+                asked += first ? "" : ",";
+                asked += names == &action.style.add ? "+" : "-";
+                asked += name;
+                first = false;
+            }
+        }
+        break;
+    }
+    case Verb::Behind:
+        asked.append("=").append(base::DollarHex(reinterpret_cast<std::uintptr_t>(action.behind)));
+        break;
+    default:
+        break;
+    }
+    return asked;
 }
 
 Outcome Apply(HWND wnd, const Action& action)
@@ -342,14 +484,13 @@ Outcome Apply(HWND wnd, const Action& action)
         outcome.error = "the window no longer exists";
         return outcome;
     }
-    const std::vector<const FactReader*> facts = Touched(action.verb);
-    const std::vector<std::wstring> before = Read(wnd, facts);
-    const bool sends = action.verb == Verb::Text || action.verb == Verb::Enable || action.verb == Verb::Disable ||
-                       action.verb == Verb::Style || action.verb == Verb::ExStyle;
+    const WindowFacts::Facts before = WindowFacts::Gather(wnd);
+    const bool sends = !Asynchronous(action.verb);
     if (sends && IsHungAppWindow(wnd)) {
         outcome.error = "its program does not answer: nothing was sent";
         return outcome;
     }
+    const State stateBefore = State::Of(wnd);
 
     bool done = true;
     DWORD error = 0;
@@ -363,6 +504,9 @@ Outcome Apply(HWND wnd, const Action& action)
         failed(SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS));
         if (!error && !(GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD))
             SetForegroundWindow(wnd);
+        break;
+    case Verb::Behind:
+        failed(SetWindowPos(wnd, action.behind, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | async));
         break;
     case Verb::Show:
         ShowWindowAsync(wnd, SW_SHOWNA);
@@ -457,18 +601,57 @@ Outcome Apply(HWND wnd, const Action& action)
         return outcome;
     }
 
-    // What changed: the asynchronous forms land when the program takes them,
-    // which is waited for within the bound.
-    std::vector<std::wstring> after = Read(wnd, facts);
-    const ULONGLONG start = GetTickCount64();
-    while (after == before && GetTickCount64() - start < kBoundMs) {
-        Sleep(10);
-        after = Read(wnd, facts);
+    // The asynchronous forms land when the program takes them: waited for
+    // within the bound, looking only at what the window manager keeps.
+    if (Asynchronous(action.verb) && !AlreadySo(action, stateBefore, wnd)) {
+        const ULONGLONG start = GetTickCount64();
+        while (State::Of(wnd) == stateBefore && GetTickCount64() - start < kBoundMs)
+            Sleep(5);
     }
+    const WindowFacts::Facts after = WindowFacts::Gather(wnd);
     outcome.ok = true;
-    for (size_t i = 0; i < facts.size(); ++i)
-        outcome.changes.push_back({facts[i]->name, before[i], after[i]});
+    outcome.changes = Changes(action.verb, before, after);
+    outcome.undo = UndoOf(action.verb, before);
     return outcome;
+}
+
+void History::Add(HWND window, const Action& done, const Outcome& outcome)
+{
+    if (outcome.ok && outcome.undo)
+        entries_.push_back({window, Asked(done), *outcome.undo});
+}
+
+void History::DropGone()
+{
+    std::erase_if(entries_, [](const Entry& entry) { return !IsWindow(entry.window); });
+}
+
+const History::Entry* History::Last()
+{
+    DropGone();
+    return entries_.empty() ? nullptr : &entries_.back();
+}
+
+Outcome History::UndoLast()
+{
+    const Entry* last = Last();
+    if (!last) {
+        Outcome nothing;
+        nothing.error = "nothing to undo";
+        return nothing;
+    }
+    const Entry entry = *last;
+    entries_.pop_back();
+    return Apply(entry.window, entry.undo);
+}
+
+std::vector<History::Entry> History::Recent(size_t count)
+{
+    DropGone();
+    std::vector<Entry> recent;
+    for (auto entry = entries_.rbegin(); entry != entries_.rend() && recent.size() < count; ++entry)
+        recent.push_back(*entry);
+    return recent;
 }
 
 } // namespace WindowActions

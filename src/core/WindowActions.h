@@ -37,6 +37,7 @@ enum class Verb {
     Move,
     Style,
     ExStyle,
+    Behind, // placed just behind another window in the Z order: how "front" is undone
 };
 
 // A style edit: a value, or names to add and to remove.
@@ -52,6 +53,7 @@ struct Action {
     POINT place{};          // Move: physical pixels, a child's in its parent's client area
     std::optional<SIZE> size; // Move: when given
     StyleEdit style;        // Style, ExStyle
+    HWND behind = nullptr;  // Behind
 };
 
 // "front", "hide", "text=Hello", "move=10,20,300,200", "style=+WS_CAPTION,-WS_BORDER",
@@ -59,8 +61,12 @@ struct Action {
 std::variant<Action, std::string> Parse(std::wstring_view asked);
 // The word of a verb as Parse takes it.
 const char* VerbWord(Verb verb);
+// The action as Parse takes it back: "move=5,6,120,90", "style=+WS_CAPTION".
+std::string Asked(const Action& action);
 
-// One fact an action touched.
+// One fact an action touched, by its JSON key in the facts' table and
+// written as the properties window writes it ("exists" for close, which
+// is no fact of a window that is there).
 struct Change {
     std::string fact; // "visible", "rect", "style"...
     std::wstring before;
@@ -71,9 +77,38 @@ struct Outcome {
     bool ok = false;
     std::string error; // when not ok, one line
     std::vector<Change> changes;
+    // What puts back what the action replaced; none for close, and none
+    // when the action was not done.
+    std::optional<Action> undo;
 };
 
 // Carries the action out on `wnd` and reports what changed.
 Outcome Apply(HWND wnd, const Action& action);
+
+// The changes made in one session, oldest first, each with what undoes it.
+// A change is undone at most once, and only while its window exists.
+class History {
+public:
+    struct Entry {
+        HWND window = nullptr;
+        std::string asked; // the action as done: "hide", "text=Hello"
+        Action undo;
+    };
+
+    // Keeps a change that was done and can be undone.
+    void Add(HWND window, const Action& done, const Outcome& outcome);
+    // The newest entry whose window still exists (entries of windows that
+    // are gone are let go); null when there is none.
+    const Entry* Last();
+    // Undoes Last() and lets it go; an outcome with an error when there
+    // is nothing to undo.
+    Outcome UndoLast();
+    // The entries that can still be undone, newest first, at most `count`.
+    std::vector<Entry> Recent(size_t count);
+
+private:
+    void DropGone();
+    std::vector<Entry> entries_;
+};
 
 } // namespace WindowActions

@@ -7,10 +7,9 @@
 #include "core/WindowFacts.h"
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
+#include "dump/Report.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,64 +19,6 @@ namespace Dump {
 namespace {
 
 using base::Utf8;
-
-Outcome Failed(int exitCode, std::string cause)
-{
-    return {exitCode, {}, "wintree-dump: " + cause + "\n"};
-}
-
-std::string JsonString(const std::string& utf8)
-{
-    return nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// The action as it was asked: its word, and its value where it has one.
-std::string Asked(const WindowActions::Action& action)
-{
-    std::string asked = WindowActions::VerbWord(action.verb);
-    const auto add = [&](std::string_view part) { asked.append(part); };
-    switch (action.verb) {
-    case WindowActions::Verb::Text:
-        add("=");
-        add(Utf8(action.text));
-        break;
-    case WindowActions::Verb::Move:
-        add("=");
-        add(std::to_string(action.place.x));
-        add(",");
-        add(std::to_string(action.place.y));
-        if (action.size) {
-            add(",");
-            add(std::to_string(action.size->cx));
-            add(",");
-            add(std::to_string(action.size->cy));
-        }
-        break;
-    case WindowActions::Verb::Style:
-    case WindowActions::Verb::ExStyle: {
-        add("=");
-        if (action.style.value) {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(*action.style.value));
-            add(hex);
-            break;
-        }
-        bool first = true;
-        for (const auto* names : {&action.style.add, &action.style.remove}) {
-            for (const std::string& name : *names) {
-                add(first ? "" : ",");
-                add(names == &action.style.add ? "+" : "-");
-                add(name);
-                first = false;
-            }
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return asked;
-}
 
 // One window and one action: "HANDLE<TAB>ACTION<TAB>fact: before -> after..."
 // or "...<TAB>failed: why".
@@ -126,23 +67,29 @@ Outcome RunActions(const Options& options)
                 windows.push_back(found.window);
         });
         if (windows.empty())
-            return Failed(1, "no window matches " + Utf8(*options.find));
+            return Failed("no window matches " + Utf8(*options.find));
         if (windows.size() > 1 && !options.all)
-            return Failed(2, "--find " + Utf8(*options.find) + " matches " + std::to_string(windows.size()) +
-                                 " windows: add --all to act on every one");
+            return Failed("--find " + Utf8(*options.find) + " matches " + std::to_string(windows.size()) +
+                              " windows: add --all to act on every one",
+                          2);
     } else {
         const HWND window = WindowFacts::WindowHandle(options.window);
         if (!window)
-            return Failed(1, WindowTree::HandleText(options.window) + " is not a window (" +
-                                 Utf8(base::SystemErrorText(ERROR_INVALID_WINDOW_HANDLE)) + ")");
+            return NotAWindow(options.window);
         windows.push_back(window);
     }
+
+    // A report that could not be written would leave the changes unsaid:
+    // where it goes is looked at before anything is done.
+    std::optional<base::OutputTarget> output;
+    if (auto refused = OpenOutput(options.output, output))
+        return std::move(*refused);
 
     Outcome outcome;
     for (const HWND window : windows) {
         for (const WindowActions::Action& action : options.actions) {
             const WindowActions::Outcome done = WindowActions::Apply(window, action);
-            const std::string asked = Asked(action);
+            const std::string asked = WindowActions::Asked(action);
             outcome.out += options.json ? JsonLine(window, asked, done) : TextLine(window, asked, done);
             if (!done.ok) {
                 outcome.exitCode = 1;
@@ -150,12 +97,12 @@ Outcome RunActions(const Options& options)
             }
         }
     }
-    if (!options.output)
+    if (!output)
         return outcome;
     try {
-        base::WriteWholeFile(*options.output, outcome.out);
+        output->Write(outcome.out);
     } catch (const base::Error& error) {
-        return Failed(1, "cannot write " + Utf8(*options.output) + ": " + Utf8(base::SystemErrorText(error.Code())));
+        return CannotWrite(*options.output, error);
     }
     outcome.out.clear();
     return outcome;

@@ -12,6 +12,7 @@
 #include "core/WindowTree.h"
 #include "dump/ActCommand.h"
 #include "dump/CommandLine.h"
+#include "dump/Report.h"
 #include "dump/TreeWriter.h"
 
 #include <algorithm>
@@ -22,23 +23,6 @@
 namespace Dump {
 
 namespace {
-
-Outcome Failed(std::string cause)
-{
-    return {1, {}, "wintree-dump: " + cause + "\n"};
-}
-
-std::string SystemText(DWORD code)
-{
-    return base::FromWide(base::SystemErrorText(code), CP_UTF8);
-}
-
-Outcome CannotWrite(const std::wstring& path, const base::Error& error)
-{
-    const std::string reason =
-        error.Code() == ERROR_FILE_READ_ONLY ? "the file is read-only" : SystemText(error.Code());
-    return Failed("cannot write " + base::FromWide(path, CP_UTF8) + ": " + reason);
-}
 
 // A root and its whole subtree, as selecting the root builds it. A root that
 // is gone by now is left out, as the walk leaves out the windows that are.
@@ -109,8 +93,7 @@ Outcome Run(const std::vector<std::wstring>& args)
         // Named by the handle the window manager gives it, whatever form was typed.
         target = WindowFacts::WindowHandle(options.window);
         if (!target)
-            return Failed(WindowTree::HandleText(options.window) + " is not a window (" +
-                          SystemText(ERROR_INVALID_WINDOW_HANDLE) + ")");
+            return NotAWindow(options.window);
         root = WindowTree::GetRootWindow(target);
         break;
     case Options::Scope::At:
@@ -126,13 +109,8 @@ Outcome Run(const std::vector<std::wstring>& args)
     // Where the output goes is looked at before the walk, which may take
     // seconds: a place that cannot be written is refused at once.
     std::optional<base::OutputTarget> output;
-    if (options.output) {
-        try {
-            output.emplace(*options.output);
-        } catch (const base::Error& error) {
-            return CannotWrite(*options.output, error);
-        }
-    }
+    if (auto refused = OpenOutput(options.output, output))
+        return std::move(*refused);
 
     // The whole dump is one action: a program that does not answer for its
     // windows' texts costs it one wait at most.

@@ -8,8 +8,7 @@
 #include "core/MessageText.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
-
-#include <nlohmann/json.hpp>
+#include "dump/Report.h"
 
 #include <cstdio>
 #include <optional>
@@ -23,11 +22,6 @@ using MessageRecordFormat::Record;
 using base::HexNumber;
 using base::Milliseconds;
 using base::Utf8;
-
-std::string JsonString(const std::string& utf8)
-{
-    return nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // One message, one line.
 std::string Line(const Record& record, double ms, const std::string& name, bool json)
@@ -68,11 +62,6 @@ std::string Line(const Record& record, double ms, const std::string& name, bool 
     return line;
 }
 
-Outcome Failed(std::string cause)
-{
-    return {1, {}, "wintree-dump: " + cause + "\n"};
-}
-
 } // namespace
 
 bool IsMessagesCommand(const std::vector<std::wstring>& args)
@@ -90,6 +79,12 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
     if (const auto* usage = std::get_if<UsageError>(&parsed))
         return {2, {}, "wintree-dump: " + usage->message + "\n" + UsageHint};
     const Options& options = std::get<Options>(parsed);
+
+    // A log that could not be written would be lost at its end: where it
+    // goes is looked at before it starts.
+    std::optional<base::OutputTarget> output;
+    if (auto refused = OpenOutput(options.output, output))
+        return std::move(*refused);
 
     auto started = MessageLog::Logger::Start(
         {options.messages.value_or(nullptr), options.children, options.ring.value_or(MessageLog::kDefaultCapacity)});
@@ -164,10 +159,9 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
         outcome.errors = "wintree-dump: " + std::to_string(dropped) + " messages were dropped: the log's ring was full\n";
     if (options.output) {
         try {
-            base::WriteWholeFile(*options.output, kept);
+            output->Write(kept);
         } catch (const base::Error& error) {
-            return Failed("cannot write " + Utf8(*options.output) + ": " +
-                          Utf8(base::SystemErrorText(error.Code())));
+            return CannotWrite(*options.output, error);
         }
     }
     return outcome;

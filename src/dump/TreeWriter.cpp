@@ -4,8 +4,7 @@
 #include "core/Outline.h"
 #include "core/FactTable.h"
 #include "core/WindowTree.h"
-
-#include <nlohmann/json.hpp>
+#include "dump/Report.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -187,16 +186,8 @@ public:
     }
 
 private:
-    // A JSON string: the library escapes it.
-    static std::string String(std::wstring_view text)
-    {
-        return nlohmann::json(Utf8(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
-
-    static std::string String(std::string_view ascii)
-    {
-        return nlohmann::json(std::string(ascii)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
+    static std::string String(std::wstring_view text) { return JsonString(Utf8(text)); }
+    static std::string String(std::string_view utf8) { return JsonString(utf8); }
 
     // The rows that `query` hands on, as [label, value] pairs.
     template <class Query>
@@ -211,25 +202,21 @@ private:
         return rows + ']';
     }
 
-    static std::string Wide(const std::wstring& text)
-    {
-        return nlohmann::json(base::FromWide(text, CP_UTF8))
-            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
-
     static std::string Bool(bool value) { return value ? "true" : "false"; }
 
     static std::string Rect(const RECT& r)
     {
-        return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) +
-               ", " + std::to_string(r.bottom) + "]";
+        std::string list(1, '[');
+        for (const LONG edge : {r.left, r.top, r.right, r.bottom})
+            list.append(list.size() > 1 ? ", " : "").append(std::to_string(edge));
+        return list + ']';
     }
 
     static std::string Names(const std::vector<std::string>& names)
     {
         std::string list = "[";
         for (const std::string& name : names)
-            list += (list.size() > 1 ? ", " : "") + nlohmann::json(name).dump();
+            list += (list.size() > 1 ? ", " : "") + String(name);
         return list + "]";
     }
 
@@ -241,7 +228,7 @@ private:
         case Kind::Window:
             return HandleOrNull(value.window);
         case Kind::Text:
-            return Wide(*value.text);
+            return String(*value.text);
         case Kind::YesNo:
             return Bool(value.yes);
         case Kind::Rect:
@@ -257,7 +244,7 @@ private:
             return std::to_string(value.number);
         case Kind::Program:
         case Kind::MenuName:
-            return value.text ? Wide(*value.text) : "null";
+            return value.text ? String(*value.text) : "null";
         case Kind::Dpi:
             return value.known ? std::to_string(value.number) : "null";
         case Kind::Awareness:
@@ -267,7 +254,7 @@ private:
             for (const WindowFacts::Property& property : *value.properties) {
                 if (list.size() > 1)
                     list += ", ";
-                list += "{\"name\": " + Wide(property.name) +
+                list += "{\"name\": " + String(property.name) +
                         ", \"value\": " + std::to_string(static_cast<unsigned long long>(property.value)) + "}";
             }
             return list + "]";
@@ -302,7 +289,7 @@ private:
         for (const WindowFacts::Fact* fact : DetailFacts()) {
             if (d.size() > 1)
                 d += ", ";
-            d += "\"" + std::string(fact->jsonKey) + "\": ";
+            d.append(1, '"').append(fact->jsonKey).append("\": ");
             d += WindowFacts::Applies(*fact, facts) ? Json(*fact, fact->read(facts)) : "null";
         }
         return d + "}";

@@ -61,6 +61,32 @@ inline constexpr std::string_view PropertiesCommand = "Properties";
 inline constexpr std::string_view PropertiesCaption = "Properties of ";
 inline constexpr std::string_view PropertiesGone = "This window no longer exists; the facts shown were read before.";
 
+// Acting on a window: the "Window" submenu of the tree's and the
+// properties window's context menus, and the questions asked first.
+inline constexpr std::string_view WindowMenu = "Window";
+inline constexpr std::string_view FrontCommand = "Bring to front";
+inline constexpr std::string_view ShowCommand = "Show";
+inline constexpr std::string_view HideCommand = "Hide";
+inline constexpr std::string_view MinimizeCommand = "Minimize";
+inline constexpr std::string_view MaximizeCommand = "Maximize";
+inline constexpr std::string_view RestoreCommand = "Restore";
+inline constexpr std::string_view EnableCommand = "Enable";
+inline constexpr std::string_view DisableCommand = "Disable";
+inline constexpr std::string_view TopmostCommand = "Topmost";
+inline constexpr std::string_view NoTopmostCommand = "Not topmost";
+inline constexpr std::string_view CloseCommand = "Close...";
+inline constexpr std::string_view UndoCommand = "Undo";
+inline constexpr std::string_view ChangesCommand = "Changes...";
+// "Close 'Untitled - Notepad' (notepad.exe)?"
+inline constexpr std::string_view CloseQuestion = "Close '%s' (%s)?";
+// "Hide 'Untitled - Notepad' (notepad.exe)?..."
+inline constexpr std::string_view HideQuestion =
+    "Hide '%s' (%s)?\r\n\r\nHidden, it may be hard to find again: the tree (marked $), "
+    "Find (Ctrl+F) and F3 still reach it, and Undo (Ctrl+Z) shows it again.";
+inline constexpr std::string_view NothingToUndo = "Nothing to undo: no change of this session is left whose window still exists.";
+// "Hide $00012345 failed: ..."
+inline constexpr std::string_view ActionFailed = " failed: ";
+
 // The message log: the tree's command, and the log window's texts.
 inline constexpr std::string_view LogMessagesCommand = "Log messages";
 inline constexpr std::string_view LogCaption = "Log messages";

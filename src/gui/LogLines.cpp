@@ -214,7 +214,11 @@ std::wstring TLogLines::Cell(std::size_t shownRow, int column)
         if (!line.decoded)
             return {};
         // Texts in plain double quotes: the cell is read, not parsed.
-        const auto quote = [](const std::string& utf8) { return "\"" + utf8 + "\""; };
+        const auto quote = [](std::string_view utf8) {
+            std::string quoted(1, '"');
+            quoted.append(utf8).push_back('"');
+            return quoted;
+        };
         return Wide(MessageText::DecodedText(MessageText::Decoded(DecodedRecord(line)), "  ", quote));
     }
     default:

@@ -62,6 +62,25 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
     constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
     // Keys without a scope work while their control has the focus.
     static const std::vector<Command> ListCommands{{texts::CopyCommand, CtrlKey('C'), &TForm1::ListViewCopy}};
+    static const std::vector<Command> TreeCommands = [] {
+        std::vector<Command> commands{
+            //      menu entry               key           handler                        key works
+            Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
+            Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
+            Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},
+            Command{texts::LogMessagesCommand, CtrlKey('L'), &TForm1::TreeView1LogMessages, InForm},
+            Command{texts::PropertiesCommand, AltKey(VK_RETURN), &TForm1::TreeView1Properties, InForm},
+            Command{texts::FindCommand, CtrlKey('F'), &TForm1::TreeView1Find, InForm},
+            Command{{}, Key(VK_F3), &TForm1::FindNextCommand, InForm},
+            Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
+            Command{texts::ShowDetailsCommand, {}, &TForm1::TreeView1ShowDetails, InForm,
+                    &TForm1::ShowsDetails},
+        };
+        // Last, so that the entries above keep their places.
+        for (const Command& command : WindowCommands::Menu<TForm1>())
+            commands.push_back(command);
+        return commands;
+    }();
     static const toolkit::FormLayout<TForm1> layout{
         L"TForm1",
         texts::FormCaption,
@@ -87,19 +106,7 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
                     &TForm1::Button1Click, 0, {}, nullptr, &TForm1::Button1Drag},
             Control{&TForm1::ListView2, {348, 204, 250, 137}, {50, 50, 100, 100}, {}, 2, 1, {}, 0, ListCommands},
             Control{&TForm1::TreeView1, {4, 4, 337, 377}, {0, 0, 50, 100}, {}, 3, 0, &TForm1::TreeView1Change, 19,
-                    {
-                        //      menu entry               key           handler                        key works
-                        Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
-                        Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
-                        Command{texts::RefreshCommand, Key(VK_F5), &TForm1::Button2Click, InForm},
-                        Command{texts::LogMessagesCommand, CtrlKey('L'), &TForm1::TreeView1LogMessages, InForm},
-                        Command{texts::PropertiesCommand, AltKey(VK_RETURN), &TForm1::TreeView1Properties, InForm},
-                        Command{texts::FindCommand, CtrlKey('F'), &TForm1::TreeView1Find, InForm},
-                        Command{{}, Key(VK_F3), &TForm1::FindNextCommand, InForm},
-                        Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
-                        Command{texts::ShowDetailsCommand, {}, &TForm1::TreeView1ShowDetails, InForm,
-                                &TForm1::ShowsDetails},
-                    },
+                    TreeCommands,
                     &TForm1::TreeView1Hint, nullptr, &TForm1::TreeView1Properties},
             Control{&TForm1::Button2, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
                     &TForm1::Button2Click},
@@ -125,10 +132,12 @@ void TForm1::FormCreate(toolkit::Object*)
     ListView1->SetLastColumnFills();
     ListView2->SetLastColumnFills();
     FHotKeyId = GlobalAddAtomA(texts::HotKeyAtomName);
+    WindowCommands::SetOnChanged([this](HWND changed) { WindowChanged(changed); });
 }
 
 void TForm1::FormDestroy(toolkit::Object*)
 {
+    WindowCommands::SetOnChanged(nullptr);
     // First: the search's thread may be waiting for this window to answer.
     FDesktopFind.Cancel();
     StoreSettings();
@@ -322,6 +331,45 @@ void TForm1::TreeView1LogMessages(toolkit::Object*, TreeNode Node)
     // When the log cannot start, the log window says why.
     std::string refusal;
     FLogForm->StartLog(HandleOf(TreeView1->Data(Node)), refusal);
+}
+
+// The tree's "Window" submenu, and Ctrl+Z.
+void TForm1::ActOnNode(TreeNode Node, WindowCommands::Command command)
+{
+    WindowCommands::Run(Handle(), Node ? HandleOf(TreeView1->Data(Node)) : nullptr, command);
+}
+
+void TForm1::WindowChanged(HWND wnd)
+{
+    ActionScope action;
+    const int count = TreeView1->Count();
+    for (int index = 0; index < count; ++index) {
+        const TreeNode node = TreeView1->NodeAt(index);
+        if (HandleOf(TreeView1->Data(node)) != wnd || !IsWindow(wnd))
+            continue;
+        if (TreeView1->Level(node) == 0) {
+            TreeView1->SetNodeText(node, RootText(wnd));
+        } else {
+            // Found as an owned window or as a child: that stays; its
+            // visibility and class are read again.
+            WalkNode found;
+            found.owned = TreeView1->NodeText(node).starts_with(L'*');
+            found.hidden = !IsWindowVisible(wnd);
+            found.className = GetWndClassName(wnd);
+            TreeView1->SetNodeText(node, found.Text());
+        }
+        Detailed(node);
+    }
+    const TreeNode selected = TreeView1->Selected();
+    if (selected && HandleOf(TreeView1->Data(selected)) == wnd) {
+        ListView1->Clear();
+        ShowClassInfo(*ListView1, wnd);
+        ListView2->Clear();
+        ShowWindowInfo(*ListView2, wnd);
+    }
+    const auto properties = FProperties.find(wnd);
+    if (properties != FProperties.end() && toolkit::Application::Instance().Holds(properties->second))
+        properties->second->Refresh();
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.

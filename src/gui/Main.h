@@ -6,6 +6,7 @@
 #include "toolkit/Form.h"
 #include "gui/DesktopFind.h"
 #include "gui/Settings.h"
+#include "gui/WindowCommands.h"
 #include "toolkit/HighlightFrame.h"
 
 #include <string>
@@ -43,6 +44,12 @@ public:
     void Button1Drag(toolkit::Object* Sender);
     bool ShowsDetails() const noexcept { return FShowDetails; }
     void TreeView1LogMessages(toolkit::Object* Sender, toolkit::TreeNode Node);
+    // The "Window" submenu's entry I on the node's window.
+    template <size_t I>
+    void WindowCommand(toolkit::Object*, toolkit::TreeNode Node)
+    {
+        ActOnNode(Node, WindowCommands::kEntries[I].command);
+    }
 
     static const toolkit::FormLayout<TForm1>& Layout();
 
@@ -84,6 +91,10 @@ private:
     void WMHotKey(toolkit::Message& Msg);
     // The tree of the root alone, its subtree built, the target selected.
     void ShowPicked(HWND target, HWND root);
+    void ActOnNode(toolkit::TreeNode Node, WindowCommands::Command command);
+    // After an action on `wnd`: its nodes' texts, the lists when it is the
+    // window selected, and its properties window, read again.
+    void WindowChanged(HWND wnd);
 };
 
 extern TForm1* Form1;

@@ -13,6 +13,16 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
     using Control = toolkit::LayoutControl<TPropertiesForm>;
     using Command = toolkit::LayoutCommand<TPropertiesForm>;
     constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
+    static const std::vector<Command> ListCommands = [] {
+        std::vector<Command> commands{
+            //      menu entry            key                    handler                           key works
+            Command{texts::CopyCommand, toolkit::CtrlKey('C'), &TPropertiesForm::ListView1Copy},
+            Command{texts::RefreshCommand, toolkit::Key(VK_F5), &TPropertiesForm::ListView1Refresh, InForm},
+        };
+        for (const Command& command : WindowCommands::Menu<TPropertiesForm>())
+            commands.push_back(command);
+        return commands;
+    }();
     static const toolkit::FormLayout<TPropertiesForm> layout{
         L"TPropertiesForm",
         texts::PropertiesCommand,
@@ -28,13 +38,7 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
             Control{&TPropertiesForm::Label1, {8, 6, 300, 12}, {}, {}, -1, 0},
             // The list takes what the window gains or loses in size.
             Control{&TPropertiesForm::ListView1, {4, 24, 416, 456}, {0, 0, 100, 100}, {}, 0, 1, {}, 0,
-                    {
-                        //      menu entry            key                    handler                           key works
-                        Command{texts::CopyCommand, toolkit::CtrlKey('C'), &TPropertiesForm::ListView1Copy},
-                        Command{texts::RefreshCommand, toolkit::Key(VK_F5), &TPropertiesForm::ListView1Refresh,
-                                InForm},
-                    },
-                    nullptr},
+                    ListCommands, nullptr},
         },
         {},
     };

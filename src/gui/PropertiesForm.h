@@ -6,6 +6,7 @@
 
 #include "core/FactTable.h"
 #include "gui/CopyText.h"
+#include "gui/WindowCommands.h"
 #include "toolkit/Form.h"
 
 #include <windows.h>
@@ -20,6 +21,12 @@ public:
     void FormCreate(toolkit::Object* Sender);
     void ListView1Copy(toolkit::Object* Sender);
     void ListView1Refresh(toolkit::Object* Sender);
+    // The "Window" submenu's entry I on the inspected window.
+    template <size_t I>
+    void WindowCommand(toolkit::Object*)
+    {
+        WindowCommands::Run(Handle(), FWindow, WindowCommands::kEntries[I].command);
+    }
 
     static const toolkit::FormLayout<TPropertiesForm>& Layout();
 

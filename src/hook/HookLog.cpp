@@ -355,19 +355,16 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
     }
 }
 
-// Found the log of this thread, or handled the start message.
-Log* Current(UINT message, WPARAM wParam, LPARAM lParam, bool mayStart)
+// The log of this thread, if any; the start message is handled first.
+Log* ThreadLog(UINT message, WPARAM wParam, LPARAM lParam, bool mayStart)
 {
     if (mayStart) {
         if (!startMessage)
             startMessage = RegisterWindowMessageW(kStartMessageName);
-        if (message == startMessage) {
+        if (message == startMessage)
             Start(wParam, lParam);
-            return nullptr;
-        }
     }
-    Log* log = Find(GetCurrentThreadId());
-    return log && Live(*log) ? log : nullptr;
+    return Find(GetCurrentThreadId());
 }
 
 // A record of one message, filled on the hook's own stack: the ring sees it
@@ -398,29 +395,27 @@ void Write(Log& log, const Record& record)
     Publish(target, slot);
 }
 
-// The thread's log when `hook` is not already inside its own call for this
-// very message: a hook set more than once (by a logger that was killed, and
-// again by the next) is called once more for each, down the chain, and the
-// message is recorded once.
-Log* Recording(Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, bool mayStart)
+// Whether `log` (the thread's) records this message: not when `hook` is
+// already inside its own call for this very message: a hook set more than
+// once (by a logger that was killed, and again by the next) is called once
+// more for each, down the chain, and the message is recorded once.
+bool Recording(Log* log, Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Log* log = Current(message, wParam, lParam, mayStart);
-    if (!log || !Wanted(*log, wnd))
-        return nullptr;
+    if (!log || !Live(*log) || !Wanted(*log, wnd))
+        return false;
     const Inside& inside = log->inside[hook];
-    if (inside.active && inside.window == wnd && inside.message == message && inside.wParam == wParam &&
-        inside.lParam == lParam)
-        return nullptr;
-    return log;
+    return !(inside.active && inside.window == wnd && inside.message == message && inside.wParam == wParam &&
+             inside.lParam == lParam);
 }
 
-// Passes the message down the hook chain, marked as inside `hook` meanwhile.
-LRESULT PassOn(Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, int code, WPARAM hookWParam,
-               LPARAM hookLParam)
+// Passes the message down the hook chain, marked in the thread's log (when
+// it has one) as inside `hook` meanwhile.
+LRESULT PassOn(Log* log, Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, int code,
+               WPARAM hookWParam, LPARAM hookLParam)
 {
     const DWORD thread = GetCurrentThreadId();
-    Log* log = Find(thread);
-    if (!log)
+    // A log released by the record (its logger gone) is no longer this thread's.
+    if (!log || static_cast<DWORD>(log->thread) != thread)
         return CallNextHookEx(nullptr, code, hookWParam, hookLParam);
     const Inside before = log->inside[hook];
     log->inside[hook] = {true, wnd, message, wParam, lParam};
@@ -431,26 +426,25 @@ LRESULT PassOn(Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, 
     return result;
 }
 
-} // namespace
-
-void Sent(const CWPSTRUCT& sent)
+// Each procedure's record; each gives the thread's log, for PassOn.
+Log* RecordSent(const CWPSTRUCT& sent)
 {
-    Log* log = Recording(kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam, true);
-    if (!log)
-        return;
+    Log* log = ThreadLog(sent.message, sent.wParam, sent.lParam, true);
+    if (sent.message == startMessage || !Recording(log, kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam))
+        return log;
     Record record{};
     Begin(record, kSent, sent.hwnd, sent.message, sent.wParam, sent.lParam);
     DecodeSent(record, sent.hwnd, sent.message, sent.lParam);
     Write(*log, record);
+    return log;
 }
 
-void Returned(const CWPRETSTRUCT& done)
+Log* RecordReturned(const CWPRETSTRUCT& done)
 {
-    if (done.message == startMessage && startMessage)
-        return;
-    Log* log = Recording(kReturnedHook, done.hwnd, done.message, done.wParam, done.lParam, false);
-    if (!log)
-        return;
+    Log* log = ThreadLog(done.message, done.wParam, done.lParam, false);
+    if ((done.message == startMessage && startMessage) ||
+        !Recording(log, kReturnedHook, done.hwnd, done.message, done.wParam, done.lParam))
+        return log;
     Record record{};
     Begin(record, kReturned, done.hwnd, done.message, done.wParam, done.lParam);
     record.result = static_cast<std::int64_t>(done.lResult);
@@ -467,16 +461,35 @@ void Returned(const CWPRETSTRUCT& done)
         }
     }
     Write(*log, record);
+    return log;
+}
+
+Log* RecordPosted(const MSG& posted)
+{
+    Log* log = ThreadLog(posted.message, posted.wParam, posted.lParam, false);
+    if (!Recording(log, kPostedHook, posted.hwnd, posted.message, posted.wParam, posted.lParam))
+        return log;
+    Record record{};
+    Begin(record, kPosted, posted.hwnd, posted.message, posted.wParam, posted.lParam);
+    Write(*log, record);
+    return log;
+}
+
+} // namespace
+
+void Sent(const CWPSTRUCT& sent)
+{
+    RecordSent(sent);
+}
+
+void Returned(const CWPRETSTRUCT& done)
+{
+    RecordReturned(done);
 }
 
 void Posted(const MSG& posted)
 {
-    Log* log = Recording(kPostedHook, posted.hwnd, posted.message, posted.wParam, posted.lParam, false);
-    if (!log)
-        return;
-    Record record{};
-    Begin(record, kPosted, posted.hwnd, posted.message, posted.wParam, posted.lParam);
-    Write(*log, record);
+    RecordPosted(posted);
 }
 
 LRESULT CallWndProc(int code, WPARAM wParam, LPARAM lParam)
@@ -484,8 +497,7 @@ LRESULT CallWndProc(int code, WPARAM wParam, LPARAM lParam)
     if (code != HC_ACTION)
         return CallNextHookEx(nullptr, code, wParam, lParam);
     const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-    Sent(sent);
-    return PassOn(kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam, code, wParam, lParam);
+    return PassOn(RecordSent(sent), kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam, code, wParam, lParam);
 }
 
 LRESULT CallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
@@ -493,8 +505,7 @@ LRESULT CallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
     if (code != HC_ACTION)
         return CallNextHookEx(nullptr, code, wParam, lParam);
     const auto& done = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    Returned(done);
-    return PassOn(kReturnedHook, done.hwnd, done.message, done.wParam, done.lParam, code, wParam, lParam);
+    return PassOn(RecordReturned(done), kReturnedHook, done.hwnd, done.message, done.wParam, done.lParam, code, wParam, lParam);
 }
 
 LRESULT GetMsgProc(int code, WPARAM wParam, LPARAM lParam)
@@ -503,8 +514,7 @@ LRESULT GetMsgProc(int code, WPARAM wParam, LPARAM lParam)
     if (code != HC_ACTION || wParam != PM_REMOVE)
         return CallNextHookEx(nullptr, code, wParam, lParam);
     const auto& posted = *reinterpret_cast<const MSG*>(lParam);
-    Posted(posted);
-    return PassOn(kPostedHook, posted.hwnd, posted.message, posted.wParam, posted.lParam, code, wParam, lParam);
+    return PassOn(RecordPosted(posted), kPostedHook, posted.hwnd, posted.message, posted.wParam, posted.lParam, code, wParam, lParam);
 }
 
 void ReleaseAll()

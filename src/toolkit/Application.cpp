@@ -230,6 +230,12 @@ void Application::ShowMessage(const base::Text& text)
     MessageBoxW(nullptr, base::ToWide(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL);
 }
 
+bool Application::Confirm(const base::Text& text)
+{
+    return MessageBoxW(nullptr, base::ToWide(text).c_str(), title_.c_str(),
+                       MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL) == IDOK;
+}
+
 void Application::HandleException(std::exception_ptr error) noexcept
 {
     try {

@@ -59,6 +59,9 @@ public:
     // A modal box with the text, one "OK" button, no icon, centred on the
     // screen, the title as caption. Runs its own message loop.
     void ShowMessage(const base::Text& text);
+    // The same box with "OK" and "Cancel", a question mark and "Cancel"
+    // chosen by default: true for "OK". Escape cancels.
+    bool Confirm(const base::Text& text);
     // The error box: error icon, the error's text, the title as caption.
     void HandleException(std::exception_ptr error) noexcept;
 

@@ -345,19 +345,17 @@ void Form::SeeMouse(const MSG& msg)
 bool Form::ShowContextMenu(HWND control, const POINT* at)
 {
     std::vector<const Command*> entries;
-    std::vector<std::wstring> texts;
-    std::vector<bool> checked;
+    std::vector<MenuEntry> texts;
     for (const Command& command : commands_) {
         if (command.control == control && !command.menuText.empty()) {
             entries.push_back(&command);
-            texts.push_back(command.menuText);
-            checked.push_back(command.checked && command.checked());
+            texts.push_back({command.menuText, command.checked && command.checked(), command.submenu});
         }
     }
     const auto found = byHandle_.find(control);
     if (entries.empty() || found == byHandle_.end())
         return false;
-    const int chosen = ChooseFromMenu(Handle(), at ? *at : found->second->MenuPoint(), texts, checked);
+    const int chosen = ChooseFromMenu(Handle(), at ? *at : found->second->MenuPoint(), texts);
     if (chosen >= 0)
         entries[static_cast<size_t>(chosen)]->run(at);
     return true;

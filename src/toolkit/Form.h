@@ -91,6 +91,7 @@ struct LayoutCommand {
     typename LayoutHandlers<TForm>::Event handler;
     KeyScope scope = KeyScope::Control;
     bool (TForm::*checked)() const = nullptr; // an option: whether its entry shows a check mark
+    std::string_view submenu{}; // the submenu its entry goes in; empty: the menu itself
 };
 
 // What a control does when the form grows beyond its design size: how far
@@ -239,6 +240,7 @@ private:
         KeyScope scope;
         std::function<void(const POINT* at)> run;
         std::function<bool()> checked; // null: not an option
+        std::wstring submenu;          // empty: the menu itself
     };
     template <class TForm, class Kind>
     void BindCommands(TForm& self, Kind* control, const std::vector<LayoutCommand<TForm>>& commands);
@@ -286,9 +288,12 @@ void Form::BindCommands(TForm& self, Kind* control, const std::vector<LayoutComm
         std::function<bool()> checked;
         if (command.checked)
             checked = [&self, query = command.checked] { return (self.*query)(); };
+        std::wstring submenu;
+        if (!command.submenu.empty())
+            submenu = base::ToWide(base::OwnText(command.submenu));
         if (run)
             commands_.push_back({control->Handle(), std::move(menuText), command.shortcut, command.scope,
-                                 std::move(run), std::move(checked)});
+                                 std::move(run), std::move(checked), std::move(submenu)});
     }
 }
 

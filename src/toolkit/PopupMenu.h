@@ -9,11 +9,17 @@
 
 namespace toolkit {
 
+// An entry's text may hold a TAB: what follows it is right-aligned (a
+// shortcut). An entry with a submenu name goes into that submenu, which
+// stands where its first entry would.
+struct MenuEntry {
+    std::wstring text;
+    bool checked = false;
+    std::wstring submenu;
+};
+
 // Shows the entries at `screen` (its top-left corner) for `owner`; the index
-// of the entry chosen, or -1 when the menu was closed without a choice. An
-// entry's text may hold a TAB: what follows it is right-aligned (a shortcut).
-// `checked`, when given, says which entries show a check mark.
-int ChooseFromMenu(HWND owner, POINT screen, const std::vector<std::wstring>& entries,
-                   const std::vector<bool>& checked = {});
+// of the entry chosen, or -1 when the menu was closed without a choice.
+int ChooseFromMenu(HWND owner, POINT screen, const std::vector<MenuEntry>& entries);
 
 } // namespace toolkit

@@ -184,7 +184,18 @@ std::wstring TreeView::NodeText(TreeNode node) const
 
 void TreeView::SetNote(TreeNode node, const std::wstring& note)
 {
-    std::wstring text = NodeText(node);
+    ShowWithNote(node, NodeText(node), note);
+}
+
+void TreeView::SetNodeText(TreeNode node, const std::wstring& text)
+{
+    const std::wstring shown = ShownText(node.Item());
+    const auto noted = noted_.find(node.Item());
+    ShowWithNote(node, text, noted != noted_.end() && noted->second <= shown.size() ? shown.substr(noted->second) : L"");
+}
+
+void TreeView::ShowWithNote(TreeNode node, std::wstring text, const std::wstring& note)
+{
     if (note.empty())
         noted_.erase(node.Item());
     else

@@ -78,6 +78,8 @@ public:
     std::wstring NodeText(TreeNode node) const;
     // Shows `note` after the node's text; an empty note shows the text alone.
     void SetNote(TreeNode node, const std::wstring& note);
+    // Gives the node a new text; its note stays after it.
+    void SetNodeText(TreeNode node, const std::wstring& text);
     // Calls `visit` for the node and every node below it, in the order shown
     // (depth first), with the depth below `node` (0 for `node` itself).
     void ForEachInSubtree(TreeNode node, const std::function<void(TreeNode, int)>& visit) const;
@@ -123,6 +125,8 @@ private:
     HTREEITEM Next(HTREEITEM item, UINT relation) const;
     HTREEITEM PreOrderNext(HTREEITEM item) const;
     std::wstring ShownText(HTREEITEM item) const;
+    // Shows `text` followed by `note`, the note kept apart from the text.
+    void ShowWithNote(TreeNode node, std::wstring text, const std::wstring& note);
     // Answers the tip control's request for the hovered node's text.
     void TipText(const NMHDR& header);
     // The tip control, made on first use; null when the system refuses it.

@@ -1000,6 +1000,35 @@ void DetailsPart()
                 (figures[0].median - figures[2].median) * 1000.0 / nodes);
 }
 
+// An action from the command line against the dump of the window it acts
+// on, both start-up included; the action changes the window each run
+// (hidden, then shown again), so that it waits for what it changed.
+void ActPart()
+{
+    desktop::Program program(L"wintree_fixture.exe", L"PickFixture", L"");
+    const HWND child = FindWindowExW(program.MainWindow(), nullptr, nullptr, L"child");
+    wchar_t handle[32];
+    std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(child)));
+    const std::wstring window = std::wstring(L"--window ") + handle;
+    bool hide = true;
+    DumpRun last;
+    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
+        {[&] {
+            last = RunDump(window + (hide ? L" --act hide" : L" --act show"));
+            hide = !hide;
+        }},
+        {[&] { RunDump(window + L" --details"); }},
+        {[] { RunDump(L"--version"); }},
+    });
+    Header(kDumpRuns, ", taking turns");
+    Row("11. wintree-dump --window CHILD --act hide, then show (start-up included)", figures[0]);
+    Row("11. wintree-dump --window CHILD --details, the dump of the window it acts on", figures[1]);
+    Row("11. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
+    std::printf("\n- the last action's exit code %lu\n", last.exitCode);
+    std::printf("- ratio: action / dump = %.2f by the medians, %.2f by the minimums (target 1.0)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1029,6 +1058,8 @@ int main(int argc, char** argv)
             DumpPart();
         if (wanted("messages"))
             MessagesPart();
+        if (wanted("act"))
+            ActPart();
         if (wanted("details"))
             DetailsPart();
         return 0;

@@ -4,6 +4,7 @@
 // a hung program, a window that is gone, and --find with several matches.
 
 #include "base/Text.h"
+#include "core/WindowActions.h"
 #include "dump/Dump.h"
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
@@ -53,9 +54,8 @@ struct ActOnWindow : ::testing::Test {
 };
 
 // Each action: the line that says what changed, and the window manager's
-// word on it; then the action that undoes it, the same way. (Topmost is not
-// among them: Wine's window manager does not make another program's window
-// topmost, whoever asks.)
+// word on it. (Topmost is not among them: Wine's window manager does not
+// make another program's window topmost, whoever asks.)
 TEST_F(ActOnWindow, EachActionChangesWhatItSaysOnWine)
 {
     struct Case {
@@ -73,13 +73,13 @@ TEST_F(ActOnWindow, EachActionChangesWhatItSaysOnWine)
         {"restore", &ActOnWindow::root, L"restore", "minimized: yes -> no", [](HWND w) { return !IsIconic(w); }},
         {"maximize", &ActOnWindow::root, L"maximize", "maximized: no -> yes", [](HWND w) { return IsZoomed(w) != FALSE; }},
         {"restore again", &ActOnWindow::root, L"restore", "maximized: yes -> no", [](HWND w) { return !IsZoomed(w); }},
-        {"text", &ActOnWindow::child, L"text=Hello \u2713", "text: child -> Hello \xE2\x9C\x93",
+        {"text", &ActOnWindow::child, L"text=Hello \u2713", "windowText: child -> Hello \xE2\x9C\x93",
          [](HWND w) {
              wchar_t text[32] = L"";
              InternalGetWindowText(w, text, 32);
              return std::wstring(text) == L"Hello \u2713";
          }},
-        {"move a child in its parent", &ActOnWindow::child, L"move=5,6,120,90", "rect: (10,10)-(310,210) -> (5,6)-(125,96)",
+        {"move a child in its parent", &ActOnWindow::child, L"move=5,6,120,90", "rectInParent: (10,10)-(310,210) 300\xC3\x97" "200 -> (5,6)-(125,96) 120\xC3\x97" "90",
          [](HWND w) {
              const RECT r = PlaceInParent(w);
              return r.left == 5 && r.top == 6 && r.right == 125 && r.bottom == 96;
@@ -93,6 +93,73 @@ TEST_F(ActOnWindow, EachActionChangesWhatItSaysOnWine)
         EXPECT_NE(outcome.out.find(c.line), std::string::npos) << outcome.out;
         EXPECT_TRUE(desktop::WaitUntil([&] { return c.done(wnd); }, 2000)) << "the window manager says otherwise";
     }
+}
+
+// Every change kept in a session is undone, newest first, back to what
+// the window was before it: as the window manager reports it, not as the
+// change said. Close is not kept; nothing is left to undo at the end.
+TEST_F(ActOnWindow, UndoPutsBackWhatEachChangeReplacedOnWine)
+{
+    struct Case {
+        const char* what;
+        HWND ActOnWindow::*window;
+        const wchar_t* action;
+        std::function<std::wstring(HWND)> state; // what the action changes, as the window manager has it
+    } cases[] = {
+        {"hide", &ActOnWindow::child, L"hide", [](HWND w) { return std::to_wstring(IsWindowVisible(w)); }},
+        {"show", &ActOnWindow::hidden, L"show", [](HWND w) { return std::to_wstring(IsWindowVisible(w)); }},
+        {"disable", &ActOnWindow::child, L"disable", [](HWND w) { return std::to_wstring(IsWindowEnabled(w)); }},
+        {"minimize", &ActOnWindow::root, L"minimize", [](HWND w) { return std::to_wstring(IsIconic(w)); }},
+        {"maximize", &ActOnWindow::root, L"maximize", [](HWND w) { return std::to_wstring(IsZoomed(w)); }},
+        {"text", &ActOnWindow::child, L"text=changed", [](HWND w) {
+             wchar_t text[32] = L"";
+             InternalGetWindowText(w, text, 32);
+             return std::wstring(text);
+         }},
+        {"move", &ActOnWindow::child, L"move=5,6,120,90", [](HWND w) {
+             const RECT r = PlaceInParent(w);
+             return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) +
+                    L"," + std::to_wstring(r.bottom);
+         }},
+        {"style", &ActOnWindow::root, L"style=-WS_CAPTION",
+         [](HWND w) { return std::to_wstring(GetWindowLongW(w, GWL_STYLE)); }},
+        {"exstyle", &ActOnWindow::root, L"exstyle=+WS_EX_LAYERED",
+         [](HWND w) { return std::to_wstring(GetWindowLongW(w, GWL_EXSTYLE)); }},
+        {"front", &ActOnWindow::hidden, L"front",
+         [](HWND w) { return std::to_wstring(reinterpret_cast<std::uintptr_t>(GetWindow(w, GW_HWNDPREV))); }},
+    };
+    WindowActions::History history;
+    std::vector<std::wstring> before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND wnd = this->*c.window;
+        before.push_back(c.state(wnd));
+        const auto parsed = WindowActions::Parse(c.action);
+        ASSERT_TRUE(std::holds_alternative<WindowActions::Action>(parsed));
+        const WindowActions::Action& action = std::get<WindowActions::Action>(parsed);
+        const WindowActions::Outcome outcome = WindowActions::Apply(wnd, action);
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        history.Add(wnd, action, outcome);
+        EXPECT_TRUE(desktop::WaitUntil([&] { return c.state(wnd) != before.back(); }, 2000)) << "not done";
+    }
+    const auto close = WindowActions::Parse(L"close");
+    const HWND owned = FindWindowW(L"PickFixture", L"owned");
+    ASSERT_TRUE(owned);
+    history.Add(owned, std::get<WindowActions::Action>(close), WindowActions::Apply(owned, std::get<WindowActions::Action>(close)));
+
+    for (size_t i = std::size(cases); i-- > 0;) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(history.Last());
+        EXPECT_EQ(history.Last()->asked, base::Utf8(c.action));
+        const WindowActions::Outcome undone = history.UndoLast();
+        EXPECT_TRUE(undone.ok) << undone.error;
+        const HWND wnd = this->*c.window;
+        EXPECT_TRUE(desktop::WaitUntil([&] { return c.state(wnd) == before[i]; }, 2000))
+            << "now " << base::Utf8(c.state(wnd)) << ", before " << base::Utf8(before[i]);
+    }
+    EXPECT_FALSE(history.Last());
+    EXPECT_FALSE(history.UndoLast().ok);
 }
 
 // Styles by name (the class's own and WS_), by value with bits no name
@@ -154,6 +221,8 @@ TEST_F(ActOnWindow, RefusalsAndBadActionsOnWine)
         {{L"--act", L"hide"}, 2, "--act needs --window HWND or --find TEXT"},
         {{L"--window", Handle(root), L"--act", L"hide", L"--details"}, 2, "--details cannot be used with --act"},
         {{L"--all", L"--find", L"x"}, 2, "--all goes only with --act"},
+        // A report that cannot be written is refused before anything is done.
+        {{L"--window", Handle(root), L"--act", L"hide", L"--output", L"."}, 1, "cannot write ."},
     };
     for (const Case& c : cases) {
         const Dump::Outcome outcome = Dump::Run(c.args);

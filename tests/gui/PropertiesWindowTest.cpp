@@ -69,12 +69,6 @@ protected:
         PickOver(child, -100, -60);
     }
 
-    POINT NodePoint(HWND wnd) const
-    {
-        const RECT r = remote::NodeRect(controls.tree, NodeOf(wnd).item);
-        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-
     // The shown properties windows of the program for a window.
     std::vector<HWND> PropertiesOf(HWND wnd) const
     {

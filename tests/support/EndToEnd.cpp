@@ -87,16 +87,53 @@ std::string At(POINT at)
 
 } // namespace
 
-bool ChooseTreeMenuEntry(DWORD processId, POINT at, TreeMenuEntry entry)
+namespace {
+
+// Clicks entry `index` of `count` in a shown menu window.
+void ClickMenuEntry(HWND menuWindow, int index, int count)
+{
+    RECT menu{};
+    GetWindowRect(menuWindow, &menu);
+    const int entryHeight = (menu.bottom - menu.top) / count;
+    desktop::Click((menu.left + menu.right) / 2, menu.top + entryHeight * index + entryHeight / 2);
+}
+
+// A right click at `at`; the context menu once it shows, else null.
+HWND OpenContextMenu(DWORD processId, POINT at)
 {
     desktop::RunUnix(At(at) + " click 3");
     std::vector<HWND> menus;
     if (!desktop::WaitUntil([&] { return !(menus = ShownWindowsOfClass(processId, L"#32768")).empty(); }))
+        return nullptr;
+    return menus[0];
+}
+
+} // namespace
+
+bool ChooseTreeMenuEntry(DWORD processId, POINT at, TreeMenuEntry entry)
+{
+    const HWND menu = OpenContextMenu(processId, at);
+    if (!menu)
         return false;
-    RECT menu{};
-    GetWindowRect(menus[0], &menu);
-    const int entryHeight = (menu.bottom - menu.top) / static_cast<int>(TreeMenuEntry::Count);
-    desktop::Click((menu.left + menu.right) / 2, menu.top + entryHeight * static_cast<int>(entry) + entryHeight / 2);
+    ClickMenuEntry(menu, static_cast<int>(entry), static_cast<int>(TreeMenuEntry::Count));
+    return true;
+}
+
+bool ChooseWindowMenuEntry(DWORD processId, POINT at, int menuEntries, WindowMenuEntry entry)
+{
+    const HWND menu = OpenContextMenu(processId, at);
+    if (!menu)
+        return false;
+    ClickMenuEntry(menu, menuEntries - 1, menuEntries);
+    HWND submenu = nullptr;
+    if (!desktop::WaitUntil([&] {
+            for (HWND shown : ShownWindowsOfClass(processId, L"#32768"))
+                if (shown != menu)
+                    submenu = shown;
+            return submenu != nullptr;
+        }))
+        return false;
+    ClickMenuEntry(submenu, static_cast<int>(entry), static_cast<int>(WindowMenuEntry::Count));
     return true;
 }
 
@@ -165,6 +202,12 @@ FreshSettings::FreshSettings()
 Programs::Programs(const std::wstring& fixtureCaption, const std::wstring& fixtureMode)
     : fixtureProgram(L"wintree_fixture.exe", fixtureCaption, fixtureMode)
 {
+}
+
+POINT Programs::NodePoint(HWND wnd) const
+{
+    const RECT r = remote::NodeRect(controls.tree, NodeOf(wnd).item);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 void Programs::PickOver(HWND wnd, int dx, int dy)

@@ -34,11 +34,20 @@ remote::Node NodeOf(HWND tree, HWND wnd);
 std::uintptr_t SelectedWindow(HWND tree);
 
 // The entries of the tree's context menu, each of one height.
-enum class TreeMenuEntry { Highlight, Copy, Refresh, LogMessages, Properties, Find, ShowDetails, Count };
+enum class TreeMenuEntry { Highlight, Copy, Refresh, LogMessages, Properties, Find, ShowDetails, Window, Count };
 
 // A right click at a screen point, then a click on the tree's context menu
 // entry `entry` once the program's menu shows; false when no menu showed.
 bool ChooseTreeMenuEntry(DWORD processId, POINT at, TreeMenuEntry entry);
+
+// The entries of the "Window" submenu, each of one height.
+enum class WindowMenuEntry {
+    Front, Show, Hide, Minimize, Maximize, Restore, Enable, Disable, Topmost, NoTopmost, Close, Undo, Changes, Count
+};
+// A right click at a screen point, then "Window", the last of the context
+// menu's `menuEntries` entries, then `entry` in its submenu; false when a
+// menu did not show.
+bool ChooseWindowMenuEntry(DWORD processId, POINT at, int menuEntries, WindowMenuEntry entry);
 // A double click at a screen point.
 void DoubleClickAt(POINT at);
 
@@ -84,6 +93,8 @@ protected:
     // selected and the tree has the focus.
     void PickOver(HWND wnd, int dx, int dy);
     remote::Node NodeOf(HWND wnd) const { return endtoend::NodeOf(controls.tree, wnd); }
+    // The middle of the window's node in the program's tree, on the screen.
+    POINT NodePoint(HWND wnd) const;
     std::uintptr_t Selected() const { return SelectedWindow(controls.tree); }
 
 private:

@@ -1,0 +1,35 @@
+#pragma once
+// How wintree-dump says that something could not be done, and its texts as
+// JSON strings: one form for every command (the tree, the log, the actions).
+
+#include "base/Error.h"
+#include "base/WholeFile.h"
+#include "dump/Dump.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Dump {
+
+// "wintree-dump: CAUSE" on standard error, nothing on standard output.
+Outcome Failed(std::string cause, int exitCode = 1);
+
+// A handle given on the command line that names no window.
+Outcome NotAWindow(HWND asked);
+
+// --output refused or failed: the path and the reason in the system's words
+// (a read-only file said so plainly).
+Outcome CannotWrite(const std::wstring& path, const base::Error& error);
+
+// Opens --output's target, when there is one, before the work that fills
+// it: a place that cannot be written is refused at once. Gives the refusal,
+// or nothing when `target` is ready (or not asked for).
+std::optional<Outcome> OpenOutput(const std::optional<std::wstring>& path, std::optional<base::OutputTarget>& target);
+
+// A UTF-8 text as a JSON string; bytes that are not UTF-8 are replaced.
+std::string JsonString(std::string_view utf8);
+
+} // namespace Dump

@@ -1,0 +1,207 @@
+#include "gui/WindowCommands.h"
+
+#include "base/Text.h"
+#include "core/WindowFacts.h"
+#include "core/WindowTree.h"
+#include "toolkit/Application.h"
+#include "toolkit/Mouse.h"
+#include "toolkit/PopupMenu.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace WindowCommands {
+
+namespace {
+
+using WindowActions::Verb;
+
+// One session's changes: the program's, whichever window made them.
+WindowActions::History& Session()
+{
+    static WindowActions::History history;
+    return history;
+}
+
+std::function<void(HWND)>& OnChanged()
+{
+    static std::function<void(HWND)> onChanged;
+    return onChanged;
+}
+
+void Changed(HWND wnd)
+{
+    if (OnChanged())
+        OnChanged()(wnd);
+}
+
+std::wstring Own(std::string_view text)
+{
+    return base::ToWide(base::OwnText(text));
+}
+
+// One of the program's own texts with each "%s" replaced by the next value.
+std::wstring Filled(std::string_view format, std::initializer_list<std::wstring> values)
+{
+    std::wstring text = Own(format);
+    size_t at = 0;
+    for (const std::wstring& value : values) {
+        at = text.find(L"%s", at);
+        if (at == std::wstring::npos)
+            break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}
+
+DWORD ProcessOf(HWND wnd)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(wnd, &processId);
+    return processId;
+}
+
+bool TopLevel(HWND wnd)
+{
+    return !(GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD);
+}
+
+std::string_view CaptionOf(Command command)
+{
+    for (const Entry& entry : kEntries)
+        if (entry.command == command)
+            return entry.caption;
+    return {};
+}
+
+Verb VerbOf(Command command)
+{
+    switch (command) {
+    case Command::Front:
+        return Verb::Front;
+    case Command::Show:
+        return Verb::Show;
+    case Command::Hide:
+        return Verb::Hide;
+    case Command::Minimize:
+        return Verb::Minimize;
+    case Command::Maximize:
+        return Verb::Maximize;
+    case Command::Restore:
+        return Verb::Restore;
+    case Command::Enable:
+        return Verb::Enable;
+    case Command::Disable:
+        return Verb::Disable;
+    case Command::Topmost:
+        return Verb::Topmost;
+    case Command::NoTopmost:
+        return Verb::NoTopmost;
+    default:
+        return Verb::Close;
+    }
+}
+
+// Whether the user wants it done: close always asks (it cannot be undone);
+// hiding a shown top-level window of another program asks (it may be hard
+// to find again). This program's own windows are never hidden or disabled
+// from here: a hidden or disabled main window could not take the undo.
+bool Agreed(HWND target, Verb verb, toolkit::Application& application)
+{
+    const bool own = ProcessOf(target) == GetCurrentProcessId();
+    if (own && (verb == Verb::Hide || verb == Verb::Disable)) {
+        MessageBeep(MB_OK);
+        return false;
+    }
+    const bool asks = verb == Verb::Close ||
+                      (verb == Verb::Hide && TopLevel(target) && !own && IsWindowVisible(target));
+    if (!asks)
+        return true;
+    const std::wstring text = WindowTree::GetWndText(target);
+    const std::wstring program = WindowFacts::ProcessImageName(ProcessOf(target));
+    return application.Confirm(Filled(verb == Verb::Close ? texts::CloseQuestion : texts::HideQuestion,
+                                      {text, program}));
+}
+
+void SayFailed(std::string_view caption, HWND target, const std::string& error, toolkit::Application& application)
+{
+    application.ShowMessage(Own(caption) + L" " + base::WidenAscii(WindowTree::HandleText(target)) +
+                            Own(texts::ActionFailed) + base::ToWide(base::Text(error, CP_UTF8)));
+}
+
+// Undoes the newest `count` changes, newest first; says so when there is
+// none to undo, and stops at one that fails.
+void Undo(size_t count, toolkit::Application& application)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const WindowActions::History::Entry* last = Session().Last();
+        if (!last) {
+            if (i == 0)
+                application.ShowMessage(base::OwnText(texts::NothingToUndo));
+            return;
+        }
+        const HWND window = last->window;
+        const WindowActions::Outcome undone = Session().UndoLast();
+        Changed(window);
+        if (!undone.ok) {
+            SayFailed(texts::UndoCommand, window, undone.error, application);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void SetOnChanged(std::function<void(HWND changed)> onChanged)
+{
+    OnChanged() = std::move(onChanged);
+}
+
+void Run(HWND owner, HWND target, Command command)
+{
+    toolkit::Application& application = toolkit::Application::Instance();
+    // Asking the window for its text and its facts is one action: a program
+    // that does not answer costs it one wait at most.
+    WindowTree::ActionScope action;
+    switch (command) {
+    case Command::Undo:
+        Undo(1, application);
+        return;
+    case Command::Changes: {
+        const std::vector<WindowActions::History::Entry> recent = Session().Recent(10);
+        if (recent.empty()) {
+            application.ShowMessage(base::OwnText(texts::NothingToUndo));
+            return;
+        }
+        std::vector<toolkit::MenuEntry> entries;
+        for (const WindowActions::History::Entry& entry : recent)
+            entries.push_back({Own(texts::UndoCommand) + L" " + base::ToWide(base::Text(entry.asked, CP_UTF8)) +
+                               L"\t" + base::WidenAscii(WindowTree::HandleText(entry.window)),
+                               false, {}});
+        const int chosen = toolkit::ChooseFromMenu(owner, toolkit::Mouse::CursorPos(), entries);
+        if (chosen >= 0)
+            Undo(static_cast<size_t>(chosen) + 1, application);
+        return;
+    }
+    default:
+        break;
+    }
+    if (!target || !IsWindow(target)) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    WindowActions::Action asked;
+    asked.verb = VerbOf(command);
+    if (!Agreed(target, asked.verb, application))
+        return;
+    const WindowActions::Outcome outcome = WindowActions::Apply(target, asked);
+    if (!outcome.ok) {
+        SayFailed(CaptionOf(command), target, outcome.error, application);
+        return;
+    }
+    Session().Add(target, asked, outcome);
+    Changed(target);
+}
+
+} // namespace WindowCommands
