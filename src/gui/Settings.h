@@ -28,7 +28,6 @@ void Store(const Remembered& remembered);
 // Whether any part of a place is on one of today's monitors.
 bool OnAScreen(const RECT& place);
 
-
 // The main window's settings over one run of the program: what was kept
 // applied at the start, and kept again at the end when it changed.
 class Keeper {

@@ -433,8 +433,8 @@ LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
             ArrangeControls();
         break;
     case WM_GETMINMAXINFO:
-        // Never smaller than the design at the present DPI, nor than the
-        // work area allows: a user can always make the window fit the screen.
+        // Never smaller than the design at the present DPI, unless the work
+        // area is: a user can always make the window fit the screen.
         if (Handle() && (GetWindowLongPtrW(wnd, GWL_STYLE) & WS_THICKFRAME)) {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
             RECT now{};
