@@ -1,14 +1,16 @@
 #pragma once
 // Questions to the window manager about other windows, and the property rows
-// that give the answers as label/value pairs.
+// that give the answers as label/value pairs. A window's text is read by
+// core/WindowText.h.
 //
 // Every answer is used as returned: a query that fails reads as 0 or as an
 // empty string, and no routine here raises an error of its own. Nothing here
-// keeps state, except the index of owned windows that one build keeps and
-// the threads that one action found not answering (ActionScope).
+// keeps state, except the index of owned windows that one build keeps.
 //
 // Class names and texts are UTF-16, as the window manager and the windows
 // hold them.
+
+#include "core/WindowText.h"
 
 #include <windows.h>
 
@@ -18,7 +20,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace WindowTree {
@@ -38,58 +39,6 @@ inline HWND WindowAt(const TWindowList& list, int index)
 // The whole class name (the window manager allows up to 256 characters);
 // empty for a window that no longer exists.
 std::wstring GetWndClassName(HWND wnd);
-
-// Where a window's text came from.
-enum class TextFrom {
-    Window, // the window's answer to WM_GETTEXT: what a control shows
-    Title,  // the copy the window manager keeps (what the window was created
-            // or last titled with), for a window that did not answer
-};
-
-struct WndText {
-    std::wstring text;
-    TextFrom from = TextFrom::Window;
-};
-
-// A window's text as the window itself answers WM_GETTEXT, whole: one
-// request for a text that fits a few hundred characters, and only for one
-// that fills them its length (WM_GETTEXTLENGTH), then the whole text. A
-// window of another process is asked with a wait of at most
-// TextAnswerWaitMs, and not at all when it is hung or when its thread has
-// already failed to answer during the current action; then the window
-// manager's copy is taken, which asks the window nothing. A window of this
-// process is asked directly.
-WndText ReadWndText(HWND wnd);
-std::wstring GetWndText(HWND wnd);
-
-inline constexpr UINT TextAnswerWaitMs = 200;
-
-// One action of the user (one "EnumMostTop", one build, one pick, one dump,
-// one tip): while a scope lives on a thread, a thread whose window failed to
-// answer for its text is not asked again, so that a hung program costs the
-// action one wait at most, however many windows it has. A scope opened while
-// another is open on the same thread belongs to that outer action. Without
-// any scope, each text read is an action of its own.
-class ActionScope {
-public:
-    ActionScope();
-    ~ActionScope();
-    ActionScope(const ActionScope&) = delete;
-    ActionScope& operator=(const ActionScope&) = delete;
-
-    // The scope of the action under way on this thread (null when none).
-    static ActionScope* Current();
-    bool HasFailedToAnswer(DWORD thread) const;
-    void FailedToAnswer(DWORD thread);
-
-private:
-    ActionScope* outer_;
-    std::unordered_set<DWORD> silent_;
-};
-
-// How many times, in this process, a window of another process was asked
-// for its text and did not answer (each time may have cost one wait).
-long UnansweredTextRequests();
 
 // The "HANDLE" row's value for a window: "$%.8x (%d)" of the handle itself.
 std::string HandleText(HWND wnd);

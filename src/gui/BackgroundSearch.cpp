@@ -2,7 +2,7 @@
 
 #include "base/Error.h"
 #include "core/WindowSearch.h"
-#include "core/WindowTree.h"
+#include "core/WindowText.h"
 
 #include <utility>
 

@@ -8,7 +8,6 @@
 #include "core/WindowTree.h"
 #include "gui/Captions.h"
 #include "gui/CopyText.h"
-#include "gui/FindForm.h"
 #include "gui/LogForm.h"
 #include "gui/ProgramNodes.h"
 #include "gui/PropertiesForm.h"
@@ -18,7 +17,6 @@
 #include "toolkit/Mouse.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,7 +143,7 @@ void TForm1::FormDestroy(toolkit::Object*)
 {
     WindowCommands::SetOnChanged(nullptr);
     // First: the search's thread may be waiting for this window to answer.
-    FSearch.Stop();
+    FDesktopFind.Cancel();
     StoreSettings();
     GlobalDeleteAtom(FHotKeyId);
     UnregisterHotKey(Handle(), FHotKeyId);
@@ -326,6 +324,12 @@ void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
     if (!form) {
         application.CreateForm(form);
         application.GoOnClose(*form);
+        // Beside the last one opened, not over it.
+        std::vector<HWND> others;
+        for (const auto& [inspected, other] : FProperties)
+            if (other && other != form)
+                others.push_back(other->Handle());
+        form->Cascade(others);
         form->Inspect(W);
     }
     ShowWindow(form->Handle(), IsIconic(form->Handle()) ? SW_RESTORE : SW_SHOW);
@@ -395,113 +399,36 @@ void TForm1::ListViewCopy(toolkit::Object* Sender)
         toolkit::CopyToClipboard(Handle(), CopyText::ListRows(*list));
 }
 
-// Ctrl+F and the tree's "Find...": the find window, made the first time
-// beside the top right corner of this one.
+// Ctrl+F and the tree's "Find...".
 void TForm1::TreeView1Find(toolkit::Object*)
 {
-    if (!FFind) {
-        toolkit::Application::Instance().CreateForm(FFind, Handle());
-        FFind->OnFind = [this](const std::wstring& text, bool backward) { FindOnDesktop(text, backward); };
-        FFind->OnStop = [this] { StopFinding(); };
-        RECT form{};
-        RECT find{};
-        GetWindowRect(Handle(), &form);
-        GetWindowRect(FFind->Handle(), &find);
-        const int offset = MulDiv(32, Dpi(), toolkit::DesignDpi);
-        SetWindowPos(FFind->Handle(), nullptr, form.right - (find.right - find.left) - offset, form.top + offset, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    FFind->Open();
+    FDesktopFind.Open();
 }
 
-// F3 and Shift+F3: the next or previous match of the text in the find
-// window; the find window itself while there is no text to find.
-void TForm1::FindNextCommand(toolkit::Object* Sender)
+// F3 and Shift+F3.
+void TForm1::FindNextCommand(toolkit::Object*)
 {
-    if (!FFind || FFind->Query().empty())
-        TreeView1Find(Sender);
-    else
-        FindOnDesktop(FFind->Query(), false);
+    FDesktopFind.Next(false);
 }
 
-void TForm1::FindPreviousCommand(toolkit::Object* Sender)
+void TForm1::FindPreviousCommand(toolkit::Object*)
 {
-    if (!FFind || FFind->Query().empty())
-        TreeView1Find(Sender);
-    else
-        FindOnDesktop(FFind->Query(), true);
+    FDesktopFind.Next(true);
 }
 
-void TForm1::FindOnDesktop(const std::wstring& text, bool backward)
-{
-    if (text.empty() || !FFind) {
-        MessageBeep(MB_OK);
-        return;
-    }
-    // Pressed again while the same search goes on: that search answers it.
-    if (FSearch.Running() && FSearch.Text() == text && FSearch.Backward() == backward)
-        return;
-    // The find window and the frame are this program's means of finding:
-    // never found themselves.
-    std::vector<HWND> excluded{FFind->Handle()};
-    if (FHighlight.Handle())
-        excluded.push_back(FHighlight.Handle());
-    FSearch.Start(Handle(), WM_SEARCHDONE, text, backward, std::move(excluded));
-    FFind->ShowSearching();
-}
-
-void TForm1::StopFinding()
-{
-    FSearch.Stop();
-    if (FFind)
-        FFind->ShowOutcome(texts::FindStopped);
-}
-
-// The search has searched every window: the match after the node selected
-// now (before it, backward), wrapping at the ends, selected as a click would.
 void TForm1::WMSearchDone(toolkit::Message& Msg)
 {
-    std::optional<BackgroundSearch::Result> result = FSearch.Finish(Msg.wParam);
-    if (!result || !FFind)
-        return;
-    // A frame first shown while the search ran is not found either.
-    std::erase_if(result->matches, [&](const BackgroundSearch::Match& match) {
-        return FHighlight.Handle() && match.root == FHighlight.Handle();
-    });
-    const auto& matches = result->matches;
-    const std::string searchedText = std::to_string(result->searched) + std::string(texts::FindSearched);
-    if (matches.empty()) {
-        FFind->ShowOutcome(std::string(texts::FindNoMatch) + " " + searchedText);
-        return;
-    }
-    // Selecting builds the root's subtree: one action, as a click is.
-    ActionScope action;
-    const TreeNode selectedNode = TreeView1->Selected();
-    const HWND selected = selectedNode ? HandleOf(TreeView1->Data(selectedNode)) : nullptr;
-    const auto& order = result->order;
-    const auto selectedAt = static_cast<size_t>(
-        selected ? std::find(order.begin(), order.end(), selected) - order.begin() : order.end() - order.begin());
-    const bool anySelected = selectedAt < order.size();
-    size_t chosen = 0;
-    if (!result->backward) {
-        while (anySelected && chosen < matches.size() && matches[chosen].at <= selectedAt)
-            ++chosen;
-        if (chosen == matches.size())
-            chosen = 0;
-    } else {
-        chosen = matches.size() - 1;
-        const size_t before = selectedAt; // the end of the order when none is selected
-        while (chosen > 0 && matches[chosen].at >= before)
-            --chosen;
-        if (matches[chosen].at >= before)
-            chosen = matches.size() - 1;
-    }
-    if (!ShowFoundWindow(matches[chosen].window, matches[chosen].root)) {
-        FFind->ShowOutcome(std::string(texts::FindGone) + " " + searchedText);
-        return;
-    }
-    FFind->ShowOutcome(std::string(texts::FindMatch) + std::to_string(chosen + 1) + std::string(texts::FindOf) +
-                       std::to_string(matches.size()) + ". " + searchedText);
+    FDesktopFind.Done(Msg.wParam);
+}
+
+DesktopFind::Host TForm1::FindHost()
+{
+    return {*this, WM_SEARCHDONE, [this] { return FHighlight.Handle(); },
+            [this] {
+                const TreeNode node = TreeView1->Selected();
+                return node ? HandleOf(TreeView1->Data(node)) : HWND{};
+            },
+            [this](HWND wnd, HWND root) { return ShowFoundWindow(wnd, root); }};
 }
 
 bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
@@ -619,44 +546,11 @@ bool TForm1::ShowInPrograms(HWND wnd)
 
 void TForm1::RestoreSettings()
 {
-    FRemember = true;
-    FRemembered = Settings::Load();
-    GetWindowRect(Handle(), &FStartPlace);
-    RECT place{};
-    if (FRemembered.place && Settings::OnAScreen(*FRemembered.place))
-        place = *FRemembered.place;
-    else
-        GetWindowRect(Handle(), &place);
-    place = Settings::IntoWorkArea(place);
-    SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!FRemembered.place)
-        FStartPlace = place;
-    if (FRemembered.showDetails)
+    if (FSettings.Restore(Handle()).showDetails)
         TreeView1ShowDetails(nullptr);
 }
 
 void TForm1::StoreSettings()
 {
-    if (!FRemember)
-        return;
-    Settings::Remembered now;
-    // Minimized or maximized, the place it comes back to.
-    RECT place{};
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if ((IsIconic(Handle()) || IsZoomed(Handle())) && GetWindowPlacement(Handle(), &placement))
-        place = placement.rcNormalPosition;
-    else
-        GetWindowRect(Handle(), &place);
-    now.place = place;
-    now.showDetails = FShowDetails;
-    // Nothing changed since the start: nothing written. A first run that
-    // kept the designed place writes nothing either.
-    Settings::Remembered before = FRemembered;
-    if (!before.place)
-        before.place = FStartPlace;
-    if (now == before)
-        return;
-    Settings::Store(now);
+    FSettings.Store(Handle(), FShowDetails);
 }

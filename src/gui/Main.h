@@ -4,7 +4,7 @@
 // find a window on the screen and copy what the window shows.
 
 #include "toolkit/Form.h"
-#include "gui/BackgroundSearch.h"
+#include "gui/DesktopFind.h"
 #include "gui/Settings.h"
 #include "gui/WindowCommands.h"
 #include "toolkit/HighlightFrame.h"
@@ -14,8 +14,6 @@
 #include <unordered_map>
 
 class TPropertiesForm;
-
-class TFindForm;
 
 class TLogForm;
 
@@ -65,23 +63,19 @@ public:
     TLogForm* LogForm() const noexcept { return FLogForm; }
 
     // The program's start: the place and the option kept from the last run
-    // (a place off every screen is not used; with none, a window too big
-    // for the screen is moved onto it), and kept again at the end when
-    // they changed.
+    // (a place off every screen is not used; a place larger than the work
+    // area is made to fit it, one partly off it is moved onto it), and kept
+    // again at the end when they changed.
     void RestoreSettings();
 
 private:
     ATOM FHotKeyId = 0;
     // Owned by the form's window, its window goes with the form's at the latest.
     toolkit::HighlightFrame FHighlight;
-    // Made when first asked for; a form of the application, owned by this one.
-    TFindForm* FFind = nullptr;
     // "Show details in nodes": each node also tells its window's text, ID and handle.
     bool FShowDetails = false;
     // Set by RestoreSettings: what was read, to be written at the end if changed.
-    bool FRemember = false;
-    Settings::Remembered FRemembered;
-    RECT FStartPlace{}; // where the window started when nothing was kept
+    Settings::Keeper FSettings;
     void StoreSettings();
     // The node as added, with its details when they are shown.
     toolkit::TreeNode Detailed(toolkit::TreeNode Node);
@@ -93,11 +87,9 @@ private:
     void BuildSubTree(toolkit::TreeNode Node);
     // Builds and opens a root's subtree the first time, as selecting it does.
     void BuildRoot(toolkit::TreeNode Node);
-    // Starts a search of the desktop; its outcome comes with WMSearchDone.
-    void FindOnDesktop(const std::wstring& text, bool backward);
-    // The search under way; the find window's Escape and closing stop it.
-    BackgroundSearch FSearch;
-    void StopFinding();
+    // The find window and the search of the desktop it asks for.
+    DesktopFind::Host FindHost();
+    DesktopFind FDesktopFind{FindHost()};
     void WMSearchDone(toolkit::Message& Msg);
     // Selects the window's node under its root, filling the tree first when
     // it does not hold the root; false when the window is not found there.

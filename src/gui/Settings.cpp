@@ -1,6 +1,6 @@
 #include "gui/Settings.h"
 
-#include <algorithm>
+#include "toolkit/WorkArea.h"
 
 namespace Settings {
 
@@ -67,19 +67,47 @@ bool OnAScreen(const RECT& place)
     return MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
-RECT IntoWorkArea(const RECT& place)
+Remembered Keeper::Restore(HWND window)
 {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor))
-        return place;
-    const RECT& work = monitor.rcWork;
-    const LONG width = place.right - place.left;
-    const LONG height = place.bottom - place.top;
-    // Too wide or too tall: its top left corner (the caption) on the screen.
-    const LONG left = std::max(work.left, std::min(place.left, work.right - width));
-    const LONG top = std::max(work.top, std::min(place.top, work.bottom - height));
-    return {left, top, left + width, top + height};
+    restored_ = true;
+    remembered_ = Load();
+    GetWindowRect(window, &startPlace_);
+    RECT place{};
+    if (remembered_.place && OnAScreen(*remembered_.place))
+        place = *remembered_.place;
+    else
+        GetWindowRect(window, &place);
+    place = toolkit::FitIntoWorkArea(place);
+    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!remembered_.place)
+        startPlace_ = place;
+    return remembered_;
+}
+
+void Keeper::Store(HWND window, bool showDetails) const
+{
+    if (!restored_)
+        return;
+    Remembered now;
+    // Minimized or maximized, the place it comes back to.
+    RECT place{};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if ((IsIconic(window) || IsZoomed(window)) && GetWindowPlacement(window, &placement))
+        place = placement.rcNormalPosition;
+    else
+        GetWindowRect(window, &place);
+    now.place = place;
+    now.showDetails = showDetails;
+    // Nothing changed since the start: nothing written. A first run that
+    // kept the designed place writes nothing either.
+    Remembered before = remembered_;
+    if (!before.place)
+        before.place = startPlace_;
+    if (now == before)
+        return;
+    Settings::Store(now);
 }
 
 } // namespace Settings

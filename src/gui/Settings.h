@@ -27,8 +27,26 @@ void Store(const Remembered& remembered);
 
 // Whether any part of a place is on one of today's monitors.
 bool OnAScreen(const RECT& place);
-// The place moved so that its top left corner and as much of it as fits lie
-// in the work area of the monitor it is mostly on.
-RECT IntoWorkArea(const RECT& place);
+
+// The main window's settings over one run of the program: what was kept
+// applied at the start, and kept again at the end when it changed.
+class Keeper {
+public:
+    // Reads what was kept and puts the window at the kept place (a place off
+    // every screen is not used; a place larger than the work area is made
+    // to fit it, one partly off it is moved onto it). What was read, for the
+    // window to apply the rest of it.
+    Remembered Restore(HWND window);
+    // Writes the window's place (the place it comes back to, when minimized
+    // or maximized) and `showDetails`, unless nothing changed since the
+    // start; a first run that kept the designed place writes nothing
+    // either. Nothing at all without a Restore first.
+    void Store(HWND window, bool showDetails) const;
+
+private:
+    bool restored_ = false;
+    Remembered remembered_;
+    RECT startPlace_{}; // where the window started when nothing was kept
+};
 
 } // namespace Settings

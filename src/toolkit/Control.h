@@ -58,6 +58,9 @@ public:
     // Draws what the control sizes itself (columns, indents, its text) in
     // the ratio given; the control keeps the design values it was given.
     virtual void Rescale(const Scale& scale);
+    // Whether the control's size comes from what it shows (a label's from
+    // its text), so that a layout only moves it.
+    virtual bool SizesItself() const { return false; }
 
     // A notification of the child, routed by its parent. Returns true when
     // handled, with the answer for the system in `result`.

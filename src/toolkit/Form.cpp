@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "toolkit/PopupMenu.h"
+#include "toolkit/WorkArea.h"
 
 #include <algorithm>
 
@@ -106,50 +107,91 @@ Scale Form::ScaleOf(const std::vector<base::UniqueFont>& fonts, int dpi) const
 
 void Form::SizeWindow(const Scale& scale, const RECT* place, SIZE extra)
 {
-    if (place) {
-        SetWindowPos(Handle(), nullptr, place->left, place->top, place->right - place->left,
-                     place->bottom - place->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return;
-    }
-    // The window keeps its place on the screen.
-    const int width = scale.Of(designBounds_.width) + extra.cx;
-    const int height = scale.Of(designBounds_.height) + extra.cy;
     RECT now{};
     GetWindowRect(Handle(), &now);
-    if (now.right - now.left != width || now.bottom - now.top != height)
-        SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window keeps its place on the screen, unless a place is given.
+    RECT wanted = place ? *place
+                        : RECT{now.left, now.top, now.left + scale.Of(designBounds_.width) + extra.cx,
+                               now.top + scale.Of(designBounds_.height) + extra.cy};
+    // A design larger than the screen at this DPI would put the caption,
+    // the close box or the controls out of reach.
+    wanted = FitIntoWorkArea(wanted);
+    if (!EqualRect(&wanted, &now))
+        SetWindowPos(Handle(), nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                     wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-SIZE Form::ExtraRoom() const
+SIZE Form::Room() const
 {
     // Maximized or minimized, the window's rectangle is not the one it
     // would have restored: the place it has now is what the controls fill.
     RECT now{};
     GetWindowRect(Handle(), &now);
-    const int width = now.right - now.left - scale_.Of(designBounds_.width);
-    const int height = now.bottom - now.top - scale_.Of(designBounds_.height);
-    return {width > 0 ? width : 0, height > 0 ? height : 0};
+    return {now.right - now.left - scale_.Of(designBounds_.width),
+            now.bottom - now.top - scale_.Of(designBounds_.height)};
+}
+
+SIZE Form::ExtraRoom() const
+{
+    const SIZE room = Room();
+    return {room.cx > 0 ? room.cx : 0, room.cy > 0 ? room.cy : 0};
+}
+
+void Form::Cascade(const std::vector<HWND>& others)
+{
+    RECT place{};
+    GetWindowRect(Handle(), &place);
+    POINT client{};
+    ClientToScreen(Handle(), &client);
+    const LONG step = std::max(client.y - place.top, LONG{1});
+    const RECT work = WorkAreaOf(place);
+    const auto taken = [&](const RECT& at) {
+        return std::any_of(others.begin(), others.end(), [&](HWND other) {
+            RECT r{};
+            return other != Handle() && GetWindowRect(other, &r) && r.left == at.left && r.top == at.top;
+        });
+    };
+    // As many steps as there are others find a free corner.
+    for (size_t tries = 0; tries <= others.size() && taken(place); ++tries) {
+        OffsetRect(&place, step, step);
+        if (place.right > work.right || place.bottom > work.bottom)
+            OffsetRect(&place, work.left - place.left, work.top - place.top);
+    }
+    SetWindowPos(Handle(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::ArrangeControls()
 {
     if (!Handle() || IsIconic(Handle()))
         return;
-    const SIZE extra = ExtraRoom();
-    const auto share = [](long room, int percent) { return static_cast<int>(room * percent / 100); };
+    // Larger than its design, each edge takes its share of the extra room;
+    // smaller (the design does not fit the screen at this DPI), the whole
+    // layout is drawn in proportion, so that no control goes out of the
+    // window or over another.
+    const SIZE room = Room();
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const SIZE designed{client.right - room.cx, client.bottom - room.cy};
+    const auto edge = [](int at, LONG now, LONG design, int percent) {
+        if (now >= design || design <= 0)
+            return at + static_cast<int>((now - design) * percent / 100);
+        return MulDiv(at, now, design);
+    };
+    const auto x = [&](int at, int percent) { return edge(at, client.right, designed.cx, percent); };
+    const auto y = [&](int at, int percent) { return edge(at, client.bottom, designed.cy, percent); };
     for (const Placement& placement : controls_) {
         const Bounds scaled = scale_.Of(placement.design);
         const Stretch& s = placement.stretch;
-        const int left = scaled.left + share(extra.cx, s.left);
-        const int top = scaled.top + share(extra.cy, s.top);
-        if (s.Moves()) {
+        const int left = x(scaled.left, s.left);
+        const int top = y(scaled.top, s.top);
+        if (s.Moves() && placement.control->SizesItself()) {
             // Its size is its own (a label fits its text): moved, not sized.
             SetWindowPos(placement.control->Handle(), nullptr, left, top, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             continue;
         }
-        const int right = scaled.left + scaled.width + share(extra.cx, s.right);
-        const int bottom = scaled.top + scaled.height + share(extra.cy, s.bottom);
+        const int right = x(scaled.left + scaled.width, s.right);
+        const int bottom = y(scaled.top + scaled.height, s.bottom);
         placement.control->Place({left, top, right - left, bottom - top});
     }
     // What moved is drawn anew where it is now, the lists' headers and the
@@ -391,10 +433,15 @@ LRESULT Form::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
             ArrangeControls();
         break;
     case WM_GETMINMAXINFO:
-        // Never smaller than the design at the present DPI.
+        // Never smaller than the design at the present DPI, unless the work
+        // area is: a user can always make the window fit the screen.
         if (Handle() && (GetWindowLongPtrW(wnd, GWL_STYLE) & WS_THICKFRAME)) {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            limits->ptMinTrackSize = {scale_.Of(designBounds_.width), scale_.Of(designBounds_.height)};
+            RECT now{};
+            GetWindowRect(wnd, &now);
+            const RECT work = WorkAreaOf(now);
+            limits->ptMinTrackSize = {std::min<LONG>(scale_.Of(designBounds_.width), work.right - work.left),
+                                      std::min<LONG>(scale_.Of(designBounds_.height), work.bottom - work.top)};
             return 0;
         }
         break;

@@ -8,12 +8,15 @@
 // Lifetime, in this written order:
 //   build:   window, fonts (for the DPI of the window's screen), controls in
 //            table order (the window and the controls scaled when the form's
-//            font comes out at another height than designed), tab order,
-//            then the creation handler, before the first show;
+//            font comes out at another height than designed, the window
+//            fitted into the work area of its screen), tab order, then the
+//            creation handler, before the first show;
 //   another DPI (WM_DPICHANGED, or ApplyDpi): new fonts, the whole layout
 //            scaled again from the design, then the old fonts freed;
 //   resized: the extra room beyond the design size (in the scale) shared
-//            out by each control's stretch; never smaller than the design;
+//            out by each control's stretch; never smaller than the design,
+//            unless the work area is: a screen too small for the design
+//            gets the whole layout in proportion;
 //   destroy: hide, the destruction handler (the window still exists), then
 //            the controls, then the window.
 
@@ -94,7 +97,8 @@ struct LayoutCommand {
 // What a control does when the form grows beyond its design size: how far
 // each of its edges follows the extra room, in percent of it (0: stays
 // with the left or top edge, 100: with the right or bottom edge). A control
-// whose left and right edges follow alike keeps its width, and so on.
+// whose left and right edges follow alike keeps its width, and so on. In a
+// form smaller than its design, every control shrinks in proportion.
 struct Stretch {
     int left = 0;
     int top = 0;
@@ -175,10 +179,17 @@ public:
     void Destroy();
 
     // Lays the form out for a screen of the given DPI, from its design: new
-    // fonts, the window's size (its place kept, or the place given) and every
-    // control; the old fonts are freed once no control uses them.
+    // fonts, the window's size (its place kept, or the place given, as far
+    // as the work area allows) and every control; the old fonts are freed
+    // once no control uses them.
     void ApplyDpi(int dpi, const RECT* place = nullptr);
     int Dpi() const noexcept { return dpi_; }
+
+    // Moves the window down and right by the height of its caption for as
+    // long as its top left corner is that of one of `others`: a new window
+    // of a kind opens beside the last one, not over it. Where a step would
+    // leave the work area, it starts again at the work area's top left.
+    void Cascade(const std::vector<HWND>& others);
 
     // `owner`: the window that owns the form's; null for the application's.
     template <class TForm>
@@ -196,9 +207,13 @@ private:
     base::UniqueFont CreateLayoutFont(const LayoutFont& font, int dpi) const;
     std::vector<base::UniqueFont> CreateFonts(int dpi) const;
     Scale ScaleOf(const std::vector<base::UniqueFont>& fonts, int dpi) const;
-    // The design size in the scale, with `extra` room (a window made larger).
+    // The design size in the scale, with `extra` room (a window made larger),
+    // or the place given; either fitted into the work area.
     void SizeWindow(const Scale& scale, const RECT* place, SIZE extra = {});
-    // How much larger than its design the window is now, in its scale.
+    // How much larger than its design the window is now, in its scale
+    // (negative where it is smaller).
+    SIZE Room() const;
+    // The room, none where the window is smaller than its design.
     SIZE ExtraRoom() const;
     // Places every control for the scale and the window's present size.
     void ArrangeControls();
@@ -350,6 +365,9 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
             },
             entry.field);
     }
+    // For the window's size, which the work area may have made smaller
+    // than the design.
+    ArrangeControls();
     ArrangeTabOrder();
 
     for (const MessageBinding<TForm>& binding : layout.messages)

@@ -19,6 +19,7 @@ public:
     void FitToText();
     // A label's size comes from its text in its font at any scale.
     void Rescale(const Scale&) override { FitToText(); }
+    bool SizesItself() const override { return true; }
 };
 
 } // namespace toolkit

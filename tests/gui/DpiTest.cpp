@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -137,7 +138,7 @@ TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
     std::vector<RECT> labelsAt96;
     for (const Placed& control : LayoutControls())
         labelsAt96.push_back(ClientPlace(control.handle));
-    const RECT start = WindowPlace(Form1->Handle());
+    RECT before = WindowPlace(Form1->Handle());
 
     for (const DpiCase& row : kDpis) {
         SCOPED_TRACE(std::to_string(row.dpi) + " DPI: " + row.shows);
@@ -150,9 +151,16 @@ TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
                 << what << ": " << actual << " for " << design << " in the design";
         };
 
+        // The window keeps its place, unless that would put part of it out
+        // of the work area: then it moves as little as brings it in.
         const RECT window = WindowPlace(Form1->Handle());
-        EXPECT_EQ(window.left, start.left) << "the window keeps its place";
-        EXPECT_EQ(window.top, start.top) << "the window keeps its place";
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(Form1->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        EXPECT_EQ(window.left, std::min(before.left, work.right - (window.right - window.left)));
+        EXPECT_EQ(window.top, std::min(before.top, work.bottom - (window.bottom - window.top)));
+        before = window;
         expectScaled(window.right - window.left, layout.bounds.width, "window width");
         expectScaled(window.bottom - window.top, layout.bounds.height, "window height");
 

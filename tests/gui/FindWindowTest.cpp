@@ -235,8 +235,8 @@ TEST_F(DesktopSearch, NextPreviousWrapNoMatchAndEscapeOnWine)
     Keys("F3");
     EXPECT_TRUE(desktop::WaitUntil([&] { return Selected() == buttonData; }));
 
-    // The tree's context menu by the menu key: "Find..." is the last entry but one.
-    Keys("shift+F10 Up Up Return");
+    // The tree's context menu by the menu key: "Find..." is the last entry but two.
+    Keys("shift+F10 Up Up Up Return");
     EXPECT_TRUE(desktop::WaitUntil([&] { return IsWindowVisible(find) != FALSE; }));
 }
 
@@ -260,8 +260,8 @@ TEST_F(DesktopSearch, NodesShowDetailsOnlyWhileAskedAndTheCopyStaysOnWine)
     const std::wstring copied = CopyOfSelected();
     ASSERT_FALSE(copied.empty());
 
-    // On: the last entry of the tree's context menu.
-    Keys("shift+F10 Up Return");
+    // On: the last entry of the tree's context menu but one (the "Window" submenu is last).
+    Keys("shift+F10 Up Up Return");
     ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(button.Get()) != buttonText; }));
     const std::wstring handleOf = Wide(fixture::Hex(Data(button.Get())));
     EXPECT_EQ(textOf(button.Get()), L"Button  \"FindTarget button\" #4321 " + handleOf);
@@ -277,7 +277,7 @@ TEST_F(DesktopSearch, NodesShowDetailsOnlyWhileAskedAndTheCopyStaysOnWine)
     EXPECT_EQ(textOf(button.Get()), L"(no node)");
 
     // Off: the nodes read as before.
-    Keys("shift+F10 Up Return");
+    Keys("shift+F10 Up Up Return");
     ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(top.Get()) == topText; }));
 }
 

@@ -140,6 +140,20 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
         ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
     }
 
+    // Each opened below and right of the one before it, not over it.
+    std::vector<RECT> places;
+    for (const auto& c : cases) {
+        const std::vector<HWND> found = PropertiesOf(c.window);
+        ASSERT_EQ(found.size(), 1u);
+        places.push_back({});
+        GetWindowRect(found.front(), &places.back());
+    }
+    for (size_t i = 1; i < places.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_GT(places[i].left, places[i - 1].left);
+        EXPECT_EQ(places[i].top - places[i - 1].top, places[i].left - places[i - 1].left);
+    }
+
     // Asked again for the same window: the one window comes to the front.
     const std::vector<HWND> before = PropertiesOf(child);
     ASSERT_EQ(before.size(), 1u);

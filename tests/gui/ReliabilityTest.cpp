@@ -1,7 +1,7 @@
 // The program stays usable whatever the windows it inspects do: hang, vanish
 // or come in greater numbers than a list holds.
 
-#include "core/WindowTree.h"
+#include "core/WindowText.h"
 #include "support/Desktop.h"
 #include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"

@@ -3,7 +3,9 @@
 
 #include "gui/Settings.h"
 #include "support/Desktop.h"
+#include "support/EndToEnd.h"
 #include "support/RemoteControls.h"
+#include "toolkit/WorkArea.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,11 @@ TEST_F(Remembered, PlaceAndDetailsComeBackAtTheNextStartOnWine)
         // "Show details in nodes" from the tree's context menu.
         RECT tree = PlaceOf(controls.tree);
         desktop::Click(tree.left + 40, tree.bottom - 20);
-        desktop::RunUnix("/usr/bin/xdotool key shift+F10 Up Return");
+        // Its next-to-last entry, once the menu shows (the "Window" submenu is last).
+        desktop::RunUnix("/usr/bin/xdotool key shift+F10");
+        ASSERT_TRUE(desktop::WaitUntil(
+            [&] { return !endtoend::ShownWindowsOfClass(program.Id(), L"#32768").empty(); }));
+        desktop::RunUnix("/usr/bin/xdotool key Up Up Return");
         desktop::RunUnix("/usr/bin/xdotool key F5");
         ASSERT_TRUE(desktop::WaitUntil([&] {
             const std::vector<remote::Node> nodes = remote::ReadTree(controls.tree);
@@ -100,21 +106,38 @@ TEST_F(Remembered, PlaceAndDetailsComeBackAtTheNextStartOnWine)
     })) << "the nodes show their details";
 }
 
-TEST_F(Remembered, APlaceOffEveryScreenIsNotUsedOnWine)
+TEST_F(Remembered, APlaceOffEveryScreenOrTooLargeForItIsNotKeptAsItIsOnWine)
 {
-    Write(L"Left", 20000);
-    Write(L"Top", 20000);
-    Write(L"Width", 700);
-    Write(L"Height", 500);
-    desktop::Program program;
-    const RECT place = PlaceOf(program.MainWindow());
-    EXPECT_EQ(place.left, 192);
-    EXPECT_EQ(place.top, 107);
-    EXPECT_EQ(place.right - place.left, 610);
-    EXPECT_EQ(place.bottom - place.top, 421);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const POINT origin{0, 0};
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT work = monitor.rcWork;
+    const struct {
+        const char* what;
+        RECT kept; // left, top, width, height
+        RECT expected;
+    } cases[] = {
+        {"off every screen: the designed place", {20000, 20000, 700, 500}, {192, 107, 192 + 610, 107 + 421}},
+        {"larger than the screen: the work area", {0, 0, 5000, 4000}, work},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(L"Left", c.kept.left);
+        Write(L"Top", c.kept.top);
+        Write(L"Width", c.kept.right);
+        Write(L"Height", c.kept.bottom);
+        desktop::Program program;
+        const RECT place = PlaceOf(program.MainWindow());
+        EXPECT_EQ(place.left, c.expected.left);
+        EXPECT_EQ(place.top, c.expected.top);
+        EXPECT_EQ(place.right, c.expected.right);
+        EXPECT_EQ(place.bottom, c.expected.bottom);
+        Close(program);
+    }
 }
 
-TEST(RememberedPlace, AWindowTooBigOrPartlyOffTheScreenIsMovedOntoItsWorkAreaOnWine)
+TEST(RememberedPlace, AWindowTooBigOrPartlyOffTheScreenIsFittedIntoItsWorkAreaOnWine)
 {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -126,25 +149,26 @@ TEST(RememberedPlace, AWindowTooBigOrPartlyOffTheScreenIsMovedOntoItsWorkAreaOnW
     const struct {
         const char* what;
         RECT place;
-        POINT expected; // the top left corner after
+        RECT expected;
     } cases[] = {
         {"inside: kept", {work.left + 10, work.top + 20, work.left + 110, work.top + 120},
-         {work.left + 10, work.top + 20}},
+         {work.left + 10, work.top + 20, work.left + 110, work.top + 120}},
         {"past the right and bottom edges: moved back",
          {work.right - 50, work.bottom - 40, work.right + 50, work.bottom + 60},
-         {work.right - 100, work.bottom - 100}},
-        {"bigger than the work area (200 % on a small screen): its corner on it",
+         {work.right - 100, work.bottom - 100, work.right, work.bottom}},
+        {"wider than the work area (200 % on a small screen): as wide as it, on it",
+         {work.left + 192 * 2, work.top + 10, work.left + 192 * 2 + workWidth + 200, work.top + 110},
+         {work.left, work.top + 10, work.right, work.top + 110}},
+        {"larger than the work area both ways: the work area",
          {work.left + 192 * 2, work.top + 107 * 2, work.left + 192 * 2 + workWidth + 200,
           work.top + 107 * 2 + workHeight + 100},
-         {work.left, work.top}},
+         work},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const RECT moved = Settings::IntoWorkArea(c.place);
-        EXPECT_EQ(moved.left, c.expected.x);
-        EXPECT_EQ(moved.top, c.expected.y);
-        EXPECT_EQ(moved.right - moved.left, c.place.right - c.place.left);
-        EXPECT_EQ(moved.bottom - moved.top, c.place.bottom - c.place.top);
+        const RECT fitted = toolkit::FitIntoWorkArea(c.place);
+        EXPECT_TRUE(EqualRect(&fitted, &c.expected))
+            << fitted.left << "," << fitted.top << "-" << fitted.right << "," << fitted.bottom;
     }
     const RECT off{20000, 20000, 20700, 20500};
     EXPECT_FALSE(Settings::OnAScreen(off));

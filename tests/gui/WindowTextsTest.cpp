@@ -5,7 +5,7 @@
 #include "base/Text.h"
 #include "core/Outline.h"
 #include "core/FactTable.h"
-#include "core/WindowTree.h"
+#include "core/WindowText.h"
 #include "dump/Dump.h"
 #include "gui/CopyText.h"
 #include "support/Desktop.h"

@@ -1,0 +1,135 @@
+// Each window of the program on a screen too small for its design at the
+// DPI, in the test's own process: laid out for the DPI as WM_DPICHANGED or
+// the first build lays it out, it lies in the work area of its screen, its
+// controls in its client area, and a resizable one can be made as small as
+// that work area.
+
+#include "gui/FindForm.h"
+#include "gui/LogForm.h"
+#include "gui/PropertiesForm.h"
+#include "support/FormFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using fixture::ClientPlace;
+using fixture::MainForm;
+
+namespace {
+
+RECT PlaceOf(HWND wnd)
+{
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    return r;
+}
+
+RECT WorkArea(HWND wnd)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+std::string Text(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+void ExpectInside(const RECT& inner, const RECT& outer, const std::string& what)
+{
+    EXPECT_TRUE(inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                inner.bottom <= outer.bottom)
+        << what << " at " << Text(inner) << ", out of " << Text(outer);
+}
+
+BOOL CALLBACK CollectChild(HWND wnd, LPARAM param)
+{
+    auto* children = reinterpret_cast<std::vector<HWND>*>(param);
+    if (GetParent(wnd) == GetAncestor(wnd, GA_ROOT) && (GetWindowLongPtrW(wnd, GWL_STYLE) & WS_VISIBLE))
+        children->push_back(wnd);
+    return TRUE;
+}
+
+// The window in its work area, each of its controls (but hidden ones) in its
+// client area.
+void ExpectFits(HWND form, const std::string& when)
+{
+    SCOPED_TRACE(when);
+    ExpectInside(PlaceOf(form), WorkArea(form), "the window");
+    RECT client{};
+    GetClientRect(form, &client);
+    std::vector<HWND> children;
+    EnumChildWindows(form, CollectChild, reinterpret_cast<LPARAM>(&children));
+    EXPECT_FALSE(children.empty());
+    for (HWND child : children) {
+        wchar_t className[64] = {};
+        GetClassNameW(child, className, 64);
+        ExpectInside(ClientPlace(child), client, "a " + std::string(className, className + wcslen(className)));
+    }
+}
+
+// The form made in the test, owned by the application as the program owns it.
+template <class TForm>
+toolkit::Form* Create()
+{
+    TForm* form = nullptr;
+    toolkit::Application::Instance().CreateForm(form, Form1->Handle());
+    return form;
+}
+
+toolkit::Form* Main()
+{
+    return Form1;
+}
+
+struct FitCase {
+    const char* what;
+    toolkit::Form* (*form)(); // the main window, or one made beside it
+    int dpi;
+};
+
+const FitCase kForms[] = {
+    {"the main window at 200 %: from its place, it would run off the screen's right edge",
+     Main, 192},
+    {"the main window at 300 %: its design is larger than the screen", Main, 288},
+    {"a properties window at 200 %: taller than the screen", Create<TPropertiesForm>, 192},
+    {"the log window at 200 %: wider than the screen", Create<TLogForm>, 192},
+    {"the find window at 400 %: wider than the screen, and not resizable", Create<TFindForm>, 384},
+};
+
+} // namespace
+
+TEST_F(MainForm, EveryWindowFitsTheWorkAreaAtAnyDpiOnWine)
+{
+    for (const FitCase& row : kForms) {
+        SCOPED_TRACE(row.what);
+        toolkit::Form* self = row.form();
+        const HWND form = self->Handle();
+        self->ApplyDpi(row.dpi);
+        ExpectFits(form, "laid out for the DPI");
+
+        const RECT work = WorkArea(form);
+        if (GetWindowLongPtrW(form, GWL_STYLE) & WS_THICKFRAME) {
+            // As small as the user may make it: no larger than the work area.
+            SetWindowPos(form, nullptr, work.left, work.top, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE);
+            const RECT least = PlaceOf(form);
+            EXPECT_LE(least.right - least.left, work.right - work.left);
+            EXPECT_LE(least.bottom - least.top, work.bottom - work.top);
+            ExpectFits(form, "made as small as it goes");
+        }
+        // Moved to a screen of this DPI, at the place the system suggests,
+        // twice the screen's size: the work area.
+        const RECT suggested{work.left + 100, work.top + 100, work.left + 100 + 2 * (work.right - work.left),
+                             work.top + 100 + 2 * (work.bottom - work.top)};
+        SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi), reinterpret_cast<LPARAM>(&suggested));
+        const RECT moved = PlaceOf(form);
+        EXPECT_TRUE(EqualRect(&moved, &work)) << Text(moved);
+        ExpectFits(form, "moved to a screen of the DPI");
+        self->ApplyDpi(96);
+    }
+}
