@@ -189,7 +189,14 @@ struct State {
 
 // Whether the window already is as `action` would make it: nothing will
 // land, and nothing is waited for.
-bool AlreadySo(const Action& action, const State& state, HWND wnd)
+// The window's rectangle as a move gives it: a child's in its parent's
+// client area, a top-level window's on the screen.
+const RECT& PlaceOf(const WindowFacts::Facts& facts)
+{
+    return facts.child ? facts.rectInParent : facts.rect;
+}
+
+bool AlreadySo(const Action& action, const State& state, const WindowFacts::Facts& before)
 {
     switch (action.verb) {
     case Verb::Front:
@@ -210,9 +217,8 @@ bool AlreadySo(const Action& action, const State& state, HWND wnd)
     case Verb::NoTopmost:
         return ((state.exStyle & WS_EX_TOPMOST) != 0) == (action.verb == Verb::Topmost);
     case Verb::Move: {
-        RECT place = state.rect;
-        if (GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD)
-            MapWindowPoints(nullptr, GetAncestor(wnd, GA_PARENT), reinterpret_cast<POINT*>(&place), 2);
+        // Where a move puts it, as read before: a child's in its parent.
+        const RECT& place = PlaceOf(before);
         return place.left == action.place.x && place.top == action.place.y &&
                (!action.size ||
                 (place.right - place.left == action.size->cx && place.bottom - place.top == action.size->cy));
@@ -274,7 +280,7 @@ std::optional<Action> UndoOf(Verb verb, const WindowFacts::Facts& before)
         undo.text = before.text;
         break;
     case Verb::Move: {
-        const RECT& r = before.child ? before.rectInParent : before.rect;
+        const RECT& r = PlaceOf(before);
         undo.verb = Verb::Move;
         undo.place = {r.left, r.top};
         undo.size = SIZE{r.right - r.left, r.bottom - r.top};
@@ -603,7 +609,7 @@ Outcome Apply(HWND wnd, const Action& action)
 
     // The asynchronous forms land when the program takes them: waited for
     // within the bound, looking only at what the window manager keeps.
-    if (Asynchronous(action.verb) && !AlreadySo(action, stateBefore, wnd)) {
+    if (Asynchronous(action.verb) && !AlreadySo(action, stateBefore, before)) {
         const ULONGLONG start = GetTickCount64();
         while (State::Of(wnd) == stateBefore && GetTickCount64() - start < kBoundMs)
             Sleep(5);
