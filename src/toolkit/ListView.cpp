@@ -11,9 +11,9 @@ namespace toolkit {
 
 ListView::ListView(HWND parent, const Bounds& bounds)
 {
-    CreateChild(parent, WC_LISTVIEWW,
-                WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_EDITLABELS |
-                    LVS_SHAREIMAGELISTS,
+    // No LVS_EDITLABELS: a row's caption names what was read, and a list
+    // shows nothing the user typed over it.
+    CreateChild(parent, WC_LISTVIEWW, WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
                 WS_EX_CLIENTEDGE, bounds);
 }
 

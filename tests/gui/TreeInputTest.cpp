@@ -1,6 +1,6 @@
-// What the tree does with the user's own clicks and keys, end to end: the
-// real program and the fixture program, each a process of its own; real
-// clicks and key presses through the X server.
+// What the tree and the lists do with the user's own clicks and keys, end
+// to end: the real program and the fixture program, each a process of its
+// own; real clicks and key presses through the X server.
 
 #include "support/Desktop.h"
 #include "support/EndToEnd.h"
@@ -70,6 +70,38 @@ TEST_F(TreeInput, LabelsCannotBeEditedByASecondClickOrF2OnWine)
         const remote::Node after = NodeOf(grandchild);
         EXPECT_EQ(after.text, picked.text);
         EXPECT_EQ(Selected(), Data(grandchild));
+    }
+}
+
+// A row's caption is the name of what was read: in either list, a second
+// click on the selected row and F2 open no edit box, and what is typed then
+// renames nothing.
+TEST_F(TreeInput, ListRowsCannotBeEditedByASecondClickOrF2OnWine)
+{
+    HWND child = ChildByText(root, L"child");
+    ASSERT_TRUE(child);
+    PickOver(child, 0, 0);
+    for (HWND list : {controls.classList, controls.windowList}) {
+        const auto rows = remote::ReadRows(list);
+        ASSERT_FALSE(rows.empty());
+        const RECT cell = remote::RowRect(list, 0);
+        ASSERT_LT(cell.left, cell.right);
+        const POINT at = Middle(cell);
+        desktop::Click(at.x, at.y); // selects the row
+        Sleep(GetDoubleClickTime() * 2);
+        for (const char* way : {"a second click on the selected row", "F2"}) {
+            SCOPED_TRACE(way);
+            if (way[0] == 'F')
+                Keys("F2");
+            else
+                desktop::Click(at.x, at.y);
+            // The control opens its editor once a double click can no longer come.
+            Sleep(GetDoubleClickTime() * 2);
+            EXPECT_FALSE(SendMessageW(list, LVM_GETEDITCONTROL, 0, 0));
+            EXPECT_FALSE(FindWindowExW(list, nullptr, L"Edit", nullptr));
+            Keys("x Return");
+            EXPECT_EQ(remote::ReadRows(list), rows);
+        }
     }
 }
 

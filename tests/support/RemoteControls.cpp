@@ -127,6 +127,19 @@ RECT NodeRect(HWND tree, HTREEITEM item)
     return place;
 }
 
+RECT RowRect(HWND list, int row)
+{
+    Block block(list, sizeof(RECT));
+    RECT place{LVIR_LABEL, 0, 0, 0}; // the request names the part in the rectangle's left
+    block.Write(0, &place, sizeof place);
+    if (SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.At<RECT>(0))))
+        block.Read(0, &place, sizeof place);
+    else
+        place = {};
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
 std::vector<std::uintptr_t> DataOf(const std::vector<Node>& nodes)
 {
     std::vector<std::uintptr_t> data;

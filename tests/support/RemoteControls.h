@@ -41,6 +41,8 @@ std::wstring ClassOf(HWND wnd);
 
 // Where a node's text shows, in screen coordinates.
 RECT NodeRect(HWND tree, HTREEITEM item);
+// Where a row's first cell shows, in screen coordinates.
+RECT RowRect(HWND list, int row);
 
 // The node whose data is `data`, the selected node: null when there is none.
 const Node* FindNode(const std::vector<Node>& nodes, std::uintptr_t data);
