@@ -46,7 +46,7 @@ const char* GroupName(Group group)
         return "Class";
     case Group::Process:
         return "Process";
-    case Group::Properties:
+    case Group::Props:
         return "Properties";
     }
     return "";
@@ -216,10 +216,10 @@ const Fact kFacts[] = {
          return value;
      }},
 
-    {G::Properties, L"", "properties", K::Properties, For::All, false, 200,
+    {G::Props, L"", "properties", K::Props, For::All, false, 200,
      [](const Facts& f) {
          Value value;
-         value.properties = &f.properties;
+         value.props = &f.props;
          return value;
      }},
 };
@@ -259,7 +259,7 @@ std::wstring Written(Kind kind, const Value& value)
         return value.known ? Ascii(DpiAwarenessName(value.awareness)) : Own(texts::NotKnownHere);
     case Kind::MenuName:
         return !value.text ? Own(texts::InAnotherProcess) : value.text->empty() ? Own(texts::NoWindow) : *value.text;
-    case Kind::Properties:
+    case Kind::Props:
         break;
     }
     return {};
@@ -296,26 +296,26 @@ bool Applies(const Fact& fact, const Facts& facts)
     return true;
 }
 
-std::vector<Row> Rows(const Facts& facts)
+std::vector<Line> Lines(const Facts& facts)
 {
-    std::vector<Row> rows;
+    std::vector<Line> lines;
     if (!facts.exists) {
-        rows.push_back({Group::General, L"Handle", Window(facts.window)});
-        rows.push_back({Group::General, L"Window", Own(texts::TipWindowGone)});
-        return rows;
+        lines.push_back({Group::General, L"Handle", Window(facts.window)});
+        lines.push_back({Group::General, L"Window", Own(texts::TipWindowGone)});
+        return lines;
     }
     for (const Fact& fact : kFacts) {
         if (!Applies(fact, facts))
             continue;
         const Value value = fact.read(facts);
-        if (fact.kind == Kind::Properties) {
-            for (const Property& property : *value.properties)
-                rows.push_back({fact.group, property.name, Hex(property.value)});
+        if (fact.kind == Kind::Props) {
+            for (const WindowProp& prop : *value.props)
+                lines.push_back({fact.group, prop.name, Hex(prop.value)});
             continue;
         }
-        rows.push_back({fact.group, fact.label, Written(fact.kind, value)});
+        lines.push_back({fact.group, fact.label, Written(fact.kind, value)});
     }
-    return rows;
+    return lines;
 }
 
 std::wstring Tip(HWND wnd)

@@ -18,7 +18,7 @@
 
 namespace WindowFacts {
 
-enum class Group { General, Rectangles, Styles, Class, Process, Properties };
+enum class Group { General, Rectangles, Styles, Class, Process, Props };
 const char* GroupName(Group group);
 
 // What a fact's value is; each presenter writes each kind one way.
@@ -36,7 +36,7 @@ enum class Kind {
     Dpi,        // a number, or that it cannot be told here; JSON: a number or null
     Awareness,  // a name, or that it cannot be told here; JSON: a string or null
     MenuName,   // a name, "#id", "(none)", or that it lies in another program; JSON: a string ("" for none) or null
-    Properties, // one row each, its name as the label; JSON: [{"name": ..., "value": ...}]
+    Props,      // one line each, its name as the label; JSON: [{"name": ..., "value": ...}]
 };
 
 // Which windows a fact is told of.
@@ -53,12 +53,12 @@ struct Value {
     bool known = true;                          // Dpi, Awareness: false when the system cannot tell
     DpiAwareness awareness = DpiAwareness::Unknown;
     const std::vector<std::string>* names = nullptr; // Style
-    const std::vector<Property>* properties = nullptr; // Properties
+    const std::vector<WindowProp>* props = nullptr; // Props
 };
 
 struct Fact {
     Group group;
-    const wchar_t* label; // empty for Properties: each property's name is its label
+    const wchar_t* label; // empty for Props: each prop's name is its label
     const char* jsonKey;
     Kind kind;
     For applies;
@@ -77,7 +77,7 @@ bool Applies(const Fact& fact, const Facts& facts);
 // The fact whose JSON key is `jsonKey`; null for none.
 const Fact* FindFact(std::string_view jsonKey);
 
-// A value as the rows write it (Properties excepted: one row each).
+// A value as the lines write it (Props excepted: one line each).
 std::wstring Written(Kind kind, const Value& value);
 std::wstring Written(const Fact& fact, const Facts& facts);
 
@@ -85,16 +85,16 @@ std::wstring Written(const Fact& fact, const Facts& facts);
 // "per-monitor", "per-monitor-v2", "unaware-gdi-scaled"; empty for Unknown.
 const char* DpiAwarenessName(DpiAwareness awareness);
 
-// The facts as rows, in groups, as the properties window and the text
+// The facts as lines, in groups, as the properties window and the text
 // dump show them: a label and a value, whole (a window text keeps its line
-// ends; each presenter shows them its own way). A window property's label
-// is its name. A window that is gone: its handle, and a row that says so.
-struct Row {
+// ends; each presenter shows them its own way). A window prop's label is
+// its name. A window that is gone: its handle, and a line that says so.
+struct Line {
     Group group;
     std::wstring label;
     std::wstring value;
 };
-std::vector<Row> Rows(const Facts& facts);
+std::vector<Line> Lines(const Facts& facts);
 
 // The JSON keys of the facts that a node's tip tells, in its order.
 inline constexpr const char* kTipFacts[] = {"windowText", "handle", "rect", "processId", "processImage", "threadId"};

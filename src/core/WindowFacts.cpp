@@ -94,15 +94,15 @@ DpiAwareness AwarenessOf(HWND wnd)
     }
 }
 
-BOOL CALLBACK CollectProperty(HWND, LPWSTR name, HANDLE data, ULONG_PTR list)
+BOOL CALLBACK CollectProp(HWND, LPWSTR name, HANDLE data, ULONG_PTR list)
 {
-    Property property;
+    WindowProp prop;
     if (IS_INTRESOURCE(name))
-        property.name = L"#" + std::to_wstring(reinterpret_cast<std::uintptr_t>(name));
+        prop.name = L"#" + std::to_wstring(reinterpret_cast<std::uintptr_t>(name));
     else
-        property.name = name;
-    property.value = reinterpret_cast<std::uintptr_t>(data);
-    reinterpret_cast<std::vector<Property>*>(list)->push_back(std::move(property));
+        prop.name = name;
+    prop.value = reinterpret_cast<std::uintptr_t>(data);
+    reinterpret_cast<std::vector<WindowProp>*>(list)->push_back(std::move(prop));
     return TRUE;
 }
 
@@ -256,7 +256,7 @@ Facts Gather(HWND wnd, ProcessImages& images)
     }
     facts.dpiAwareness = AwarenessOf(wnd);
 
-    EnumPropsExW(wnd, CollectProperty, reinterpret_cast<LPARAM>(&facts.properties));
+    EnumPropsExW(wnd, CollectProp, reinterpret_cast<LPARAM>(&facts.props));
 
     facts.classAtom = static_cast<ATOM>(GetClassWord(wnd, GCW_ATOM));
     facts.menuName = MenuNameOf(wnd, facts.processId, facts.classAtom);

@@ -1,7 +1,7 @@
 #pragma once
 // What there is to know about one window beyond its property rows: where it
 // is, its state, its styles by name, its relations, its process and thread,
-// its DPI, its window properties and its class. Gathered by one routine,
+// its DPI, its window props and its class. Gathered by one routine,
 // Gather, and handed on as data: the node tips, the properties window and
 // the command line's details all present these facts through one table
 // (FactTable.h), so that they never disagree. Like the other queries, nothing here raises an error of its
@@ -50,9 +50,9 @@ private:
 
 enum class DpiAwareness { Unknown, Unaware, System, PerMonitor, PerMonitorV2, UnawareGdiScaled };
 
-// A window property (SetProp): its name, or "#<atom>" for an atom that has
+// A window's prop (SetProp): its name, or "#<atom>" for an atom that has
 // no name, and its value.
-struct Property {
+struct WindowProp {
     std::wstring name;
     std::uintptr_t value = 0;
 };
@@ -101,7 +101,7 @@ struct Facts {
     std::optional<UINT> dpi;  // empty: the system cannot tell
     DpiAwareness dpiAwareness = DpiAwareness::Unknown;
 
-    std::vector<Property> properties;
+    std::vector<WindowProp> props;
 
     ATOM classAtom = 0;
     // The class's menu name: the name, "#<id>" for a resource number, empty

@@ -93,11 +93,11 @@ private:
     {
         std::string lines;
         const std::string indent(2 * static_cast<size_t>(node.depth) + 4, ' ');
-        for (const WindowFacts::Row& row : WindowFacts::Rows(WindowFacts::Gather(node.window, images_))) {
+        for (const WindowFacts::Line& row : WindowFacts::Lines(WindowFacts::Gather(node.window, images_))) {
             lines += indent;
             // A window property's name is the other program's: it is told
             // apart from the labels.
-            if (row.group == WindowFacts::Group::Properties)
+            if (row.group == WindowFacts::Group::Props)
                 lines += "Property ";
             // One line each, escaped as the rows are.
             lines += Utf8(Outline::Escape(row.label));
@@ -254,13 +254,13 @@ private:
             return value.known ? std::to_string(value.number) : "null";
         case Kind::Awareness:
             return value.known ? String(std::string_view(WindowFacts::DpiAwarenessName(value.awareness))) : "null";
-        case Kind::Properties: {
+        case Kind::Props: {
             std::string list = "[";
-            for (const WindowFacts::Property& property : *value.properties) {
+            for (const WindowFacts::WindowProp& prop : *value.props) {
                 if (list.size() > 1)
                     list += ", ";
-                list += "{\"name\": " + String(property.name) +
-                        ", \"value\": " + std::to_string(static_cast<unsigned long long>(property.value)) + "}";
+                list += "{\"name\": " + String(prop.name) +
+                        ", \"value\": " + std::to_string(static_cast<unsigned long long>(prop.value)) + "}";
             }
             return list + "]";
         }

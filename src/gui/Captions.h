@@ -17,7 +17,8 @@ inline constexpr std::string_view ClassInfoLabel = "\x83" "N" "\x83\x89" "\x83" 
 // "ウィンドウ情報"
 inline constexpr std::string_view WindowInfoLabel =
     "\x83" "E" "\x83" "B" "\x83\x93" "\x83" "h" "\x83" "E" "\x8F\xEE" "\x95\xF1";
-inline constexpr std::string_view Label3Caption = "Label3";
+// What the window count shows before "EnumMostTop" first counts.
+inline constexpr std::string_view WindowCountLabel = "Label3";
 inline constexpr std::string_view AtCursor = "At Cursor";
 inline constexpr std::string_view EnumMostTop = "EnumMostTop";
 // " 項   目" and " 内   容": a blank, a double-byte character, three blanks,

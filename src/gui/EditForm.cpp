@@ -5,7 +5,7 @@
 #include "core/WindowActions.h"
 #include "core/WindowTree.h"
 #include "gui/Captions.h"
-#include "gui/PropertyList.h"
+#include "gui/InfoList.h"
 #include "gui/WindowCommands.h"
 
 #include <optional>
@@ -73,8 +73,8 @@ void TWindowEditForm::FormCreate(toolkit::Object*)
     BitList->SetReportView();
     BitList->SetFullRowSelect();
     BitList->SetCheckBoxes();
-    PropertyList::AddColumn(*BitList, OwnText(texts::EditBitHeader), 220);
-    PropertyList::AddColumn(*BitList, OwnText(texts::EditOfHeader), 150);
+    InfoList::AddColumn(*BitList, OwnText(texts::EditBitHeader), 220);
+    InfoList::AddColumn(*BitList, OwnText(texts::EditOfHeader), 150);
 }
 
 void TWindowEditForm::EditWindow(HWND wnd)

@@ -23,21 +23,22 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
         nullptr,
         {
             //       control                left  top width height  resize  caption  tab font event
-            Control{&TFindForm::Label1, {8, 13, 60, 12}, {}, texts::FindWhatLabel, -1, 0},
-            Control{&TFindForm::Edit1, {72, 8, 200, 22}, {}, {}, 0, 0, {}, 0,
+            Control{&TFindForm::FindWhatLabel, {8, 13, 60, 12}, {}, texts::FindWhatLabel, -1, 0},
+            Control{&TFindForm::QueryEdit, {72, 8, 200, 22}, {}, {}, 0, 0, {}, 0,
                     {
                         //     key           handler                          key works
                         Command{{}, Key(VK_RETURN), &TFindForm::FindNextClick, InForm},
                         Command{{}, Key(VK_F3), &TFindForm::FindNextClick, InForm},
                         Command{{}, ShiftKey(VK_F3), &TFindForm::FindPreviousClick, InForm},
-                        Command{{}, Key(VK_ESCAPE), &TFindForm::CloseClick, InForm},
+                        Command{{}, Key(VK_ESCAPE), &TFindForm::StopOrClose, InForm},
                     }},
-            Control{&TFindForm::Button1, {282, 7, 84, 25}, {}, texts::FindNextButton, 1, 0, &TFindForm::FindNextClick},
-            Control{&TFindForm::Button2, {282, 38, 84, 25}, {}, texts::FindPreviousButton, 2, 0,
+            Control{&TFindForm::FindNextButton, {282, 7, 84, 25}, {}, texts::FindNextButton, 1, 0,
+                    &TFindForm::FindNextClick},
+            Control{&TFindForm::FindPreviousButton, {282, 38, 84, 25}, {}, texts::FindPreviousButton, 2, 0,
                     &TFindForm::FindPreviousClick},
-            Control{&TFindForm::Label2, {8, 44, 264, 12}, {}, texts::FindStatusEmpty, -1, 0},
+            Control{&TFindForm::OutcomeLabel, {8, 44, 264, 12}, {}, texts::FindStatusEmpty, -1, 0},
             // In the outcome's place while a search runs.
-            Control{&TFindForm::Label3, {8, 44, 264, 12}, {}, texts::FindSearching, -1, 0},
+            Control{&TFindForm::SearchingLabel, {8, 44, 264, 12}, {}, texts::FindSearching, -1, 0},
         },
         {{WM_CLOSE, &TFindForm::WMClose}},
     };
@@ -46,7 +47,7 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
 
 void TFindForm::FormCreate(toolkit::Object*)
 {
-    ShowWindow(Label3->Handle(), SW_HIDE);
+    ShowWindow(SearchingLabel->Handle(), SW_HIDE);
 }
 
 void TFindForm::FindNextClick(toolkit::Object*)
@@ -62,7 +63,7 @@ void TFindForm::FindPreviousClick(toolkit::Object*)
 }
 
 // Escape: the search under way stopped; with none, the window closed.
-void TFindForm::CloseClick(toolkit::Object*)
+void TFindForm::StopOrClose(toolkit::Object*)
 {
     if (FSearching && OnStop)
         OnStop();
@@ -83,26 +84,26 @@ void TFindForm::Open()
     ShowWindow(Handle(), SW_SHOW);
     SetForegroundWindow(Handle());
     SetActiveWindow(Handle());
-    FocusControl(*Edit1);
-    Edit1->SelectAll();
+    FocusControl(*QueryEdit);
+    QueryEdit->SelectAll();
 }
 
 std::wstring TFindForm::Query() const
 {
-    return Edit1->Text();
+    return QueryEdit->Text();
 }
 
 void TFindForm::ShowSearching()
 {
     FSearching = true;
-    ShowWindow(Label2->Handle(), SW_HIDE);
-    ShowWindow(Label3->Handle(), SW_SHOW);
+    ShowWindow(OutcomeLabel->Handle(), SW_HIDE);
+    ShowWindow(SearchingLabel->Handle(), SW_SHOW);
 }
 
 void TFindForm::ShowOutcome(std::string_view ownText)
 {
     FSearching = false;
-    Label2->SetCaption(base::OwnText(ownText));
-    ShowWindow(Label3->Handle(), SW_HIDE);
-    ShowWindow(Label2->Handle(), SW_SHOW);
+    OutcomeLabel->SetCaption(base::OwnText(ownText));
+    ShowWindow(SearchingLabel->Handle(), SW_HIDE);
+    ShowWindow(OutcomeLabel->Handle(), SW_SHOW);
 }

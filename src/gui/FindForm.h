@@ -15,18 +15,18 @@
 
 class TFindForm : public toolkit::Form {
 public:
-    toolkit::Label* Label1 = nullptr;
-    toolkit::Edit* Edit1 = nullptr;
-    toolkit::Button* Button1 = nullptr;
-    toolkit::Button* Button2 = nullptr;
-    toolkit::Label* Label2 = nullptr;
-    toolkit::Label* Label3 = nullptr;
+    toolkit::Label* FindWhatLabel = nullptr;
+    toolkit::Edit* QueryEdit = nullptr;
+    toolkit::Button* FindNextButton = nullptr;
+    toolkit::Button* FindPreviousButton = nullptr;
+    toolkit::Label* OutcomeLabel = nullptr;
+    toolkit::Label* SearchingLabel = nullptr;
 
     void FormCreate(toolkit::Object* Sender);
 
     void FindNextClick(toolkit::Object* Sender);
     void FindPreviousClick(toolkit::Object* Sender);
-    void CloseClick(toolkit::Object* Sender);
+    void StopOrClose(toolkit::Object* Sender);
     void WMClose(toolkit::Message& Msg);
 
     static const toolkit::FormLayout<TFindForm>& Layout();

@@ -45,21 +45,21 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
         &TLogForm::FormDestroy,
         {
             //       control                left top width height  on a resize   caption  tab font event
-            Control{&TLogForm::CheckBox1, {8, 10, 80, 20}, {}, texts::LogChildren, 0, 0, &TLogForm::CheckBox1Click},
-            Control{&TLogForm::Button1, {92, 7, 75, 25}, {}, texts::LogPause, 1, 0, &TLogForm::Button1Click},
-            Control{&TLogForm::Button2, {172, 7, 75, 25}, {}, texts::LogClear, 2, 0, &TLogForm::Button2Click},
-            Control{&TLogForm::Button3, {252, 7, 75, 25}, {}, texts::LogSave, 3, 0, &TLogForm::Button3Click},
-            Control{&TLogForm::Label1, {338, 13, 36, 12}, {}, texts::LogFilter, -1, 0},
-            Control{&TLogForm::Edit1, {376, 9, 220, 21}, {}, {}, 4, 0, &TLogForm::Edit1Change},
-            Control{&TLogForm::Label2, {606, 13, 130, 12}, {}, {}, -1, 0},
+            Control{&TLogForm::ChildrenCheck, {8, 10, 80, 20}, {}, texts::LogChildren, 0, 0, &TLogForm::ToggleChildren},
+            Control{&TLogForm::PauseButton, {92, 7, 75, 25}, {}, texts::LogPause, 1, 0, &TLogForm::TogglePause},
+            Control{&TLogForm::ClearButton, {172, 7, 75, 25}, {}, texts::LogClear, 2, 0, &TLogForm::ClearLines},
+            Control{&TLogForm::SaveButton, {252, 7, 75, 25}, {}, texts::LogSave, 3, 0, &TLogForm::SaveLines},
+            Control{&TLogForm::FilterLabel, {338, 13, 36, 12}, {}, texts::LogFilter, -1, 0},
+            Control{&TLogForm::FilterEdit, {376, 9, 220, 21}, {}, {}, 4, 0, &TLogForm::ApplyFilter},
+            Control{&TLogForm::DroppedLabel, {606, 13, 130, 12}, {}, {}, -1, 0},
             // The list takes what the window gains in size; the status stays
             // below it.
-            Control{&TLogForm::List1, {4, 40, 736, 380}, {0, 0, 100, 100}, {}, 5, 1, {}, 0,
+            Control{&TLogForm::LineList, {4, 40, 736, 380}, {0, 0, 100, 100}, {}, 5, 1, {}, 0,
                     {
                         //      menu entry         key           handler
-                        Command{texts::CopyCommand, CtrlKey('C'), &TLogForm::List1Copy},
+                        Command{texts::CopyCommand, CtrlKey('C'), &TLogForm::CopyLines},
                     }},
-            Control{&TLogForm::Label3, {8, 426, 728, 12}, {0, 100, 0, 100}, {}, -1, 0},
+            Control{&TLogForm::StatusLabel, {8, 426, 728, 12}, {0, 100, 0, 100}, {}, -1, 0},
         },
         {{WM_TIMER, &TLogForm::WMTimer}, {WM_CLOSE, &TLogForm::WMClose}},
     };
@@ -70,9 +70,9 @@ void TLogForm::FormCreate(toolkit::Object*)
 {
     const int widths[] = {60, 70, 130, 24, 150, 80, 90, 60, 300};
     for (int column = 0; column < TLogLines::ColumnCount; ++column)
-        List1->AddColumn(OwnText(kHeaders[column]), widths[column]);
-    List1->CellText = [this](int row, int column) { return FLines.Cell(static_cast<size_t>(row), column); };
-    ShowWindow(Label2->Handle(), SW_HIDE);
+        LineList->AddColumn(OwnText(kHeaders[column]), widths[column]);
+    LineList->CellText = [this](int row, int column) { return FLines.Cell(static_cast<size_t>(row), column); };
+    ShowWindow(DroppedLabel->Handle(), SW_HIDE);
 }
 
 void TLogForm::FormDestroy(toolkit::Object*)
@@ -85,9 +85,9 @@ bool TLogForm::StartLog(HWND window, std::string& refusal)
     StopLog();
     FWindow = window;
     FPaused = false;
-    Button1->SetCaption(OwnText(texts::LogPause));
+    PauseButton->SetCaption(OwnText(texts::LogPause));
     FLines.Clear();
-    List1->ResetRows(0);
+    LineList->ResetRows(0);
     ShowStatus({});
     const std::string caption = std::string(texts::LogCaption) + " - " + WindowTree::HandleText(window);
     SetWindowTextW(Handle(), base::ToWide(OwnText(caption)).c_str());
@@ -102,7 +102,7 @@ bool TLogForm::Restart(std::string& refusal)
     // The program of the window is waited for while this window goes on
     // answering (it may be busy for a few seconds, or a 32-bit helper start).
     auto started = MessageLog::Logger::Start(
-        {FWindow, CheckBox1->Checked(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
+        {FWindow, ChildrenCheck->Checked(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
     if (auto* refused = std::get_if<MessageLog::Refusal>(&started)) {
         refusal = refused->reason;
         // Said where the log would be, in one line; never an empty log
@@ -154,7 +154,7 @@ std::uint64_t TLogForm::Take(MessageLog::Logger& logger)
     // A poll that brings nothing touches nothing: an idle log costs no
     // drawing, and the queue of the form's thread stays empty between polls.
     if (taken > 0)
-        List1->SetRowCount(static_cast<int>(FLines.Shown()));
+        LineList->SetRowCount(static_cast<int>(FLines.Shown()));
     if (logger.Dropped() != FDroppedShown)
         ShowDropped(logger.Dropped());
     return taken;
@@ -164,20 +164,20 @@ void TLogForm::ShowDropped(std::uint64_t dropped)
 {
     FDroppedShown = dropped;
     if (FDroppedShown == 0) {
-        ShowWindow(Label2->Handle(), SW_HIDE);
+        ShowWindow(DroppedLabel->Handle(), SW_HIDE);
         return;
     }
-    Label2->SetCaption(std::string(texts::LogDropped) + std::to_string(FDroppedShown));
-    ShowWindow(Label2->Handle(), SW_SHOWNA);
+    DroppedLabel->SetCaption(std::string(texts::LogDropped) + std::to_string(FDroppedShown));
+    ShowWindow(DroppedLabel->Handle(), SW_SHOWNA);
 }
 
 void TLogForm::ShowStatus(const std::string& utf8)
 {
-    Label3->SetCaption(base::Text(utf8, CP_UTF8));
+    StatusLabel->SetCaption(base::Text(utf8, CP_UTF8));
 }
 
 // "Children": the log starts again with or without the descendants.
-void TLogForm::CheckBox1Click(toolkit::Object*)
+void TLogForm::ToggleChildren(toolkit::Object*)
 {
     if (!FWindow)
         return;
@@ -186,28 +186,28 @@ void TLogForm::CheckBox1Click(toolkit::Object*)
 }
 
 // "Pause" / "Resume"
-void TLogForm::Button1Click(toolkit::Object*)
+void TLogForm::TogglePause(toolkit::Object*)
 {
     FPaused = !FPaused;
-    Button1->SetCaption(OwnText(FPaused ? texts::LogResume : texts::LogPause));
+    PauseButton->SetCaption(OwnText(FPaused ? texts::LogResume : texts::LogPause));
 }
 
 // "Clear"
-void TLogForm::Button2Click(toolkit::Object*)
+void TLogForm::ClearLines(toolkit::Object*)
 {
     FLines.Clear();
-    List1->ResetRows(0);
+    LineList->ResetRows(0);
 }
 
 // The filter: every line is shown or not again.
-void TLogForm::Edit1Change(toolkit::Object*)
+void TLogForm::ApplyFilter(toolkit::Object*)
 {
-    FLines.SetFilter(Edit1->Text());
-    List1->ResetRows(static_cast<int>(FLines.Shown()));
+    FLines.SetFilter(FilterEdit->Text());
+    LineList->ResetRows(static_cast<int>(FLines.Shown()));
 }
 
 // "Save...": the file chosen in the system's dialog.
-void TLogForm::Button3Click(toolkit::Object*)
+void TLogForm::SaveLines(toolkit::Object*)
 {
     // The dialog's filter: pairs of texts, each ended by a null, the list by
     // a second one.
@@ -255,9 +255,9 @@ bool TLogForm::SaveTo(const std::wstring& path)
 }
 
 // Ctrl+C and "Copy": the selected lines, under the column headers, apart by TABs.
-void TLogForm::List1Copy(toolkit::Object*)
+void TLogForm::CopyLines(toolkit::Object*)
 {
-    const std::vector<int> rows = List1->SelectedRows();
+    const std::vector<int> rows = LineList->SelectedRows();
     if (rows.empty()) {
         MessageBeep(MB_OK);
         return;

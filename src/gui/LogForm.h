@@ -14,24 +14,24 @@
 
 class TLogForm : public toolkit::Form {
 public:
-    toolkit::CheckBox* CheckBox1 = nullptr; // "Children"
-    toolkit::Button* Button1 = nullptr;     // "Pause" / "Resume"
-    toolkit::Button* Button2 = nullptr;     // "Clear"
-    toolkit::Button* Button3 = nullptr;     // "Save..."
-    toolkit::Label* Label1 = nullptr;       // "Filter"
-    toolkit::Edit* Edit1 = nullptr;         // the filter
-    toolkit::Label* Label2 = nullptr;       // the dropped records, when there are any
-    toolkit::VirtualList* List1 = nullptr;
-    toolkit::Label* Label3 = nullptr;       // the status: why there is no log, what was saved
+    toolkit::CheckBox* ChildrenCheck = nullptr; // "Children"
+    toolkit::Button* PauseButton = nullptr;     // "Pause" / "Resume"
+    toolkit::Button* ClearButton = nullptr;     // "Clear"
+    toolkit::Button* SaveButton = nullptr;      // "Save..."
+    toolkit::Label* FilterLabel = nullptr;      // "Filter"
+    toolkit::Edit* FilterEdit = nullptr;        // the filter
+    toolkit::Label* DroppedLabel = nullptr;     // the dropped records, when there are any
+    toolkit::VirtualList* LineList = nullptr;
+    toolkit::Label* StatusLabel = nullptr;      // the status: why there is no log, what was saved
 
     void FormCreate(toolkit::Object* Sender);
     void FormDestroy(toolkit::Object* Sender);
-    void CheckBox1Click(toolkit::Object* Sender);
-    void Button1Click(toolkit::Object* Sender);
-    void Button2Click(toolkit::Object* Sender);
-    void Button3Click(toolkit::Object* Sender);
-    void Edit1Change(toolkit::Object* Sender);
-    void List1Copy(toolkit::Object* Sender);
+    void ToggleChildren(toolkit::Object* Sender);
+    void TogglePause(toolkit::Object* Sender);
+    void ClearLines(toolkit::Object* Sender);
+    void SaveLines(toolkit::Object* Sender);
+    void ApplyFilter(toolkit::Object* Sender);
+    void CopyLines(toolkit::Object* Sender);
 
     static const toolkit::FormLayout<TLogForm>& Layout();
 

@@ -11,7 +11,7 @@
 #include "gui/LogForm.h"
 #include "gui/ProgramNodes.h"
 #include "gui/PropertiesForm.h"
-#include "gui/PropertyList.h"
+#include "gui/InfoList.h"
 #include "toolkit/Clipboard.h"
 #include "toolkit/Crosshair.h"
 #include "toolkit/Mouse.h"
@@ -22,11 +22,11 @@
 #include <vector>
 
 using namespace WindowTree;
-using namespace PropertyList;
+using namespace InfoList;
 using base::OwnText;
 using toolkit::TreeNode;
 
-TForm1* Form1 = nullptr;
+TMainForm* TheMainForm = nullptr;
 
 namespace {
 
@@ -53,39 +53,39 @@ std::wstring Details(HWND wnd)
 
 } // namespace
 
-const toolkit::FormLayout<TForm1>& TForm1::Layout()
+const toolkit::FormLayout<TMainForm>& TMainForm::Layout()
 {
-    using Control = toolkit::LayoutControl<TForm1>;
-    using Command = toolkit::LayoutCommand<TForm1>;
+    using Control = toolkit::LayoutControl<TMainForm>;
+    using Command = toolkit::LayoutCommand<TMainForm>;
     using toolkit::AltKey;
     using toolkit::CtrlKey;
     using toolkit::Key;
     using toolkit::ShiftKey;
     constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
     // Keys without a scope work while their control has the focus.
-    static const std::vector<Command> ListCommands{{texts::CopyCommand, CtrlKey('C'), &TForm1::ListViewCopy}};
+    static const std::vector<Command> ListCommands{{texts::CopyCommand, CtrlKey('C'), &TMainForm::CopyListRows}};
     static const std::vector<Command> TreeCommands = [] {
         std::vector<Command> commands{
             //      menu entry               key           handler                        key works
-            Command{texts::HighlightCommand, CtrlKey('H'), &TForm1::TreeView1Highlight, InForm},
-            Command{texts::CopyCommand, CtrlKey('C'), &TForm1::TreeView1Copy},
-            Command{texts::RefreshCommand, Key(VK_F5), &TForm1::RefreshTree, InForm},
-            Command{texts::ByProgramCommand, CtrlKey('P'), &TForm1::TreeView1ByProgram, InForm},
-            Command{texts::OnlyThisProgramCommand, {}, &TForm1::TreeView1OnlyThisProgram, InForm},
-            Command{texts::LogMessagesCommand, CtrlKey('L'), &TForm1::TreeView1LogMessages, InForm},
-            Command{texts::PropertiesCommand, AltKey(VK_RETURN), &TForm1::TreeView1Properties, InForm},
-            Command{texts::FindCommand, CtrlKey('F'), &TForm1::TreeView1Find, InForm},
-            Command{{}, Key(VK_F3), &TForm1::FindNextCommand, InForm},
-            Command{{}, ShiftKey(VK_F3), &TForm1::FindPreviousCommand, InForm},
-            Command{texts::ShowDetailsCommand, {}, &TForm1::TreeView1ShowDetails, InForm,
-                    &TForm1::ShowsDetails},
+            Command{texts::HighlightCommand, CtrlKey('H'), &TMainForm::HighlightNode, InForm},
+            Command{texts::CopyCommand, CtrlKey('C'), &TMainForm::CopySubtree},
+            Command{texts::RefreshCommand, Key(VK_F5), &TMainForm::RefreshTree, InForm},
+            Command{texts::ByProgramCommand, CtrlKey('P'), &TMainForm::ShowByProgram, InForm},
+            Command{texts::OnlyThisProgramCommand, {}, &TMainForm::ShowOnlyThisProgram, InForm},
+            Command{texts::LogMessagesCommand, CtrlKey('L'), &TMainForm::OpenLog, InForm},
+            Command{texts::PropertiesCommand, AltKey(VK_RETURN), &TMainForm::OpenProperties, InForm},
+            Command{texts::FindCommand, CtrlKey('F'), &TMainForm::OpenFind, InForm},
+            Command{{}, Key(VK_F3), &TMainForm::FindNext, InForm},
+            Command{{}, ShiftKey(VK_F3), &TMainForm::FindPrevious, InForm},
+            Command{texts::ShowDetailsCommand, {}, &TMainForm::ToggleDetails, InForm,
+                    &TMainForm::ShowsDetails},
         };
         // Last, so that the entries above keep their places.
-        for (const Command& command : WindowCommands::Menu<TForm1>())
+        for (const Command& command : WindowCommands::Menu<TMainForm>())
             commands.push_back(command);
         return commands;
     }();
-    static const toolkit::FormLayout<TForm1> layout{
+    static const toolkit::FormLayout<TMainForm> layout{
         L"TForm1",
         texts::FormCaption,
         {192, 107, 610, 421},
@@ -93,8 +93,8 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
         COLOR_BTNFACE,
         {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
         12,
-        &TForm1::FormCreate,
-        &TForm1::FormDestroy,
+        &TMainForm::FormCreate,
+        &TMainForm::FormDestroy,
         {
             // The extra room of a larger window goes half to the tree, half to the
             // lists, whose heights share it; labels and buttons go with their
@@ -102,44 +102,45 @@ const toolkit::FormLayout<TForm1>& TForm1::Layout()
             //       control             left  top width height  on a resize (% of the extra room
             //                                                   for each edge: left top right bottom)
             //                                                   caption  tab font event
-            Control{&TForm1::Label1, {356, 8, 55, 12}, {50, 0, 50, 0}, texts::ClassInfoLabel, -1, 0},
-            Control{&TForm1::Label2, {356, 188, 72, 12}, {50, 50, 50, 50}, texts::WindowInfoLabel, -1, 0},
-            Control{&TForm1::Label3, {556, 360, 33, 12}, {100, 100, 100, 100}, texts::Label3Caption, -1, 0},
-            Control{&TForm1::ListView1, {348, 24, 250, 149}, {50, 0, 100, 50}, {}, 0, 1, {}, 0, ListCommands},
-            Control{&TForm1::Button1, {360, 356, 75, 25}, {100, 100, 100, 100}, texts::AtCursor, 1, 0,
-                    &TForm1::Button1Click, 0, {}, nullptr, &TForm1::Button1Drag},
-            Control{&TForm1::ListView2, {348, 204, 250, 137}, {50, 50, 100, 100}, {}, 2, 1, {}, 0, ListCommands},
-            Control{&TForm1::TreeView1, {4, 4, 337, 377}, {0, 0, 50, 100}, {}, 3, 0, &TForm1::TreeView1Change, 19,
+            Control{&TMainForm::ClassInfoLabel, {356, 8, 55, 12}, {50, 0, 50, 0}, texts::ClassInfoLabel, -1, 0},
+            Control{&TMainForm::WindowInfoLabel, {356, 188, 72, 12}, {50, 50, 50, 50}, texts::WindowInfoLabel, -1, 0},
+            Control{&TMainForm::WindowCountLabel, {556, 360, 33, 12}, {100, 100, 100, 100}, texts::WindowCountLabel, -1,
+                    0},
+            Control{&TMainForm::ClassList, {348, 24, 250, 149}, {50, 0, 100, 50}, {}, 0, 1, {}, 0, ListCommands},
+            Control{&TMainForm::AtCursorButton, {360, 356, 75, 25}, {100, 100, 100, 100}, texts::AtCursor, 1, 0,
+                    &TMainForm::ArmAtCursor, 0, {}, nullptr, &TMainForm::PickByDragging},
+            Control{&TMainForm::WindowList, {348, 204, 250, 137}, {50, 50, 100, 100}, {}, 2, 1, {}, 0, ListCommands},
+            Control{&TMainForm::Tree, {4, 4, 337, 377}, {0, 0, 50, 100}, {}, 3, 0, &TMainForm::ShowNode, 19,
                     TreeCommands,
-                    &TForm1::TreeView1Hint, nullptr, &TForm1::TreeView1Properties},
-            Control{&TForm1::Button2, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
-                    &TForm1::Button2Click},
+                    &TMainForm::NodeTip, nullptr, &TMainForm::OpenProperties},
+            Control{&TMainForm::EnumMostTopButton, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
+                    &TMainForm::EnumMostTop},
         },
-        {{WM_HOTKEY, &TForm1::WMHotKey}, {WM_SEARCHDONE, &TForm1::WMSearchDone}},
+        {{WM_HOTKEY, &TMainForm::WMHotKey}, {WM_SEARCHDONE, &TMainForm::WMSearchDone}},
     };
     return layout;
 }
 
-void TForm1::FormCreate(toolkit::Object*)
+void TMainForm::FormCreate(toolkit::Object*)
 {
-    ListView1->SetReportView();
-    ListView1->SetFullRowSelect();
-    ListView2->SetReportView();
-    ListView2->SetFullRowSelect();
+    ClassList->SetReportView();
+    ClassList->SetFullRowSelect();
+    WindowList->SetReportView();
+    WindowList->SetFullRowSelect();
     // The window whose rows the lists show stays marked while a list has the focus.
-    TreeView1->SetShowSelectionAlways();
-    AddColumn(*ListView1, OwnText(texts::ItemHeader), 90);
-    AddColumn(*ListView1, OwnText(texts::ContentHeader), 140);
-    AddColumn(*ListView2, OwnText(texts::ItemHeader), 90);
-    AddColumn(*ListView2, OwnText(texts::ContentHeader), 140);
+    Tree->SetShowSelectionAlways();
+    AddColumn(*ClassList, OwnText(texts::ItemHeader), 90);
+    AddColumn(*ClassList, OwnText(texts::ContentHeader), 140);
+    AddColumn(*WindowList, OwnText(texts::ItemHeader), 90);
+    AddColumn(*WindowList, OwnText(texts::ContentHeader), 140);
     // The values show more of themselves in a wider window.
-    ListView1->SetLastColumnFills();
-    ListView2->SetLastColumnFills();
+    ClassList->SetLastColumnFills();
+    WindowList->SetLastColumnFills();
     FHotKeyId = GlobalAddAtomA(texts::HotKeyAtomName);
     WindowCommands::SetOnChanged([this](HWND changed) { WindowChanged(changed); });
 }
 
-void TForm1::FormDestroy(toolkit::Object*)
+void TMainForm::FormDestroy(toolkit::Object*)
 {
     WindowCommands::SetOnChanged(nullptr);
     // First: the search's thread may be waiting for this window to answer.
@@ -150,16 +151,16 @@ void TForm1::FormDestroy(toolkit::Object*)
 }
 
 // "EnumMostTop"
-void TForm1::Button2Click(toolkit::Object*)
+void TMainForm::EnumMostTop(toolkit::Object*)
 {
     FByProgram = false;
     FOnlyProgram.reset();
     ActionScope action;
-    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
-    TreeView1->Clear();
+    toolkit::TreeView::UpdateLock drawOnce(*Tree);
+    Tree->Clear();
     // No rows of a window that is no longer selected.
-    ListView1->Clear();
-    ListView2->Clear();
+    ClassList->Clear();
+    WindowList->Clear();
     TWindowList list;
     const int n = EnumTopWindows(list);
     // Each window is named first, and one gone by the end of its naming has
@@ -173,12 +174,12 @@ void TForm1::Button2Click(toolkit::Object*)
         if (IsWindow(wnd))
             roots.emplace_back(wnd, std::move(text));
     }
-    Label3->SetCaption(std::to_string(roots.size()));
+    WindowCountLabel->SetCaption(std::to_string(roots.size()));
     for (const auto& [wnd, text] : roots)
-        Detailed(TreeView1->AddRoot(text, reinterpret_cast<std::uintptr_t>(wnd)));
+        Detailed(Tree->AddRoot(text, reinterpret_cast<std::uintptr_t>(wnd)));
 }
 
-void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
+void TMainForm::ShowNode(toolkit::Object*, TreeNode Node)
 {
     // A change that names no node (the tree is being emptied): nothing to show.
     if (!Node)
@@ -186,50 +187,50 @@ void TForm1::TreeView1Change(toolkit::Object*, TreeNode Node)
     // One selection, building or not, is one action (within a pick, part of it).
     ActionScope action;
     BuildRoot(Node);
-    const HWND W = HandleOf(TreeView1->Data(Node));
+    const HWND W = HandleOf(Tree->Data(Node));
     // A program's, a thread's or a group's node: no window, no rows.
     if (!W) {
-        ListView1->Clear();
-        ListView2->Clear();
+        ClassList->Clear();
+        WindowList->Clear();
         return;
     }
-    ListView1->Clear();
-    ShowClassInfo(*ListView1, W);
-    ListView2->Clear();
-    ShowWindowInfo(*ListView2, W);
+    ClassList->Clear();
+    ShowClassInfo(*ClassList, W);
+    WindowList->Clear();
+    ShowWindowInfo(*WindowList, W);
 }
 
-void TForm1::BuildRoot(TreeNode Node)
+void TMainForm::BuildRoot(TreeNode Node)
 {
-    if (ProgramNodes::StartsWalk(*TreeView1, Node) && TreeView1->ChildCount(Node) == 0) {
-        toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
+    if (ProgramNodes::StartsWalk(*Tree, Node) && Tree->ChildCount(Node) == 0) {
+        toolkit::TreeView::UpdateLock drawOnce(*Tree);
         BuildSubTree(Node);
-        if (TreeView1->ChildCount(Node) > 0)
-            TreeView1->ExpandAll(Node);
+        if (Tree->ChildCount(Node) > 0)
+            Tree->ExpandAll(Node);
     }
 }
 
-void TForm1::BuildSubTree(TreeNode Node)
+void TMainForm::BuildSubTree(TreeNode Node)
 {
-    if (TreeView1->ChildCount(Node) > 0)
+    if (Tree->ChildCount(Node) > 0)
         return;
     // The node of each depth on the way down to the window in hand.
     std::vector<TreeNode> branch{Node};
-    WalkSubTree(HandleOf(TreeView1->Data(Node)), [&](const WalkNode& found) {
+    WalkSubTree(HandleOf(Tree->Data(Node)), [&](const WalkNode& found) {
         branch.resize(static_cast<size_t>(found.depth));
         branch.push_back(Detailed(
-            TreeView1->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window))));
+            Tree->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window))));
     });
 }
 
 // "At Cursor"
-void TForm1::Button1Click(toolkit::Object*)
+void TMainForm::ArmAtCursor(toolkit::Object*)
 {
     RegisterHotKey(Handle(), FHotKeyId, 0, VK_F11);
     toolkit::Application::Instance().Minimize();
 }
 
-void TForm1::WMHotKey(toolkit::Message& Msg)
+void TMainForm::WMHotKey(toolkit::Message& Msg)
 {
     if (Msg.wParam != static_cast<WPARAM>(FHotKeyId))
         return;
@@ -247,19 +248,19 @@ void TForm1::WMHotKey(toolkit::Message& Msg)
     UnregisterHotKey(Handle(), FHotKeyId);
 }
 
-void TForm1::ShowPicked(HWND target, HWND root)
+void TMainForm::ShowPicked(HWND target, HWND root)
 {
     if (FByProgram && ShowInPrograms(target))
         return;
-    TreeView1->Clear();
-    const TreeNode node = Detailed(TreeView1->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root)));
-    TreeView1Change(nullptr, node);
-    const int count = TreeView1->Count();
+    Tree->Clear();
+    const TreeNode node = Detailed(Tree->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root)));
+    ShowNode(nullptr, node);
+    const int count = Tree->Count();
     for (int index = 0; index < count; ++index) {
-        const TreeNode candidate = TreeView1->NodeAt(index);
-        if (HandleOf(TreeView1->Data(candidate)) == target) {
-            TreeView1->Select(candidate);
-            FocusControl(*TreeView1);
+        const TreeNode candidate = Tree->NodeAt(index);
+        if (HandleOf(Tree->Data(candidate)) == target) {
+            Tree->Select(candidate);
+            FocusControl(*Tree);
             break;
         }
     }
@@ -267,22 +268,22 @@ void TForm1::ShowPicked(HWND target, HWND root)
 
 // "At Cursor" pressed and dragged: the crosshair. Released over a window, it
 // picks that window as F11 does, with the program left on the screen.
-void TForm1::Button1Drag(toolkit::Object*)
+void TMainForm::PickByDragging(toolkit::Object*)
 {
     // The whole drag is one action: a hung program under the pointer costs
     // it one unanswered request, however many of its windows are crossed.
     ActionScope action;
-    const HWND target = toolkit::PointAtWindow(Button1->Handle(), FHighlight, WindowAtPoint, WindowFacts::Brief);
+    const HWND target = toolkit::PointAtWindow(AtCursorButton->Handle(), FHighlight, WindowAtPoint, WindowFacts::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
         ShowPicked(target, root);
 }
 
 // Ctrl+H and the tree's "Highlight": where the node's window is on the screen.
-void TForm1::TreeView1Highlight(toolkit::Object*, TreeNode Node)
+void TMainForm::HighlightNode(toolkit::Object*, TreeNode Node)
 {
     RECT place{};
-    if (!Node || !WindowFacts::ShownPlace(HandleOf(TreeView1->Data(Node)), place)) {
+    if (!Node || !WindowFacts::ShownPlace(HandleOf(Tree->Data(Node)), place)) {
         FHighlight.Hide();
         MessageBeep(MB_OK);
         return;
@@ -291,32 +292,32 @@ void TForm1::TreeView1Highlight(toolkit::Object*, TreeNode Node)
 }
 
 // Ctrl+C in the tree and its "Copy": the node and its whole subtree.
-void TForm1::TreeView1Copy(toolkit::Object*, TreeNode Node)
+void TMainForm::CopySubtree(toolkit::Object*, TreeNode Node)
 {
     if (!Node) {
         MessageBeep(MB_OK);
         return;
     }
-    toolkit::CopyToClipboard(Handle(), CopyText::Subtree(*TreeView1, Node));
+    toolkit::CopyToClipboard(Handle(), CopyText::Subtree(*Tree, Node));
 }
 
-std::wstring TForm1::TreeView1Hint(toolkit::Object*, TreeNode Node)
+std::wstring TMainForm::NodeTip(toolkit::Object*, TreeNode Node)
 {
     // A program's, a thread's or a group's node: its text says it all.
-    if (!TreeView1->Data(Node))
+    if (!Tree->Data(Node))
         return {};
-    return WindowFacts::Tip(HandleOf(TreeView1->Data(Node)));
+    return WindowFacts::Tip(HandleOf(Tree->Data(Node)));
 }
 
 // Alt+Enter, a double click on a node and the tree's "Properties": the
 // node's window in a window of its own, one per inspected window.
-void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
+void TMainForm::OpenProperties(toolkit::Object*, TreeNode Node)
 {
-    if (!Node || !TreeView1->Data(Node)) {
+    if (!Node || !Tree->Data(Node)) {
         MessageBeep(MB_OK);
         return;
     }
-    const HWND W = HandleOf(TreeView1->Data(Node));
+    const HWND W = HandleOf(Tree->Data(Node));
     toolkit::Application& application = toolkit::Application::Instance();
     // Closed properties windows are gone: their entries too.
     std::erase_if(FProperties, [&](const auto& entry) { return !application.Holds(entry.second); });
@@ -337,9 +338,9 @@ void TForm1::TreeView1Properties(toolkit::Object*, TreeNode Node)
 }
 
 // Ctrl+L and the tree's "Log messages": the log window for the node's window.
-void TForm1::TreeView1LogMessages(toolkit::Object*, TreeNode Node)
+void TMainForm::OpenLog(toolkit::Object*, TreeNode Node)
 {
-    if (!Node || !TreeView1->Data(Node)) {
+    if (!Node || !Tree->Data(Node)) {
         MessageBeep(MB_OK);
         return;
     }
@@ -347,45 +348,45 @@ void TForm1::TreeView1LogMessages(toolkit::Object*, TreeNode Node)
         toolkit::Application::Instance().CreateForm(FLogForm);
     // When the log cannot start, the log window says why.
     std::string refusal;
-    FLogForm->StartLog(HandleOf(TreeView1->Data(Node)), refusal);
+    FLogForm->StartLog(HandleOf(Tree->Data(Node)), refusal);
 }
 
 // The tree's "Window" submenu, and Ctrl+Z.
-void TForm1::ActOnNode(TreeNode Node, const WindowCommands::Entry& entry)
+void TMainForm::ActOnNode(TreeNode Node, const WindowCommands::Entry& entry)
 {
-    WindowCommands::Run(Handle(), Node ? HandleOf(TreeView1->Data(Node)) : nullptr, entry);
+    WindowCommands::Run(Handle(), Node ? HandleOf(Tree->Data(Node)) : nullptr, entry);
 }
 
-void TForm1::WindowChanged(HWND wnd)
+void TMainForm::WindowChanged(HWND wnd)
 {
     ActionScope action;
-    const int count = TreeView1->Count();
+    const int count = Tree->Count();
     for (int index = 0; index < count; ++index) {
-        const TreeNode node = TreeView1->NodeAt(index);
-        if (HandleOf(TreeView1->Data(node)) != wnd || !IsWindow(wnd))
+        const TreeNode node = Tree->NodeAt(index);
+        if (HandleOf(Tree->Data(node)) != wnd || !IsWindow(wnd))
             continue;
-        if (TreeView1->Level(node) == 0) {
-            TreeView1->SetNodeText(node, RootText(wnd));
+        if (Tree->Level(node) == 0) {
+            Tree->SetNodeText(node, RootText(wnd));
         } else {
             // Found as an owned window or as a child: that stays; its
             // visibility and class are read again.
             WalkNode found;
-            found.owned = TreeView1->NodeText(node).starts_with(L'*');
+            found.owned = Tree->NodeText(node).starts_with(L'*');
             found.hidden = !IsWindowVisible(wnd);
             found.className = GetWndClassName(wnd);
             found.window = wnd;
             // A window listed by program shows its text too, as a root does.
-            TreeView1->SetNodeText(node, ProgramNodes::StartsWalk(*TreeView1, node) ? ListedWindowText(found)
+            Tree->SetNodeText(node, ProgramNodes::StartsWalk(*Tree, node) ? ListedWindowText(found)
                                                                                     : found.Text());
         }
         Detailed(node);
     }
-    const TreeNode selected = TreeView1->Selected();
-    if (selected && HandleOf(TreeView1->Data(selected)) == wnd) {
-        ListView1->Clear();
-        ShowClassInfo(*ListView1, wnd);
-        ListView2->Clear();
-        ShowWindowInfo(*ListView2, wnd);
+    const TreeNode selected = Tree->Selected();
+    if (selected && HandleOf(Tree->Data(selected)) == wnd) {
+        ClassList->Clear();
+        ShowClassInfo(*ClassList, wnd);
+        WindowList->Clear();
+        ShowWindowInfo(*WindowList, wnd);
     }
     const auto properties = FProperties.find(wnd);
     if (properties != FProperties.end() && toolkit::Application::Instance().Holds(properties->second))
@@ -393,60 +394,60 @@ void TForm1::WindowChanged(HWND wnd)
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.
-void TForm1::ListViewCopy(toolkit::Object* Sender)
+void TMainForm::CopyListRows(toolkit::Object* Sender)
 {
     if (const auto* list = dynamic_cast<toolkit::ListView*>(Sender))
         toolkit::CopyToClipboard(Handle(), CopyText::ListRows(*list));
 }
 
 // Ctrl+F and the tree's "Find...".
-void TForm1::TreeView1Find(toolkit::Object*)
+void TMainForm::OpenFind(toolkit::Object*)
 {
     FDesktopFind.Open();
 }
 
 // F3 and Shift+F3.
-void TForm1::FindNextCommand(toolkit::Object*)
+void TMainForm::FindNext(toolkit::Object*)
 {
     FDesktopFind.Next(false);
 }
 
-void TForm1::FindPreviousCommand(toolkit::Object*)
+void TMainForm::FindPrevious(toolkit::Object*)
 {
     FDesktopFind.Next(true);
 }
 
-void TForm1::WMSearchDone(toolkit::Message& Msg)
+void TMainForm::WMSearchDone(toolkit::Message& Msg)
 {
     FDesktopFind.Done(Msg.wParam);
 }
 
-DesktopFind::Host TForm1::FindHost()
+DesktopFind::Host TMainForm::FindHost()
 {
     return {*this, WM_SEARCHDONE, [this] { return FHighlight.Handle(); },
             [this] {
-                const TreeNode node = TreeView1->Selected();
-                return node ? HandleOf(TreeView1->Data(node)) : HWND{};
+                const TreeNode node = Tree->Selected();
+                return node ? HandleOf(Tree->Data(node)) : HWND{};
             },
             [this](HWND wnd, HWND root) { return ShowFoundWindow(wnd, root); }};
 }
 
-bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
+bool TMainForm::ShowFoundWindow(HWND wnd, HWND root)
 {
     if (FByProgram)
         return ShowInPrograms(wnd);
     const auto rootNode = [&] {
-        const int count = TreeView1->Count();
+        const int count = Tree->Count();
         for (int index = 0; index < count; ++index) {
-            const TreeNode node = TreeView1->NodeAt(index);
-            if (TreeView1->Level(node) == 0 && HandleOf(TreeView1->Data(node)) == root)
+            const TreeNode node = Tree->NodeAt(index);
+            if (Tree->Level(node) == 0 && HandleOf(Tree->Data(node)) == root)
                 return node;
         }
         return TreeNode();
     };
     TreeNode top = rootNode();
     if (!top) {
-        Button2Click(nullptr);
+        EnumMostTop(nullptr);
         top = rootNode();
     }
     if (!top)
@@ -454,66 +455,66 @@ bool TForm1::ShowFoundWindow(HWND wnd, HWND root)
     return SelectInSubtree(top, wnd);
 }
 
-bool TForm1::SelectInSubtree(TreeNode top, HWND wnd)
+bool TMainForm::SelectInSubtree(TreeNode top, HWND wnd)
 {
     BuildRoot(top);
     TreeNode found;
-    TreeView1->ForEachInSubtree(top, [&](TreeNode node, int) {
-        if (!found && HandleOf(TreeView1->Data(node)) == wnd)
+    Tree->ForEachInSubtree(top, [&](TreeNode node, int) {
+        if (!found && HandleOf(Tree->Data(node)) == wnd)
             found = node;
     });
     if (!found)
         return false;
     // As a click selects it: the lists filled, the node in view, the tree
     // the control that has the focus whenever this window is active.
-    TreeView1->Select(found);
-    TreeView1->EnsureVisible(found);
-    FocusControl(*TreeView1);
+    Tree->Select(found);
+    Tree->EnsureVisible(found);
+    FocusControl(*Tree);
     return true;
 }
 
 // The tree's "Show details in nodes": every node at once, and the nodes made
 // from now on.
-void TForm1::TreeView1ShowDetails(toolkit::Object*)
+void TMainForm::ToggleDetails(toolkit::Object*)
 {
     FShowDetails = !FShowDetails;
     ActionScope action;
-    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
-    const int count = TreeView1->Count();
+    toolkit::TreeView::UpdateLock drawOnce(*Tree);
+    const int count = Tree->Count();
     for (int index = 0; index < count; ++index) {
-        const TreeNode node = TreeView1->NodeAt(index);
-        const HWND wnd = HandleOf(TreeView1->Data(node));
-        TreeView1->SetNote(node, FShowDetails && wnd ? Details(wnd) : std::wstring());
+        const TreeNode node = Tree->NodeAt(index);
+        const HWND wnd = HandleOf(Tree->Data(node));
+        Tree->SetNote(node, FShowDetails && wnd ? Details(wnd) : std::wstring());
     }
 }
 
-TreeNode TForm1::Detailed(TreeNode Node)
+TreeNode TMainForm::Detailed(TreeNode Node)
 {
-    if (FShowDetails && TreeView1->Data(Node))
-        TreeView1->SetNote(Node, Details(HandleOf(TreeView1->Data(Node))));
+    if (FShowDetails && Tree->Data(Node))
+        Tree->SetNote(Node, Details(HandleOf(Tree->Data(Node))));
     return Node;
 }
 
 // F5 and the tree's "Refresh": the tree filled again as it was last filled.
-void TForm1::RefreshTree(toolkit::Object* Sender)
+void TMainForm::RefreshTree(toolkit::Object* Sender)
 {
     if (FByProgram)
         FillByProgram(FOnlyProgram);
     else
-        Button2Click(Sender);
+        EnumMostTop(Sender);
 }
 
 // Ctrl+P and the tree's "By program": every program that has windows.
-void TForm1::TreeView1ByProgram(toolkit::Object*)
+void TMainForm::ShowByProgram(toolkit::Object*)
 {
     FillByProgram(std::nullopt);
 }
 
 // The tree's "Only this program": the node's program alone, until the tree
 // is filled by "EnumMostTop" or "By program" again.
-void TForm1::TreeView1OnlyThisProgram(toolkit::Object*, TreeNode Node)
+void TMainForm::ShowOnlyThisProgram(toolkit::Object*, TreeNode Node)
 {
-    const DWORD processId = Node ? ProgramNodes::ProcessOf(*TreeView1, Node) : 0;
+    const DWORD processId = Node ? ProgramNodes::ProcessOf(*Tree, Node) : 0;
     if (!processId) {
         MessageBeep(MB_OK);
         return;
@@ -521,36 +522,36 @@ void TForm1::TreeView1OnlyThisProgram(toolkit::Object*, TreeNode Node)
     FillByProgram(processId);
 }
 
-void TForm1::FillByProgram(std::optional<DWORD> OnlyProgram)
+void TMainForm::FillByProgram(std::optional<DWORD> OnlyProgram)
 {
     FByProgram = true;
     FOnlyProgram = OnlyProgram;
     ActionScope action;
-    toolkit::TreeView::UpdateLock drawOnce(*TreeView1);
+    toolkit::TreeView::UpdateLock drawOnce(*Tree);
     // No rows of a window that is no longer selected.
-    ListView1->Clear();
-    ListView2->Clear();
-    const int programs = ProgramNodes::Fill(*TreeView1, OnlyProgram, [&](TreeNode node) { Detailed(node); });
-    Label3->SetCaption(std::to_string(programs));
+    ClassList->Clear();
+    WindowList->Clear();
+    const int programs = ProgramNodes::Fill(*Tree, OnlyProgram, [&](TreeNode node) { Detailed(node); });
+    WindowCountLabel->SetCaption(std::to_string(programs));
 }
 
-bool TForm1::ShowInPrograms(HWND wnd)
+bool TMainForm::ShowInPrograms(HWND wnd)
 {
-    TreeNode listed = ProgramNodes::ListedNode(*TreeView1, wnd);
+    TreeNode listed = ProgramNodes::ListedNode(*Tree, wnd);
     if (!listed) {
         FillByProgram(std::nullopt);
-        listed = ProgramNodes::ListedNode(*TreeView1, wnd);
+        listed = ProgramNodes::ListedNode(*Tree, wnd);
     }
     return listed && SelectInSubtree(listed, wnd);
 }
 
-void TForm1::RestoreSettings()
+void TMainForm::RestoreSettings()
 {
     if (FSettings.Restore(Handle()).showDetails)
-        TreeView1ShowDetails(nullptr);
+        ToggleDetails(nullptr);
 }
 
-void TForm1::StoreSettings()
+void TMainForm::StoreSettings()
 {
     FSettings.Store(Handle(), FShowDetails);
 }

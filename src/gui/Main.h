@@ -17,38 +17,38 @@ class TPropertiesForm;
 
 class TLogForm;
 
-class TForm1 : public toolkit::Form {
+class TMainForm : public toolkit::Form {
 public:
-    toolkit::ListView* ListView1 = nullptr;
-    toolkit::Button* Button1 = nullptr;
-    toolkit::Label* Label1 = nullptr;
-    toolkit::ListView* ListView2 = nullptr;
-    toolkit::Label* Label2 = nullptr;
-    toolkit::TreeView* TreeView1 = nullptr;
-    toolkit::Button* Button2 = nullptr;
-    toolkit::Label* Label3 = nullptr;
+    toolkit::ListView* ClassList = nullptr;
+    toolkit::Button* AtCursorButton = nullptr;
+    toolkit::Label* ClassInfoLabel = nullptr;
+    toolkit::ListView* WindowList = nullptr;
+    toolkit::Label* WindowInfoLabel = nullptr;
+    toolkit::TreeView* Tree = nullptr;
+    toolkit::Button* EnumMostTopButton = nullptr;
+    toolkit::Label* WindowCountLabel = nullptr;
 
     void FormCreate(toolkit::Object* Sender);
-    void Button1Click(toolkit::Object* Sender);
-    void TreeView1Change(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void ArmAtCursor(toolkit::Object* Sender);
+    void ShowNode(toolkit::Object* Sender, toolkit::TreeNode Node);
     void FormDestroy(toolkit::Object* Sender);
-    void Button2Click(toolkit::Object* Sender);
-    void TreeView1Highlight(toolkit::Object* Sender, toolkit::TreeNode Node);
-    void TreeView1Copy(toolkit::Object* Sender, toolkit::TreeNode Node);
-    std::wstring TreeView1Hint(toolkit::Object* Sender, toolkit::TreeNode Node);
-    void TreeView1Properties(toolkit::Object* Sender, toolkit::TreeNode Node);
-    void ListViewCopy(toolkit::Object* Sender);
-    void TreeView1Find(toolkit::Object* Sender);
-    void FindNextCommand(toolkit::Object* Sender);
-    void FindPreviousCommand(toolkit::Object* Sender);
-    void TreeView1ShowDetails(toolkit::Object* Sender);
-    void Button1Drag(toolkit::Object* Sender);
+    void EnumMostTop(toolkit::Object* Sender);
+    void HighlightNode(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void CopySubtree(toolkit::Object* Sender, toolkit::TreeNode Node);
+    std::wstring NodeTip(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void OpenProperties(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void CopyListRows(toolkit::Object* Sender);
+    void OpenFind(toolkit::Object* Sender);
+    void FindNext(toolkit::Object* Sender);
+    void FindPrevious(toolkit::Object* Sender);
+    void ToggleDetails(toolkit::Object* Sender);
+    void PickByDragging(toolkit::Object* Sender);
     bool ShowsDetails() const noexcept { return FShowDetails; }
-    void TreeView1LogMessages(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void OpenLog(toolkit::Object* Sender, toolkit::TreeNode Node);
     // "By program", "Only this program", and F5, which fills the tree again
     // the way it was last filled.
-    void TreeView1ByProgram(toolkit::Object* Sender);
-    void TreeView1OnlyThisProgram(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void ShowByProgram(toolkit::Object* Sender);
+    void ShowOnlyThisProgram(toolkit::Object* Sender, toolkit::TreeNode Node);
     void RefreshTree(toolkit::Object* Sender);
     // The "Window" submenu's entry I on the node's window.
     template <size_t I>
@@ -57,7 +57,7 @@ public:
         ActOnNode(Node, WindowCommands::kEntries[I]);
     }
 
-    static const toolkit::FormLayout<TForm1>& Layout();
+    static const toolkit::FormLayout<TMainForm>& Layout();
 
     ATOM HotKeyId() const noexcept { return FHotKeyId; }
     TLogForm* LogForm() const noexcept { return FLogForm; }
@@ -114,4 +114,4 @@ private:
     void WindowChanged(HWND wnd);
 };
 
-extern TForm1* Form1;
+extern TMainForm* TheMainForm;

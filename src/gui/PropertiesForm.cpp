@@ -16,8 +16,8 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
     static const std::vector<Command> ListCommands = [] {
         std::vector<Command> commands{
             //      menu entry            key                    handler                           key works
-            Command{texts::CopyCommand, toolkit::CtrlKey('C'), &TPropertiesForm::ListView1Copy},
-            Command{texts::RefreshCommand, toolkit::Key(VK_F5), &TPropertiesForm::ListView1Refresh, InForm},
+            Command{texts::CopyCommand, toolkit::CtrlKey('C'), &TPropertiesForm::CopyFacts},
+            Command{texts::RefreshCommand, toolkit::Key(VK_F5), &TPropertiesForm::ReadAgain, InForm},
         };
         for (const Command& command : WindowCommands::Menu<TPropertiesForm>())
             commands.push_back(command);
@@ -35,9 +35,9 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
         nullptr,
         {
             //       control                       left top width height  on a resize  caption  tab font
-            Control{&TPropertiesForm::Label1, {8, 6, 300, 12}, {}, {}, -1, 0},
+            Control{&TPropertiesForm::HeadingLabel, {8, 6, 300, 12}, {}, {}, -1, 0},
             // The list takes what the window gains or loses in size.
-            Control{&TPropertiesForm::ListView1, {4, 24, 416, 456}, {0, 0, 100, 100}, {}, 0, 1, {}, 0,
+            Control{&TPropertiesForm::FactList, {4, 24, 416, 456}, {0, 0, 100, 100}, {}, 0, 1, {}, 0,
                     ListCommands, nullptr},
         },
         {},
@@ -47,12 +47,12 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
 
 void TPropertiesForm::FormCreate(toolkit::Object*)
 {
-    ListView1->SetReportView();
-    ListView1->SetFullRowSelect();
-    ListView1->AddColumn(OwnText(texts::ItemHeader), 130);
-    ListView1->AddColumn(OwnText(texts::ContentHeader), 260);
+    FactList->SetReportView();
+    FactList->SetFullRowSelect();
+    FactList->AddColumn(OwnText(texts::ItemHeader), 130);
+    FactList->AddColumn(OwnText(texts::ContentHeader), 260);
     // The values show more of themselves in a wider window.
-    ListView1->SetLastColumnFills();
+    FactList->SetLastColumnFills();
 }
 
 void TPropertiesForm::Inspect(HWND wnd)
@@ -70,20 +70,20 @@ void TPropertiesForm::Refresh()
     WindowTree::ActionScope action;
     const WindowFacts::Facts facts = WindowFacts::Gather(FWindow);
     if (!facts.exists && !FShown.empty()) {
-        Label1->SetCaption(OwnText(texts::PropertiesGone));
+        HeadingLabel->SetCaption(OwnText(texts::PropertiesGone));
         return;
     }
-    Label1->SetCaption(facts.exists ? base::Text(WindowTree::HandleText(FWindow))
+    HeadingLabel->SetCaption(facts.exists ? base::Text(WindowTree::HandleText(FWindow))
                                     : OwnText(texts::PropertiesGone));
-    Show(WindowFacts::Rows(facts));
+    Show(WindowFacts::Lines(facts));
 }
 
-void TPropertiesForm::Show(const std::vector<WindowFacts::Row>& rows)
+void TPropertiesForm::Show(const std::vector<WindowFacts::Line>& rows)
 {
     FShown.clear();
     bool first = true;
     WindowFacts::Group group{};
-    for (const WindowFacts::Row& row : rows) {
+    for (const WindowFacts::Line& row : rows) {
         if (first || row.group != group) {
             const std::string name = WindowFacts::GroupName(row.group);
             FShown.push_back({true, base::WidenAscii(name), {}});
@@ -92,24 +92,24 @@ void TPropertiesForm::Show(const std::vector<WindowFacts::Row>& rows)
         }
         FShown.push_back({false, row.label, row.value});
     }
-    ListView1->Clear();
+    FactList->Clear();
     for (const CopyText::FactLine& shown : FShown) {
         // A heading stands out by its brackets; a fact is indented below it.
-        const int index = ListView1->AddRow(shown.heading ? L"[" + shown.label + L"]" : L"  " + shown.label);
+        const int index = FactList->AddRow(shown.heading ? L"[" + shown.label + L"]" : L"  " + shown.label);
         // As the main window's lists: the value up to its first line end
         // shows, the copy has it whole.
-        ListView1->SetSubItems(index, {shown.value.substr(0, shown.value.find_first_of(L"\r\n"))});
+        FactList->SetSubItems(index, {shown.value.substr(0, shown.value.find_first_of(L"\r\n"))});
     }
 }
 
 // Ctrl+C and "Copy": the selected rows, or all of them.
-void TPropertiesForm::ListView1Copy(toolkit::Object*)
+void TPropertiesForm::CopyFacts(toolkit::Object*)
 {
-    toolkit::CopyToClipboard(Handle(), CopyText::FactRows(*ListView1, FShown));
+    toolkit::CopyToClipboard(Handle(), CopyText::FactRows(*FactList, FShown));
 }
 
 // F5 and "Refresh".
-void TPropertiesForm::ListView1Refresh(toolkit::Object*)
+void TPropertiesForm::ReadAgain(toolkit::Object*)
 {
     Refresh();
 }

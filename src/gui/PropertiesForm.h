@@ -15,12 +15,12 @@
 
 class TPropertiesForm : public toolkit::Form {
 public:
-    toolkit::Label* Label1 = nullptr; // which window, or that it is gone
-    toolkit::ListView* ListView1 = nullptr;
+    toolkit::Label* HeadingLabel = nullptr; // which window, or that it is gone
+    toolkit::ListView* FactList = nullptr;
 
     void FormCreate(toolkit::Object* Sender);
-    void ListView1Copy(toolkit::Object* Sender);
-    void ListView1Refresh(toolkit::Object* Sender);
+    void CopyFacts(toolkit::Object* Sender);
+    void ReadAgain(toolkit::Object* Sender);
     // The "Window" submenu's entry I on the inspected window.
     template <size_t I>
     void WindowCommand(toolkit::Object*)
@@ -41,5 +41,5 @@ private:
     HWND FWindow = nullptr;
     // What each row of the list shows: a group's heading, or a fact.
     std::vector<CopyText::FactLine> FShown;
-    void Show(const std::vector<WindowFacts::Row>& rows);
+    void Show(const std::vector<WindowFacts::Line>& rows);
 };

@@ -9,8 +9,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     toolkit::Application& Application = toolkit::Application::Instance();
     Application.Initialize();
-    Application.CreateForm(Form1);
-    Form1->RestoreSettings();
+    Application.CreateForm(TheMainForm);
+    TheMainForm->RestoreSettings();
     Application.Run();
     return 0;
 }

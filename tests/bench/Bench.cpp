@@ -541,7 +541,7 @@ void EnumPart(toolkit::TreeView& tree)
     // The click's handler itself: a click sent to the button would also time
     // the button's own mouse handling.
     const std::vector<Figures> figures = SideBySide(kEnumRuns, {
-        {[] { Form1->Button2Click(nullptr); }},
+        {[] { TheMainForm->EnumMostTop(nullptr); }},
         {[] { BareEnumMostTop(); }},
     });
     const int roots = tree.Count();
@@ -569,7 +569,7 @@ void ProgramsPart(toolkit::TreeView& tree)
     desktop::Program many(L"wintree_fixture.exe", L"ManyFixture", L"many");
     desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
     const std::vector<Figures> figures = SideBySide(kEnumRuns, {
-        {[] { Form1->TreeView1ByProgram(nullptr); }},
+        {[] { TheMainForm->ShowByProgram(nullptr); }},
         {[] { BareByProgram(); }},
     });
     const int nodes = tree.Count();
@@ -679,7 +679,7 @@ void BareSearchQueries()
 // the longest it waited for an answer is how long the window was unusable.
 void FindWindowPart()
 {
-    Form1->TreeView1Find(nullptr);
+    TheMainForm->OpenFind(nullptr);
     const HWND find = FindWindowW(L"TFindForm", nullptr);
     if (!find)
         throw std::runtime_error("the find window did not open");
@@ -697,14 +697,14 @@ void FindWindowPart()
             while (searching) {
                 const double start = Now();
                 DWORD_PTR answer = 0;
-                SendMessageTimeoutW(Form1->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+                SendMessageTimeoutW(TheMainForm->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
                 longest = std::max(longest, Now() - start);
                 Sleep(2);
             }
         });
         // The outcome's text changes once the search has said what came of it.
         SetWindowTextW(outcome, L"-");
-        Form1->FindNextCommand(nullptr);
+        TheMainForm->FindNext(nullptr);
         while (outcomeText() == L"-") {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
             MSG msg;
@@ -760,16 +760,16 @@ void FindPart(toolkit::TreeView& tree)
     tree.Select(root);
     const int nodes = tree.Count();
     RECT place{};
-    GetWindowRect(Form1->Handle(), &place);
+    GetWindowRect(TheMainForm->Handle(), &place);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
     bool larger = false;
     const std::vector<Figures> resize = SideBySide(kResizeRuns, {
         {[&] {
             larger = !larger;
-            SetWindowPos(Form1->Handle(), nullptr, 0, 0, width + (larger ? 200 : 0), height + (larger ? 150 : 0),
+            SetWindowPos(TheMainForm->Handle(), nullptr, 0, 0, width + (larger ? 200 : 0), height + (larger ? 150 : 0),
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            UpdateWindow(Form1->Handle());
+            UpdateWindow(TheMainForm->Handle());
         }},
     });
     Header(kResizeRuns, "");
@@ -1109,16 +1109,16 @@ int main(int argc, char** argv)
         if (wanted("build") || wanted("enum") || wanted("find") || wanted("programs")) {
             toolkit::Application& app = toolkit::Application::Instance();
             app.Initialize();
-            app.CreateForm(Form1);
+            app.CreateForm(TheMainForm);
             if (wanted("build"))
-                BuildPart(*Form1->TreeView1);
+                BuildPart(*TheMainForm->Tree);
             if (wanted("enum"))
-                EnumPart(*Form1->TreeView1);
+                EnumPart(*TheMainForm->Tree);
             if (wanted("programs"))
-                ProgramsPart(*Form1->TreeView1);
+                ProgramsPart(*TheMainForm->Tree);
             if (wanted("find")) {
-                ShowWindow(Form1->Handle(), SW_SHOWNOACTIVATE);
-                FindPart(*Form1->TreeView1);
+                ShowWindow(TheMainForm->Handle(), SW_SHOWNOACTIVATE);
+                FindPart(*TheMainForm->Tree);
             }
             app.DestroyForms();
         }

@@ -166,7 +166,7 @@ TEST(WindowFacts, RectanglesStateRelationsPropertiesAndClassOnWine)
     // The window's properties, named and by atom alone (the system may keep
     // properties of its own beside them).
     const auto hasProperty = [&](const std::wstring& name, std::uintptr_t value) {
-        return std::any_of(c.properties.begin(), c.properties.end(), [&](const WindowFacts::Property& p) {
+        return std::any_of(c.props.begin(), c.props.end(), [&](const WindowFacts::WindowProp& p) {
             return p.name == name && p.value == value;
         });
     };
@@ -219,7 +219,7 @@ TEST(WindowFacts, AWindowOfAnotherThreadAndAWindowThatIsGoneOnWine)
     const Facts goneFacts = Gather(gone);
     EXPECT_FALSE(goneFacts.exists);
     EXPECT_EQ(goneFacts.window, gone);
-    const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(goneFacts);
+    const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(goneFacts);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].value, L"This window no longer exists.");
 }
@@ -231,9 +231,9 @@ TEST(WindowFacts, TheTipAndTheRowsTellTheSameFactsOnWine)
     const Facts facts = Gather(top.Get());
     const std::wstring tip = WindowFacts::Tip(facts);
     EXPECT_EQ(tip, WindowFacts::Tip(top.Get()));
-    const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(facts);
+    const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(facts);
     const auto value = [&](const std::wstring& label) {
-        for (const WindowFacts::Row& row : rows)
+        for (const WindowFacts::Line& row : rows)
             if (row.label == label)
                 return row.value;
         return std::wstring(L"(no row)");

@@ -128,10 +128,10 @@ protected:
     // The window after a pick of `target`: W's tree built, `target` selected.
     std::vector<remote::Node> PickInWindow(HWND target)
     {
-        Form1->TreeView1->Clear();
+        TheMainForm->Tree->Clear();
         const toolkit::TreeNode root =
-            Form1->TreeView1->AddRoot(WindowTree::RootText(w.Get()), Data(w.Get()));
-        Form1->TreeView1->Select(root);
+            TheMainForm->Tree->AddRoot(WindowTree::RootText(w.Get()), Data(w.Get()));
+        TheMainForm->Tree->Select(root);
         const std::vector<remote::Node> tree = Tree();
         const remote::Node* node = remote::FindNode(tree, Data(target));
         EXPECT_TRUE(node);
@@ -883,7 +883,7 @@ TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
     }
     EXPECT_EQ(withoutFacts, bareText.out);
     const WindowFacts::Facts facts = WindowFacts::Gather(a.Get());
-    const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(facts);
+    const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(facts);
     ASSERT_EQ(factsOfA.size(), rows.size());
     EXPECT_EQ(factsOfA[0], "      Handle: " + HandleRow(a.Get()));
     EXPECT_EQ(factsOfA[1], "      Text: A");
@@ -901,7 +901,7 @@ TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
     for (const WindowFacts::Fact& fact : WindowFacts::Table()) {
         ASSERT_NE(fact.jsonKey, nullptr);
         EXPECT_TRUE(keys.insert(fact.jsonKey).second) << fact.jsonKey << " twice";
-        EXPECT_TRUE(fact.kind == WindowFacts::Kind::Properties || *fact.label) << fact.jsonKey << " has no label";
+        EXPECT_TRUE(fact.kind == WindowFacts::Kind::Props || *fact.label) << fact.jsonKey << " has no label";
     }
     for (const char* key : WindowFacts::kTipFacts)
         EXPECT_TRUE(keys.count(key)) << "the tip's " << key << " is no fact";
@@ -914,7 +914,7 @@ TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
     for (const auto& [window, node] :
          std::vector<std::pair<HWND, const json*>>{{w.Get(), &root}, {a.Get(), &root["children"][0]}}) {
         const WindowFacts::Facts facts = WindowFacts::Gather(window);
-        const std::vector<WindowFacts::Row> rows = WindowFacts::Rows(facts);
+        const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(facts);
         const json& details = (*node)["details"];
         for (const WindowFacts::Fact& fact : WindowFacts::Table()) {
             SCOPED_TRACE(std::string(fact.jsonKey) + (window == w.Get() ? " of the top-level window" : " of the child"));
@@ -927,11 +927,11 @@ TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
             if (!told) {
                 EXPECT_TRUE(holder[fact.jsonKey].is_null());
             }
-            const bool inRows = std::any_of(rows.begin(), rows.end(), [&](const WindowFacts::Row& row) {
-                return fact.kind == WindowFacts::Kind::Properties ? row.group == WindowFacts::Group::Properties
+            const bool inRows = std::any_of(rows.begin(), rows.end(), [&](const WindowFacts::Line& row) {
+                return fact.kind == WindowFacts::Kind::Props ? row.group == WindowFacts::Group::Props
                                                                   : row.label == fact.label;
             });
-            EXPECT_EQ(inRows, told || (fact.kind == WindowFacts::Kind::Properties && !facts.properties.empty()))
+            EXPECT_EQ(inRows, told || (fact.kind == WindowFacts::Kind::Props && !facts.props.empty()))
                 << "the rows";
         }
     }

@@ -57,11 +57,11 @@ struct Placed {
 std::vector<Placed> LayoutControls()
 {
     std::vector<Placed> placed;
-    for (const auto& entry : TForm1::Layout().controls)
+    for (const auto& entry : TMainForm::Layout().controls)
         std::visit(
             [&](auto field) {
-                using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(Form1->*field)>>;
-                placed.push_back({(Form1->*field)->Handle(), entry.bounds, std::is_same_v<Kind, toolkit::Label>});
+                using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(TheMainForm->*field)>>;
+                placed.push_back({(TheMainForm->*field)->Handle(), entry.bounds, std::is_same_v<Kind, toolkit::Label>});
             },
             entry.field);
     return placed;
@@ -78,15 +78,15 @@ struct Snapshot {
     static Snapshot Take()
     {
         Snapshot s;
-        s.window = WindowPlace(Form1->Handle());
+        s.window = WindowPlace(TheMainForm->Handle());
         for (const Placed& control : LayoutControls()) {
             s.controls.push_back(ClientPlace(control.handle));
             s.fonts.push_back(FontOf(control.handle));
         }
-        for (HWND list : {Form1->ListView1->Handle(), Form1->ListView2->Handle()})
+        for (HWND list : {TheMainForm->ClassList->Handle(), TheMainForm->WindowList->Handle()})
             for (int column = 0; column < 2; ++column)
                 s.columns.push_back(ColumnWidth(list, column));
-        s.indent = static_cast<int>(SendMessageW(Form1->TreeView1->Handle(), TVM_GETINDENT, 0, 0));
+        s.indent = static_cast<int>(SendMessageW(TheMainForm->Tree->Handle(), TVM_GETINDENT, 0, 0));
         return s;
     }
 };
@@ -133,17 +133,17 @@ const DpiCase kDpis[] = {
 
 TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
 {
-    const auto& layout = TForm1::Layout();
+    const auto& layout = TMainForm::Layout();
     // Labels size themselves to their text: their size at 96 DPI is their design.
     std::vector<RECT> labelsAt96;
     for (const Placed& control : LayoutControls())
         labelsAt96.push_back(ClientPlace(control.handle));
-    RECT before = WindowPlace(Form1->Handle());
+    RECT before = WindowPlace(TheMainForm->Handle());
 
     for (const DpiCase& row : kDpis) {
         SCOPED_TRACE(std::to_string(row.dpi) + " DPI: " + row.shows);
-        Form1->ApplyDpi(row.dpi);
-        EXPECT_EQ(Form1->Dpi(), row.dpi);
+        TheMainForm->ApplyDpi(row.dpi);
+        EXPECT_EQ(TheMainForm->Dpi(), row.dpi);
         // Exactly the design at 96 DPI; elsewhere within a pixel of rounding.
         const int slack = row.dpi == 96 ? 0 : 1;
         const auto expectScaled = [&](int actual, int design, const char* what) {
@@ -153,10 +153,10 @@ TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
 
         // The window keeps its place, unless that would put part of it out
         // of the work area: then it moves as little as brings it in.
-        const RECT window = WindowPlace(Form1->Handle());
+        const RECT window = WindowPlace(TheMainForm->Handle());
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(MonitorFromWindow(Form1->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+        GetMonitorInfoW(MonitorFromWindow(TheMainForm->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
         const RECT& work = monitor.rcWork;
         EXPECT_EQ(window.left, std::min(before.left, work.right - (window.right - window.left)));
         EXPECT_EQ(window.top, std::min(before.top, work.bottom - (window.bottom - window.top)));
@@ -165,7 +165,7 @@ TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
         expectScaled(window.bottom - window.top, layout.bounds.height, "window height");
 
         RECT client{};
-        GetClientRect(Form1->Handle(), &client);
+        GetClientRect(TheMainForm->Handle(), &client);
         const std::vector<Placed> controls = LayoutControls();
         for (size_t i = 0; i < controls.size(); ++i) {
             const Placed& control = controls[i];
@@ -194,11 +194,11 @@ TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
             EXPECT_EQ(font.lfHeight, MulDiv(-12, row.dpi, 96));
             expectScaled(CharacterHeight(control.handle, FontOf(control.handle)), 12, "character height");
         }
-        for (HWND list : {Form1->ListView1->Handle(), Form1->ListView2->Handle()}) {
+        for (HWND list : {TheMainForm->ClassList->Handle(), TheMainForm->WindowList->Handle()}) {
             expectScaled(ColumnWidth(list, 0), 90, "first column");
             expectScaled(ColumnWidth(list, 1), 140, "second column");
         }
-        expectScaled(static_cast<int>(SendMessageW(Form1->TreeView1->Handle(), TVM_GETINDENT, 0, 0)), 19,
+        expectScaled(static_cast<int>(SendMessageW(TheMainForm->Tree->Handle(), TVM_GETINDENT, 0, 0)), 19,
                      "indent");
     }
 }
@@ -210,18 +210,18 @@ TEST_F(MainForm, MovedToAnotherDpiAndBackGivesItsLayoutBackWithoutLeakingFontsOn
     // The system suggests where the window goes on the other screen.
     const RECT suggested{300, 200, 300 + MulDiv(at96.window.right - at96.window.left, 144, 96),
                          200 + MulDiv(at96.window.bottom - at96.window.top, 144, 96)};
-    SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(TheMainForm->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     const Snapshot at144 = Snapshot::Take();
-    EXPECT_EQ(Form1->Dpi(), 144);
+    EXPECT_EQ(TheMainForm->Dpi(), 144);
     ExpectSame(at144.window, suggested, "window in the suggested place");
     EXPECT_EQ(at144.columns, (std::vector<int>{135, 210, 135, 210}));
     for (size_t i = 0; i < at144.fonts.size(); ++i)
         EXPECT_NE(at144.fonts[i], at96.fonts[i]) << "control " << i << " keeps its 96-DPI font";
     ExpectFreed(at96.fonts);
 
-    SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&at96.window));
+    SendMessageW(TheMainForm->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&at96.window));
     const Snapshot back = Snapshot::Take();
-    EXPECT_EQ(Form1->Dpi(), 96);
+    EXPECT_EQ(TheMainForm->Dpi(), 96);
     ExpectSame(back, at96);
     ExpectFreed(at144.fonts);
     for (HFONT font : back.fonts)

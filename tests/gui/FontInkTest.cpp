@@ -117,7 +117,7 @@ protected:
         text.right = client.right;
         return Drawn(controls.tree, text);
     }
-    // The ClassName row's value cell in ListView1, for the selected node.
+    // The ClassName row's value cell in the class list, for the selected node.
     std::vector<std::uint32_t> ClassNameCell()
     {
         RECT cell{};
@@ -144,8 +144,8 @@ TEST_F(FontInk, EveryPunctuationCharacterOfAClassNameLeavesInkInTheTreeAndTheCla
         RegisterInkClass(name);
         windows[last] = fixture::Make(WS_CHILD | WS_VISIBLE, root.Get(), "", name.c_str());
     }
-    Form1->TreeView1->Clear();
-    Form1->TreeView1->Select(Form1->TreeView1->AddRoot("root", Data(root.Get())));
+    TheMainForm->Tree->Clear();
+    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("root", Data(root.Get())));
     ASSERT_EQ(Tree().size(), lasts.size() + 1);
 
     // The nodes are captured while the root stays selected; the class list
@@ -175,8 +175,8 @@ TEST_F(FontInk, EveryPunctuationCharacterOfAClassNameLeavesInkInTheTreeAndTheCla
 TEST_F(FontInk, BothListsShowAllTheirRowsWithoutAScrollBarOnWine)
 {
     base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
-    Form1->TreeView1->Clear();
-    Form1->TreeView1->Select(Form1->TreeView1->AddRoot("W", Data(w.Get())));
+    TheMainForm->Tree->Clear();
+    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("W", Data(w.Get())));
     const struct {
         HWND list;
         size_t rows;

@@ -29,11 +29,11 @@ protected:
     // The tree's "Log messages" on a root node for the fixture's window.
     void OpenLog()
     {
-        const toolkit::TreeNode node = Form1->TreeView1->AddRoot("MessageFixture", reinterpret_cast<std::uintptr_t>(window));
-        Form1->TreeView1LogMessages(Form1->TreeView1, node);
-        log = Form1->LogForm();
+        const toolkit::TreeNode node = TheMainForm->Tree->AddRoot("MessageFixture", reinterpret_cast<std::uintptr_t>(window));
+        TheMainForm->OpenLog(TheMainForm->Tree, node);
+        log = TheMainForm->LogForm();
         ASSERT_NE(log, nullptr);
-        ASSERT_TRUE(log->Logging()) << base::FromWide(log->Label3->Caption(), CP_UTF8);
+        ASSERT_TRUE(log->Logging()) << base::FromWide(log->StatusLabel->Caption(), CP_UTF8);
     }
 
     // Plays a round and waits until its last message is in the list.
@@ -51,13 +51,13 @@ protected:
         item.iSubItem = column;
         item.pszText = text;
         item.cchTextMax = 512;
-        SendMessageW(log->List1->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(log->LineList->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
         return text;
     }
 
     int Find(const std::wstring& name, int from = 0) const
     {
-        const int rows = log->List1->RowCount();
+        const int rows = log->LineList->RowCount();
         for (int row = from; row < rows; ++row)
             if (Cell(row, TLogLines::Name) == name)
                 return row;
@@ -110,17 +110,17 @@ TEST_F(LogWindow, FilterShowsAndHidesByNamePrefixOnWine)
         {L"wm_user+5, wm_app", L"WM_USER+5", L"WM_NOTIFY"},   // several words
         {L"", L"WM_SETTEXT", nullptr},                   // no filter: all again
     };
-    const int all = log->List1->RowCount();
+    const int all = log->LineList->RowCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
-        SetWindowTextW(log->Edit1->Handle(), c.filter);
+        SetWindowTextW(log->FilterEdit->Handle(), c.filter);
         fixture::PumpMessages();
         EXPECT_GE(Find(c.shown), 0);
         if (c.hidden) {
             EXPECT_EQ(Find(c.hidden), -1);
         }
     }
-    EXPECT_GE(log->List1->RowCount(), all);
+    EXPECT_GE(log->LineList->RowCount(), all);
 }
 
 TEST_F(LogWindow, CopiesTheSelectedLinesPausesAndEndsOnCloseOnWine)
@@ -129,8 +129,8 @@ TEST_F(LogWindow, CopiesTheSelectedLinesPausesAndEndsOnCloseOnWine)
     PlayRound();
     const int returned = Find(L"WM_APP+1", Find(L"WM_APP+1") + 1);
     ASSERT_GE(returned, 0);
-    ListView_SetItemState(log->List1->Handle(), returned, LVIS_SELECTED, LVIS_SELECTED);
-    log->List1Copy(log->List1);
+    ListView_SetItemState(log->LineList->Handle(), returned, LVIS_SELECTED, LVIS_SELECTED);
+    log->CopyLines(log->LineList);
     // Another program may hold the clipboard for a moment while it reads it.
     ASSERT_TRUE(desktop::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -144,12 +144,12 @@ TEST_F(LogWindow, CopiesTheSelectedLinesPausesAndEndsOnCloseOnWine)
     EXPECT_NE(copied.find(L"\tR\tWM_APP+1\t0x7\t0x8\t42\t"), std::wstring::npos) << copied;
 
     // Paused: the next round is not kept.
-    SendMessageW(log->Button1->Handle(), BM_CLICK, 0, 0);
+    SendMessageW(log->PauseButton->Handle(), BM_CLICK, 0, 0);
     const size_t before = log->Lines().Count();
     SendMessageW(window, kPlay, 0, 0);
     log->Poll();
     EXPECT_EQ(log->Lines().Count(), before);
-    SendMessageW(log->Button1->Handle(), BM_CLICK, 0, 0);
+    SendMessageW(log->PauseButton->Handle(), BM_CLICK, 0, 0);
 
     // Closed: the log is over and the program goes on answering.
     SendMessageW(log->Handle(), WM_CLOSE, 0, 0);
@@ -164,7 +164,7 @@ TEST_F(LogWindow, SavesTheLinesShownWholeOrSaysWhyNotOnWine)
 {
     OpenLog();
     PlayRound();
-    SetWindowTextW(log->Edit1->Handle(), L"WM_APP");
+    SetWindowTextW(log->FilterEdit->Handle(), L"WM_APP");
     const std::wstring folder = desktop::TestFolder() + L"log-save\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring file = folder + L"log \u2713.txt";
@@ -175,14 +175,14 @@ TEST_F(LogWindow, SavesTheLinesShownWholeOrSaysWhyNotOnWine)
     };
 
     // The lines the filter shows, under the headers, as the copy has them.
-    ASSERT_TRUE(log->SaveTo(file)) << base::FromWide(log->Label3->Caption(), CP_UTF8);
+    ASSERT_TRUE(log->SaveTo(file)) << base::FromWide(log->StatusLabel->Caption(), CP_UTF8);
     std::wstring expected = log->HeaderText() + L"\r\n";
     for (size_t row = 0; row < log->Lines().Shown(); ++row)
         expected += log->Lines().RowText(row) + L"\r\n";
     EXPECT_EQ(read(file), base::FromWide(expected, CP_UTF8));
     EXPECT_NE(read(file).find("\tR\tWM_APP+1\t0x7\t0x8\t42\t"), std::string::npos);
     EXPECT_EQ(read(file).find("WM_SETTEXT"), std::string::npos) << "only the lines shown";
-    EXPECT_NE(log->Label3->Caption().find(file), std::wstring::npos);
+    EXPECT_NE(log->StatusLabel->Caption().find(file), std::wstring::npos);
 
     // A folder that does not exist, a folder, a read-only file: nothing
     // written, and the status says why, in the system's words.
@@ -194,7 +194,7 @@ TEST_F(LogWindow, SavesTheLinesShownWholeOrSaysWhyNotOnWine)
     for (const std::wstring& refused : {folder + L"missing\\log.txt", folder, readOnly}) {
         SCOPED_TRACE(base::FromWide(refused, CP_UTF8));
         EXPECT_FALSE(log->SaveTo(refused));
-        const std::wstring status = log->Label3->Caption();
+        const std::wstring status = log->StatusLabel->Caption();
         const std::wstring said = L"Cannot save the log to " + refused + L": ";
         EXPECT_EQ(status.find(said), 0u) << base::FromWide(status, CP_UTF8);
         EXPECT_GT(status.size(), said.size()) << "no reason given";
@@ -214,11 +214,11 @@ TEST_F(LogWindow, TheLoggedWindowGoesAndTheLinesStayOnWine)
 {
     OpenLog();
     PlayRound();
-    const int rows = log->List1->RowCount();
+    const int rows = log->LineList->RowCount();
     SendMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(desktop::WaitUntil([&] { return !log->Logging(); })) << "the end of the window was not noticed";
-    EXPECT_GE(log->List1->RowCount(), rows);
-    EXPECT_EQ(base::FromWide(log->Label3->Caption(), CP_UTF8), texts::LogWindowGone);
+    EXPECT_GE(log->LineList->RowCount(), rows);
+    EXPECT_EQ(base::FromWide(log->StatusLabel->Caption(), CP_UTF8), texts::LogWindowGone);
     EXPECT_TRUE(IsWindowVisible(log->Handle()));
 }
 
@@ -244,9 +244,9 @@ TEST_F(LogWindow, TheListTakesWhatTheWindowGainsOnWine)
         return r;
     };
     const RECT form = rect(log->Handle());
-    const RECT list = rect(log->List1->Handle());
-    const RECT edit = rect(log->Edit1->Handle());
-    const RECT status = rect(log->Label3->Handle());
+    const RECT list = rect(log->LineList->Handle());
+    const RECT edit = rect(log->FilterEdit->Handle());
+    const RECT status = rect(log->StatusLabel->Handle());
     SetWindowPos(log->Handle(), nullptr, 0, 0, form.right - form.left + 200, form.bottom - form.top + 100,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT form2 = rect(log->Handle());
@@ -254,13 +254,13 @@ TEST_F(LogWindow, TheListTakesWhatTheWindowGainsOnWine)
     const int dy = (form2.bottom - form2.top) - (form.bottom - form.top);
     ASSERT_GT(dx, 0);
     ASSERT_GT(dy, 0);
-    const RECT list2 = rect(log->List1->Handle());
+    const RECT list2 = rect(log->LineList->Handle());
     EXPECT_EQ(list2.right - list2.left, list.right - list.left + dx);
     EXPECT_EQ(list2.bottom - list2.top, list.bottom - list.top + dy);
-    const RECT edit2 = rect(log->Edit1->Handle());
+    const RECT edit2 = rect(log->FilterEdit->Handle());
     EXPECT_EQ(edit2.left - form2.left, edit.left - form.left);
     EXPECT_EQ(edit2.right - edit2.left, edit.right - edit.left);
-    const RECT status2 = rect(log->Label3->Handle());
+    const RECT status2 = rect(log->StatusLabel->Handle());
     EXPECT_EQ(status2.top - form2.top, status.top - form.top + dy) << "the status stays below the list";
 
     // Smaller than the design: held at the design size.
@@ -273,15 +273,15 @@ TEST_F(LogWindow, TheListTakesWhatTheWindowGainsOnWine)
 TEST_F(LogWindow, RefusesWintreesOwnWindowOnWine)
 {
     const toolkit::TreeNode node =
-        Form1->TreeView1->AddRoot("Form1", reinterpret_cast<std::uintptr_t>(Form1->Handle()));
+        TheMainForm->Tree->AddRoot("Form1", reinterpret_cast<std::uintptr_t>(TheMainForm->Handle()));
     std::string refusal;
     TLogForm* form = nullptr;
     toolkit::Application::Instance().CreateForm(form);
-    EXPECT_FALSE(form->StartLog(Form1->Handle(), refusal));
+    EXPECT_FALSE(form->StartLog(TheMainForm->Handle(), refusal));
     EXPECT_NE(refusal.find("does not log its own windows"), std::string::npos) << refusal;
     EXPECT_FALSE(form->Logging());
     // Said in the window, in one line.
-    EXPECT_EQ(base::FromWide(form->Label3->Caption(), CP_UTF8), "Cannot log: " + refusal);
+    EXPECT_EQ(base::FromWide(form->StatusLabel->Caption(), CP_UTF8), "Cannot log: " + refusal);
     EXPECT_EQ(refusal.find('\n'), std::string::npos);
     (void)node;
 }

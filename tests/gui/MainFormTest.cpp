@@ -54,14 +54,14 @@ void ExpectUnbuiltRoots(const std::vector<remote::Node>& tree, const std::vector
 
 TEST_F(MainForm, StartsEmptyWithItsLayoutOnWine)
 {
-    EXPECT_EQ(remote::WindowText(Form1->Handle()), L"Form1");
+    EXPECT_EQ(remote::WindowText(TheMainForm->Handle()), L"Form1");
     RECT frame{};
-    GetWindowRect(Form1->Handle(), &frame);
+    GetWindowRect(TheMainForm->Handle(), &frame);
     EXPECT_EQ(frame.left, 192);
     EXPECT_EQ(frame.top, 107);
     EXPECT_EQ(frame.right - frame.left, 610);
     EXPECT_EQ(frame.bottom - frame.top, 421);
-    EXPECT_EQ(GetWindowLongW(Form1->Handle(), GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(GetWindowLongW(TheMainForm->Handle(), GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
 
     EXPECT_TRUE(Tree().empty());
     EXPECT_EQ(Headers(controls.classList), kHeaders);
@@ -167,7 +167,7 @@ TEST_F(MainForm, AnErrorInAHandlerIsShownAndTheProgramGoesOnOnWine)
 
 TEST_F(MainForm, DestroyGivesBackTheAtomAndTheHotKeyOnWine)
 {
-    const ATOM id = Form1->HotKeyId();
+    const ATOM id = TheMainForm->HotKeyId();
     ASSERT_NE(id, 0);
     EXPECT_EQ(GlobalFindAtomA("MySecretHotkeyF11"), id);
     SendMessageW(controls.atCursor, BM_CLICK, 0, 0); // registers F11
@@ -209,10 +209,10 @@ TEST_F(MainForm, HotKeyMessagesPickWhatIsUnderTheCursorOnWine)
         return at.x == center.x && at.y == center.y;
     }));
     ASSERT_EQ(WindowFromPoint(center), c.Get());
-    const ATOM id = Form1->HotKeyId();
+    const ATOM id = TheMainForm->HotKeyId();
 
     // Another id: nothing happens.
-    SendMessageW(Form1->Handle(), WM_HOTKEY, id + 1, 0);
+    SendMessageW(TheMainForm->Handle(), WM_HOTKEY, id + 1, 0);
     EXPECT_TRUE(Tree().empty());
 
     // "At Cursor" twice, then two hot-key messages already queued: each is a
@@ -220,8 +220,8 @@ TEST_F(MainForm, HotKeyMessagesPickWhatIsUnderTheCursorOnWine)
     SendMessageW(controls.atCursor, BM_CLICK, 0, 0);
     SendMessageW(controls.atCursor, BM_CLICK, 0, 0);
     EXPECT_TRUE(app.Minimized());
-    PostMessageW(Form1->Handle(), WM_HOTKEY, id, 0);
-    PostMessageW(Form1->Handle(), WM_HOTKEY, id, 0);
+    PostMessageW(TheMainForm->Handle(), WM_HOTKEY, id, 0);
+    PostMessageW(TheMainForm->Handle(), WM_HOTKEY, id, 0);
     fixture::PumpMessages();
 
     const std::vector<remote::Node> tree = Tree();
@@ -231,7 +231,7 @@ TEST_F(MainForm, HotKeyMessagesPickWhatIsUnderTheCursorOnWine)
     EXPECT_TRUE(tree[1].selected);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"C");
     EXPECT_FALSE(app.Minimized());
-    EXPECT_EQ(Form1->ActiveControl(), controls.tree);
+    EXPECT_EQ(TheMainForm->ActiveControl(), controls.tree);
     EXPECT_EQ(remote::WindowText(controls.countLabel), L"Label3");
     base::UniqueWindow other = fixture::TopLevel(false);
     EXPECT_TRUE(RegisterHotKey(other.Get(), 1, 0, VK_F11));

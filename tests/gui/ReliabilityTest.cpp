@@ -51,7 +51,7 @@ TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
 
     // A pick over the hung grandchild.
     ASSERT_TRUE(endtoend::PointerOver(grandchild));
-    SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0);
+    SendMessageW(TheMainForm->Handle(), WM_HOTKEY, TheMainForm->HotKeyId(), 0);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
 
     hung.program.Kill();
@@ -75,8 +75,8 @@ TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
     });
     SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    Form1->TreeView1->Clear();
-    const toolkit::TreeNode root = Form1->TreeView1->AddRoot("W", Data(w));
+    TheMainForm->Tree->Clear();
+    const toolkit::TreeNode root = TheMainForm->Tree->AddRoot("W", Data(w));
     std::vector<std::uintptr_t> owned;
     {
         // Node 0 is A's: B and C go once it is added. The first owned node's
@@ -92,7 +92,7 @@ TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
             }
             return true;
         });
-        Form1->TreeView1->Select(root);
+        TheMainForm->Tree->Select(root);
     }
     const std::vector<remote::Node> tree = Tree();
     ASSERT_EQ(tree.size(), 3u); // W, A, the first owned window; no B, C, C1, nor the other owned one
@@ -203,8 +203,8 @@ TEST_F(Reliability, MoreThan500WindowsOfEachKindOnWine)
         windows.push_back(fixture::Child(w.Get()));
         windows.push_back(fixture::TopLevel(false, w.Get()));
     }
-    Form1->TreeView1->Clear();
-    Form1->TreeView1->Select(Form1->TreeView1->AddRoot("W", Data(w.Get())));
+    TheMainForm->Tree->Clear();
+    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("W", Data(w.Get())));
     const std::vector<remote::Node> tree = Tree();
     const auto ownedNodes = std::count_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.text[0] == L'*'; });
     EXPECT_EQ(tree.size() - 1 - static_cast<size_t>(ownedNodes), 500u); // children
@@ -222,12 +222,12 @@ TEST_F(Reliability, DeeplyNestedWindowsAreBuiltOnWine)
     for (int level = 0; level < kDepth; ++level)
         deepest = fixture::Child(deepest).Release(); // destroyed with W
 
-    Form1->TreeView1->Clear();
-    Form1->TreeView1->Select(Form1->TreeView1->AddRoot("W", Data(w.Get())));
-    EXPECT_EQ(Form1->TreeView1->Count(), kDepth + 1);
-    const toolkit::TreeNode last = Form1->TreeView1->NodeAt(kDepth);
-    EXPECT_EQ(Form1->TreeView1->Data(last), Data(deepest));
-    EXPECT_EQ(Form1->TreeView1->Level(last), kDepth);
+    TheMainForm->Tree->Clear();
+    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("W", Data(w.Get())));
+    EXPECT_EQ(TheMainForm->Tree->Count(), kDepth + 1);
+    const toolkit::TreeNode last = TheMainForm->Tree->NodeAt(kDepth);
+    EXPECT_EQ(TheMainForm->Tree->Data(last), Data(deepest));
+    EXPECT_EQ(TheMainForm->Tree->Level(last), kDepth);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"W");
 }
 
@@ -259,9 +259,9 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
     const std::wstring read = WindowTree::GetWndText(big.Get());
     EXPECT_EQ(read.size(), huge.size());
     EXPECT_TRUE(read == std::wstring(huge.begin(), huge.end())); // not printed: 1 MB
-    Form1->TreeView1->Clear();
-    Form1->TreeView1->Select(Form1->TreeView1->AddRoot("big", Data(big.Get())));
-    const std::vector<std::wstring> lines = Form1->ListView2->SubItems(0);
+    TheMainForm->Tree->Clear();
+    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("big", Data(big.Get())));
+    const std::vector<std::wstring> lines = TheMainForm->WindowList->SubItems(0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), size_t{1} << 20);
     EXPECT_EQ(lines[1], L"end");
@@ -412,7 +412,7 @@ TEST_F(Reliability, RepeatedUseLeaksNothingOnWine)
         if (const remote::Node* node = remote::FindNode(roots, Data(w.Get())))
             SelectNode(*node);
         SendMessageW(controls.atCursor, BM_CLICK, 0, 0);
-        SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0);
+        SendMessageW(TheMainForm->Handle(), WM_HOTKEY, TheMainForm->HotKeyId(), 0);
         fixture::PumpMessages();
     };
     for (int i = 0; i < 20; ++i)
@@ -444,25 +444,25 @@ TEST_F(Reliability, HighlightTipsCopiesMenusAndDpiChangesLeakNothingOnWine)
     base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     base::UniqueWindow c = fixture::Child(w.Get(), "C");
     // A tip shows only for a form on the screen, with the mouse over the tree.
-    ShowWindow(Form1->Handle(), SW_SHOWNORMAL);
+    ShowWindow(TheMainForm->Handle(), SW_SHOWNORMAL);
     SetWindowPos(w.Get(), nullptr, 900, 600, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
     ClickEnumMostTop();
     const std::vector<remote::Node> roots = Tree();
     const remote::Node* root = remote::FindNode(roots, Data(w.Get()));
     ASSERT_TRUE(root);
     SelectNode(*root);
-    toolkit::TreeView& tree = *Form1->TreeView1;
+    toolkit::TreeView& tree = *TheMainForm->Tree;
     const toolkit::TreeNode node = tree.Selected();
     ASSERT_TRUE(node);
     RECT form{};
-    GetWindowRect(Form1->Handle(), &form);
+    GetWindowRect(TheMainForm->Handle(), &form);
 
     int framesSeen = 0;
     int tipsSeen = 0;
     g_menusSeen = 0;
     const auto round = [&] {
         // Highlight: the frame shows, then blinks itself out.
-        Form1->TreeView1Highlight(nullptr, node);
+        TheMainForm->HighlightNode(nullptr, node);
         for (HWND frame : ShownThreadWindows(L"ToolkitHighlightFrame")) {
             ++framesSeen;
             for (int step = 0; step < 6 && IsWindow(frame); ++step)
@@ -481,8 +481,8 @@ TEST_F(Reliability, HighlightTipsCopiesMenusAndDpiChangesLeakNothingOnWine)
         POINT atNode{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
         ClientToScreen(tree.Handle(), &atNode);
         SetCursorPos(atNode.x, atNode.y);
-        Form1->SeeMouse(move);
-        EnumThreadWindows(GetCurrentThreadId(), PopUpFormTips, reinterpret_cast<LPARAM>(Form1->Handle()));
+        TheMainForm->SeeMouse(move);
+        EnumThreadWindows(GetCurrentThreadId(), PopUpFormTips, reinterpret_cast<LPARAM>(TheMainForm->Handle()));
         std::vector<HWND> tips;
         desktop::WaitUntil([&] {
             fixture::PumpMessages();
@@ -493,17 +493,17 @@ TEST_F(Reliability, HighlightTipsCopiesMenusAndDpiChangesLeakNothingOnWine)
             SendMessageW(shown, TTM_POP, 0, 0);
         }
         // Both copies.
-        Form1->TreeView1Copy(nullptr, node);
-        Form1->ListViewCopy(Form1->ListView2);
+        TheMainForm->CopySubtree(nullptr, node);
+        TheMainForm->CopyListRows(TheMainForm->WindowList);
         // The tree's context menu, from the keyboard, closed from inside its loop.
         const UINT_PTR timer = SetTimer(nullptr, 0, 10, CloseShownMenu);
-        SendMessageW(Form1->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.Handle()), MAKELPARAM(-1, -1));
+        SendMessageW(TheMainForm->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.Handle()), MAKELPARAM(-1, -1));
         KillTimer(nullptr, timer);
         // To a screen of 144 DPI and back.
         const RECT larger{form.left, form.top, form.left + MulDiv(form.right - form.left, 144, 96),
                           form.top + MulDiv(form.bottom - form.top, 144, 96)};
-        SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&larger));
-        SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&form));
+        SendMessageW(TheMainForm->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&larger));
+        SendMessageW(TheMainForm->Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&form));
         fixture::PumpMessages();
     };
     // A tip takes its initial delay to show: fewer rounds than above, each
@@ -521,7 +521,7 @@ TEST_F(Reliability, HighlightTipsCopiesMenusAndDpiChangesLeakNothingOnWine)
     EXPECT_EQ(framesSeen, 15);
     EXPECT_EQ(tipsSeen, 15);
     EXPECT_EQ(g_menusSeen, 15);
-    EXPECT_EQ(Form1->Dpi(), 96);
+    EXPECT_EQ(TheMainForm->Dpi(), 96);
     EXPECT_EQ(after.windows, before.windows);
     EXPECT_GT(before.gdi, 0u);
     EXPECT_LE(after.handles, before.handles);

@@ -34,9 +34,10 @@ void Resize(HWND wnd, int width, int height)
 
 std::vector<HWND> Controls()
 {
-    return {Form1->Label1->Handle(),   Form1->Label2->Handle(),    Form1->Label3->Handle(),
-            Form1->ListView1->Handle(), Form1->Button1->Handle(),   Form1->ListView2->Handle(),
-            Form1->TreeView1->Handle(), Form1->Button2->Handle()};
+    const TMainForm& form = *TheMainForm;
+    return {form.ClassInfoLabel->Handle(), form.WindowInfoLabel->Handle(), form.WindowCountLabel->Handle(),
+            form.ClassList->Handle(),      form.AtCursorButton->Handle(),  form.WindowList->Handle(),
+            form.Tree->Handle(),           form.EnumMostTopButton->Handle()};
 }
 
 // Every control inside the client area, none over another.
@@ -44,7 +45,7 @@ void ExpectInsideAndApart(const std::string& when)
 {
     SCOPED_TRACE(when);
     RECT client{};
-    GetClientRect(Form1->Handle(), &client);
+    GetClientRect(TheMainForm->Handle(), &client);
     const std::vector<HWND> controls = Controls();
     for (size_t i = 0; i < controls.size(); ++i) {
         const RECT r = ClientPlace(controls[i]);
@@ -64,21 +65,21 @@ TEST_F(MainForm, GrowingGivesTheRoomToTheTreeAndTheListsAtEachDpiOnWine)
 {
     for (const int dpi : {96, 144}) {
         SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
-        Form1->ApplyDpi(dpi);
-        const SIZE design = SizeOf(Form1->Handle());
-        const RECT tree = ClientPlace(Form1->TreeView1->Handle());
-        const RECT upper = ClientPlace(Form1->ListView1->Handle());
-        const RECT lower = ClientPlace(Form1->ListView2->Handle());
-        const RECT button = ClientPlace(Form1->Button2->Handle());
+        TheMainForm->ApplyDpi(dpi);
+        const SIZE design = SizeOf(TheMainForm->Handle());
+        const RECT tree = ClientPlace(TheMainForm->Tree->Handle());
+        const RECT upper = ClientPlace(TheMainForm->ClassList->Handle());
+        const RECT lower = ClientPlace(TheMainForm->WindowList->Handle());
+        const RECT button = ClientPlace(TheMainForm->EnumMostTopButton->Handle());
         RECT client{};
-        GetClientRect(Form1->Handle(), &client);
+        GetClientRect(TheMainForm->Handle(), &client);
 
-        Resize(Form1->Handle(), design.cx + 300, design.cy + 200);
+        Resize(TheMainForm->Handle(), design.cx + 300, design.cy + 200);
         ExpectInsideAndApart("larger");
-        const RECT grownTree = ClientPlace(Form1->TreeView1->Handle());
-        const RECT grownUpper = ClientPlace(Form1->ListView1->Handle());
-        const RECT grownLower = ClientPlace(Form1->ListView2->Handle());
-        const RECT movedButton = ClientPlace(Form1->Button2->Handle());
+        const RECT grownTree = ClientPlace(TheMainForm->Tree->Handle());
+        const RECT grownUpper = ClientPlace(TheMainForm->ClassList->Handle());
+        const RECT grownLower = ClientPlace(TheMainForm->WindowList->Handle());
+        const RECT movedButton = ClientPlace(TheMainForm->EnumMostTopButton->Handle());
         EXPECT_EQ(grownTree.right - grownTree.left, tree.right - tree.left + 150);
         EXPECT_EQ(grownTree.bottom - grownTree.top, tree.bottom - tree.top + 200);
         EXPECT_EQ(grownUpper.right - grownUpper.left, upper.right - upper.left + 150);
@@ -90,24 +91,24 @@ TEST_F(MainForm, GrowingGivesTheRoomToTheTreeAndTheListsAtEachDpiOnWine)
         EXPECT_EQ(grownUpper.right, upper.right + 300);
 
         // Never smaller than the design at this DPI.
-        Resize(Form1->Handle(), design.cx / 2, design.cy / 2);
-        const SIZE least = SizeOf(Form1->Handle());
+        Resize(TheMainForm->Handle(), design.cx / 2, design.cy / 2);
+        const SIZE least = SizeOf(TheMainForm->Handle());
         EXPECT_EQ(least.cx, design.cx);
         EXPECT_EQ(least.cy, design.cy);
-        const RECT back = ClientPlace(Form1->TreeView1->Handle());
+        const RECT back = ClientPlace(TheMainForm->Tree->Handle());
         EXPECT_TRUE(EqualRect(&back, &tree)) << "at the design size, where it was";
     }
 
     // Made larger at 144 DPI, then moved to a 96-DPI screen: the extra room
     // comes along in the new scale and the layout still fits.
-    const SIZE design144 = SizeOf(Form1->Handle());
-    Resize(Form1->Handle(), design144.cx + 300, design144.cy + 150);
-    Form1->ApplyDpi(96);
+    const SIZE design144 = SizeOf(TheMainForm->Handle());
+    Resize(TheMainForm->Handle(), design144.cx + 300, design144.cy + 150);
+    TheMainForm->ApplyDpi(96);
     ExpectInsideAndApart("after the change of DPI");
-    const SIZE now = SizeOf(Form1->Handle());
+    const SIZE now = SizeOf(TheMainForm->Handle());
     EXPECT_GE(now.cx, 610 + 200 - 1);
     EXPECT_GE(now.cy, 421 + 100 - 1);
-    const RECT tree = ClientPlace(Form1->TreeView1->Handle());
+    const RECT tree = ClientPlace(TheMainForm->Tree->Handle());
     EXPECT_GT(tree.right - tree.left, 337);
 }
 
@@ -162,11 +163,11 @@ void Settle(HWND wnd)
 // where it was), and the value columns take the lists' new width.
 TEST_F(MainForm, ResizingLeavesNoStalePixelsAndTheValueColumnsGrowOnWine)
 {
-    const HWND form = Form1->Handle();
+    const HWND form = TheMainForm->Handle();
     SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     ClickEnumMostTop(); // the labels and the lists' headers have something to show
     const SIZE design = SizeOf(form);
-    const HWND lists[] = {Form1->ListView1->Handle(), Form1->ListView2->Handle()};
+    const HWND lists[] = {TheMainForm->ClassList->Handle(), TheMainForm->WindowList->Handle()};
     for (HWND list : lists) {
         EXPECT_EQ(ColumnWidth(list, 0), 90);
         EXPECT_EQ(ColumnWidth(list, 1), 140);

@@ -18,8 +18,8 @@ protected:
     // The tree holds one root, for `wnd`, as after "EnumMostTop".
     toolkit::TreeNode OnlyRoot(HWND wnd)
     {
-        Form1->TreeView1->Clear();
-        return Form1->TreeView1->AddRoot("root", Data(wnd));
+        TheMainForm->Tree->Clear();
+        return TheMainForm->Tree->AddRoot("root", Data(wnd));
     }
     void Select(HWND wnd)
     {
@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(node) << "no node for the window";
         SelectNode(*node);
     }
-    void Select(toolkit::TreeNode node) { Form1->TreeView1->Select(node); }
+    void Select(toolkit::TreeNode node) { TheMainForm->Tree->Select(node); }
     std::vector<std::uintptr_t> DataInOrder() { return remote::DataOf(Tree()); }
     std::wstring ClassRow(int row) { return remote::ReadRows(controls.classList).at(row).at(1); }
     std::wstring WindowRow(int row) { return remote::ReadRows(controls.windowList).at(row).at(1); }
@@ -98,7 +98,7 @@ TEST_F(TreeBrowsing, BuildsDepthFirstChildrenBeforeOwnedOnWine)
 // and in every branch, and nothing outside it.
 TEST_F(TreeBrowsing, ExpandAllOpensTheWholeSubtreeOnlyOnWine)
 {
-    toolkit::TreeView& tree = *Form1->TreeView1;
+    toolkit::TreeView& tree = *TheMainForm->Tree;
     tree.Clear();
     const auto add = [&](toolkit::TreeNode parent) {
         return parent ? tree.AddChild(parent, "n", 0) : tree.AddRoot("n", 0);
@@ -140,7 +140,7 @@ TEST_F(TreeBrowsing, EmptyRootStaysUnbuiltUntilItHasWindowsOnWine)
     base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     base::UniqueWindow other = fixture::TopLevel(true, nullptr, "other");
     const toolkit::TreeNode root = OnlyRoot(w.Get());
-    const toolkit::TreeNode otherRoot = Form1->TreeView1->AddRoot("other", Data(other.Get()));
+    const toolkit::TreeNode otherRoot = TheMainForm->Tree->AddRoot("other", Data(other.Get()));
 
     Select(root);
     EXPECT_EQ(Tree().size(), 2u);
@@ -161,7 +161,7 @@ TEST_F(TreeBrowsing, BuiltTreeIsNeverRebuiltOnWine)
     base::UniqueWindow a1 = fixture::Child(a.Get(), "A1");
     base::UniqueWindow other = fixture::TopLevel(true, nullptr, "other");
     const toolkit::TreeNode root = OnlyRoot(w.Get());
-    const toolkit::TreeNode otherRoot = Form1->TreeView1->AddRoot("other", Data(other.Get()));
+    const toolkit::TreeNode otherRoot = TheMainForm->Tree->AddRoot("other", Data(other.Get()));
     Select(root);
     const std::vector<std::uintptr_t> built = DataInOrder();
 
@@ -227,10 +227,10 @@ TEST_F(TreeBrowsing, ChangeWithoutNodeQueriesNothingOnWine)
     base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     Select(OnlyRoot(w.Get()));
     const auto before = remote::ReadRows(controls.windowList);
-    Form1->TreeView1Change(nullptr, toolkit::TreeNode());
+    TheMainForm->ShowNode(nullptr, toolkit::TreeNode());
     EXPECT_EQ(remote::ReadRows(controls.windowList), before);
     // Emptying the tree with a node selected reports a change without a node.
-    Form1->TreeView1->Clear();
+    TheMainForm->Tree->Clear();
     EXPECT_EQ(remote::ReadRows(controls.windowList), before);
 }
 

@@ -257,11 +257,11 @@ TEST_F(WindowTexts, CopiesTipAndDumpKeepEveryCharacterOnWine)
     EXPECT_EQ(node->text, std::wstring(kClassName) + kSeparator + text);
     SelectNode(*node);
 
-    EXPECT_EQ(CopyText::Subtree(*Form1->TreeView1, Form1->TreeView1->Selected()),
+    EXPECT_EQ(CopyText::Subtree(*TheMainForm->Tree, TheMainForm->Tree->Selected()),
               std::wstring(kClassName) + kSeparator + escaped + L"\t" + Wide(fixture::HandleRow(wnd.Get())));
-    const std::wstring classRows = CopyText::ListRows(*Form1->ListView1);
+    const std::wstring classRows = CopyText::ListRows(*TheMainForm->ClassList);
     EXPECT_NE(classRows.find(L"\r\nClassName\t" + std::wstring(kClassName) + L"\r\n"), std::wstring::npos);
-    const std::wstring windowRows = CopyText::ListRows(*Form1->ListView2);
+    const std::wstring windowRows = CopyText::ListRows(*TheMainForm->WindowList);
     EXPECT_NE(windowRows.find(L"\r\nTEXT\t" + text + L"\r\n"), std::wstring::npos);
     EXPECT_EQ(WindowFacts::Tip(wnd.Get()).substr(0, escaped.size() + 3), L"\"" + escaped + L"\"\r");
 
@@ -308,10 +308,10 @@ TEST_F(WindowTexts, AHungProgramCostsEachActionOneUnansweredRequestAtMostOnWine)
     EXPECT_EQ(unanswered([&] { SelectNode(*node); }), 1);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"HungFixture");
     // "Show details in nodes": every node's details at once.
-    EXPECT_EQ(unanswered([&] { Form1->TreeView1ShowDetails(Form1->TreeView1); }), 1);
-    Form1->TreeView1ShowDetails(Form1->TreeView1);
+    EXPECT_EQ(unanswered([&] { TheMainForm->ToggleDetails(TheMainForm->Tree); }), 1);
+    TheMainForm->ToggleDetails(TheMainForm->Tree);
     ASSERT_TRUE(endtoend::PointerOver(grandchild));
-    EXPECT_EQ(unanswered([&] { SendMessageW(Form1->Handle(), WM_HOTKEY, Form1->HotKeyId(), 0); }), 1);
+    EXPECT_EQ(unanswered([&] { SendMessageW(TheMainForm->Handle(), WM_HOTKEY, TheMainForm->HotKeyId(), 0); }), 1);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
     // A dump of all its windows' rows, and a tip.
     Dump::Outcome dump;

@@ -78,13 +78,13 @@ template <class TForm>
 toolkit::Form* Create()
 {
     TForm* form = nullptr;
-    toolkit::Application::Instance().CreateForm(form, Form1->Handle());
+    toolkit::Application::Instance().CreateForm(form, TheMainForm->Handle());
     return form;
 }
 
 toolkit::Form* Main()
 {
-    return Form1;
+    return TheMainForm;
 }
 
 struct FitCase {

@@ -27,14 +27,14 @@ LRESULT CALLBACK TreeInsertHook::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
 void MainForm::SetUp()
 {
     app.Initialize();
-    app.CreateForm(Form1);
-    controls = remote::MainWindow(Form1->Handle());
+    app.CreateForm(TheMainForm);
+    controls = remote::MainWindow(TheMainForm->Handle());
 }
 
 void MainForm::TearDown()
 {
     app.DestroyForms();
-    Form1 = nullptr;
+    TheMainForm = nullptr;
 }
 
 void MainForm::ClickEnumMostTop()
@@ -44,7 +44,7 @@ void MainForm::ClickEnumMostTop()
 
 void MainForm::SelectNode(const remote::Node& node)
 {
-    Form1->TreeView1->Select(toolkit::TreeNode(node.item));
+    TheMainForm->Tree->Select(toolkit::TreeNode(node.item));
 }
 
 namespace {

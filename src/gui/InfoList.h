@@ -1,5 +1,6 @@
 #pragma once
-// The property rows of a window put into a two-column report list.
+// The class rows and the window rows of a window (what the main window's
+// class info and window info lists show) put into a two-column report list.
 
 #include "base/Text.h"
 #include "toolkit/ListView.h"
@@ -8,7 +9,7 @@
 
 #include <string_view>
 
-namespace PropertyList {
+namespace InfoList {
 
 void AddColumn(toolkit::ListView& listView, const base::Text& caption, int width);
 // Appends a row: the name as its caption, the lines of the value as its
@@ -19,4 +20,4 @@ void AddItem(toolkit::ListView& listView, std::string_view name, std::wstring_vi
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd);
 void ShowWindowInfo(toolkit::ListView& listView, HWND wnd);
 
-} // namespace PropertyList
+} // namespace InfoList

@@ -1,10 +1,10 @@
-#include "gui/PropertyList.h"
+#include "gui/InfoList.h"
 
 #include "core/WindowTree.h"
 
 #include <vector>
 
-namespace PropertyList {
+namespace InfoList {
 
 void AddColumn(toolkit::ListView& listView, const base::Text& caption, int width)
 {
@@ -40,4 +40,4 @@ void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
     WindowTree::WindowRows(wnd, [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
 }
 
-} // namespace PropertyList
+} // namespace InfoList

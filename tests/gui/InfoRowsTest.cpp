@@ -1,7 +1,8 @@
-// Property rows written into a real report list view, from real windows.
+// The class and window rows of the main window's lists written into a real
+// report list view, from real windows.
 
 #include "core/WindowTree.h"
-#include "gui/PropertyList.h"
+#include "gui/InfoList.h"
 #include "support/FixtureWindows.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include <vector>
 
 using namespace WindowTree;
-using namespace PropertyList;
+using namespace InfoList;
 using fixture::CellText;
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
@@ -36,7 +37,7 @@ struct LineCase {
 
 } // namespace
 
-TEST(PropertyRowsOnWine, AddItemSplitsTheValueIntoLines)
+TEST(InfoRowsOnWine, AddItemSplitsTheValueIntoLines)
 {
     const LineCase cases[] = {
         {"one line", L"abc", {L"abc"}},
@@ -63,7 +64,7 @@ TEST(PropertyRowsOnWine, AddItemSplitsTheValueIntoLines)
     }
 }
 
-TEST(PropertyRowsOnWine, ClassRowsOfAKnownWindow)
+TEST(InfoRowsOnWine, ClassRowsOfAKnownWindow)
 {
     base::UniqueWindow wnd = fixture::TopLevel(false);
     fixture::ReportList report;
@@ -86,7 +87,7 @@ TEST(PropertyRowsOnWine, ClassRowsOfAKnownWindow)
     EXPECT_EQ(Shown(*report.list), expected);
 }
 
-TEST(PropertyRowsOnWine, WindowRowsOfAKnownChild)
+TEST(InfoRowsOnWine, WindowRowsOfAKnownChild)
 {
     // IDs chosen to show the signed decimal form and a 32-bit value.
     const struct {
@@ -120,7 +121,7 @@ TEST(PropertyRowsOnWine, WindowRowsOfAKnownChild)
     }
 }
 
-TEST(PropertyRowsOnWine, DestroyedWindowShowsItsHandleAndZeros)
+TEST(InfoRowsOnWine, DestroyedWindowShowsItsHandleAndZeros)
 {
     HWND gone = fixture::TopLevel(false).Get(); // destroyed at the end of the statement
     ASSERT_FALSE(IsWindow(gone));
@@ -150,7 +151,7 @@ TEST(PropertyRowsOnWine, DestroyedWindowShowsItsHandleAndZeros)
     EXPECT_TRUE(windowRows.list->SubItems(0).empty());
 }
 
-TEST(PropertyRowsOnWine, RowsAreOnlyAppended)
+TEST(InfoRowsOnWine, RowsAreOnlyAppended)
 {
     base::UniqueWindow wnd = fixture::TopLevel(false);
     fixture::ReportList report;
@@ -162,7 +163,7 @@ TEST(PropertyRowsOnWine, RowsAreOnlyAppended)
 
 // Class names come whole: beyond the 99 bytes that an 8-bit query took, up
 // to the longest that the window manager allows (an atom of 255 characters).
-TEST(PropertyRowsOnWine, LongClassNamesComeWhole)
+TEST(InfoRowsOnWine, LongClassNamesComeWhole)
 {
     for (const size_t length : {size_t{120}, size_t{200}, size_t{255}}) {
         SCOPED_TRACE(length);
@@ -182,7 +183,7 @@ TEST(PropertyRowsOnWine, LongClassNamesComeWhole)
     EXPECT_EQ(GetWndClassName(nullptr), L"");
 }
 
-TEST(PropertyRowsOnWine, WindowTextIsReadWhole)
+TEST(InfoRowsOnWine, WindowTextIsReadWhole)
 {
     base::UniqueWindow wnd = fixture::TopLevel(false, nullptr, "ab\r\ncd");
     EXPECT_EQ(GetWndText(wnd.Get()), L"ab\r\ncd");
@@ -233,7 +234,7 @@ LRESULT CALLBACK AnsweringProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 // fills it asks for the length, then for the whole text. (A window of the same process is
 // asked with messages, so its own procedure answers; it is a window of the
 // wide API, so that no conversion stands between its answer and the text.)
-TEST(PropertyRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
+TEST(InfoRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
 {
     using namespace std::string_literals;
     const std::wstring x2000(2000, L'x');
