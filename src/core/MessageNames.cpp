@@ -1120,7 +1120,7 @@ std::string MessageName(UINT message, std::wstring_view className)
         wchar_t name[256];
         const int length = GetClipboardFormatNameW(message, name, static_cast<int>(std::size(name)));
         if (length > 0) {
-            return base::FromWide(std::wstring_view(name, static_cast<size_t>(length)), CP_UTF8);
+            return base::Utf8(std::wstring_view(name, static_cast<size_t>(length)));
         }
     }
     return Hex(message);

@@ -194,10 +194,10 @@ Outcome Run(const std::vector<std::wstring>& args)
         if (options.processId && programs.empty())
             return Failed("process " + std::to_string(*options.processId) + " has no window");
         if (!WriteByProgram(*writer, programs, options.find))
-            return Failed("no window matches " + base::FromWide(*options.find, CP_UTF8));
+            return Failed("no window matches " + base::Utf8(*options.find));
     } else if (options.find) {
         if (!WriteMatches(*writer, *options.find))
-            return Failed("no window matches " + base::FromWide(*options.find, CP_UTF8));
+            return Failed("no window matches " + base::Utf8(*options.find));
     } else if (root) {
         WriteTree(*writer, root);
     } else {

@@ -82,7 +82,7 @@ int main()
         outcome = {1, {}, std::string("wintree-dump: ") + error.what() + "\n"};
     }
     if (!Write(STD_OUTPUT_HANDLE, outcome.out)) {
-        const std::string cause = base::FromWide(base::SystemErrorText(GetLastError()), CP_UTF8);
+        const std::string cause = base::Utf8(base::SystemErrorText(GetLastError()));
         Write(STD_ERROR_HANDLE, "wintree-dump: cannot write to standard output: " + cause + "\n");
         outcome.exitCode = 1;
     } else {

@@ -236,10 +236,10 @@ std::wstring TLogForm::HeaderText() const
 
 bool TLogForm::SaveTo(const std::wstring& path)
 {
-    std::string bytes = base::FromWide(HeaderText(), CP_UTF8) + "\r\n";
+    std::string bytes = base::Utf8(HeaderText()) + "\r\n";
     for (std::size_t row = 0; row < FLines.Shown(); ++row)
-        bytes += base::FromWide(FLines.RowText(row), CP_UTF8) + "\r\n";
-    const std::string where = base::FromWide(path, CP_UTF8);
+        bytes += base::Utf8(FLines.RowText(row)) + "\r\n";
+    const std::string where = base::Utf8(path);
     try {
         base::WriteWholeFile(path, bytes);
     } catch (const base::Error& error) {
@@ -247,7 +247,7 @@ bool TLogForm::SaveTo(const std::wstring& path)
         // file is as it was.
         MessageBeep(MB_ICONERROR);
         ShowStatus(std::string(texts::LogSaveCannot) + where + ": " +
-                   base::FromWide(base::SystemErrorText(error.Code()), CP_UTF8));
+                   base::Utf8(base::SystemErrorText(error.Code())));
         return false;
     }
     ShowStatus(std::string(texts::LogSaved) + where);

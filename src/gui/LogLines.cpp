@@ -167,7 +167,7 @@ void TLogLines::SetFilter(std::wstring_view filter)
     const auto take = [&] {
         if (!word.empty()) {
             const bool hide = word[0] == L'-';
-            std::string prefix = Upper(base::FromWide(hide ? std::wstring_view(word).substr(1) : word, CP_UTF8));
+            std::string prefix = Upper(base::Utf8(hide ? std::wstring_view(word).substr(1) : word));
             if (!prefix.empty())
                 (hide ? hide_ : show_).push_back(std::move(prefix));
         }
