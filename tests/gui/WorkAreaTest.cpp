@@ -4,6 +4,7 @@
 // controls in its client area, and a resizable one can be made as small as
 // that work area.
 
+#include "gui/EditForm.h"
 #include "gui/FindForm.h"
 #include "gui/LogForm.h"
 #include "gui/PropertiesForm.h"
@@ -100,6 +101,7 @@ const FitCase kForms[] = {
     {"a properties window at 200 %: taller than the screen", Create<TPropertiesForm>, 192},
     {"the log window at 200 %: wider than the screen", Create<TLogForm>, 192},
     {"the find window at 400 %: wider than the screen, and not resizable", Create<TFindForm>, 384},
+    {"the edit window at 200 %: taller than the screen", Create<TWindowEditForm>, 192},
 };
 
 } // namespace
