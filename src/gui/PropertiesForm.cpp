@@ -18,6 +18,7 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
             //      menu entry            key                    handler                           key works
             Command{texts::CopyCommand, toolkit::CtrlKey('C'), &TPropertiesForm::CopyFacts},
             Command{texts::RefreshCommand, toolkit::Key(VK_F5), &TPropertiesForm::ReadAgain, InForm},
+            Command{{}, toolkit::Key(VK_RETURN), &TPropertiesForm::EditFacts},
         };
         for (const Command& command : WindowCommands::Menu<TPropertiesForm>())
             commands.push_back(command);
@@ -38,7 +39,7 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
             Control{&TPropertiesForm::HeadingLabel, {8, 6, 300, 12}, {}, {}, -1, 0},
             // The list takes what the window gains or loses in size.
             Control{&TPropertiesForm::FactList, {4, 24, 416, 456}, {0, 0, 100, 100}, {}, 0, 1, {}, 0,
-                    ListCommands, nullptr},
+                    ListCommands, nullptr, nullptr, nullptr, &TPropertiesForm::EditFacts},
         },
         {},
     };
@@ -106,6 +107,11 @@ void TPropertiesForm::Show(const std::vector<WindowFacts::Line>& rows)
 void TPropertiesForm::CopyFacts(toolkit::Object*)
 {
     toolkit::CopyToClipboard(Handle(), CopyText::FactRows(*FactList, FShown));
+}
+
+void TPropertiesForm::EditFacts(toolkit::Object*)
+{
+    WindowCommands::OpenEditWindow(FWindow);
 }
 
 // F5 and "Refresh".

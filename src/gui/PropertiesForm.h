@@ -21,6 +21,8 @@ public:
     void FormCreate(toolkit::Object* Sender);
     void CopyFacts(toolkit::Object* Sender);
     void ReadAgain(toolkit::Object* Sender);
+    // A double click or Enter on a fact: the edit window of the window.
+    void EditFacts(toolkit::Object* Sender);
     // The "Window" submenu's entry I on the inspected window.
     template <size_t I>
     void WindowCommand(toolkit::Object*)

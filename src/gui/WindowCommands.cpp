@@ -134,6 +134,21 @@ std::string Act(HWND target, const WindowActions::Action& action)
     return {};
 }
 
+void OpenEditWindow(HWND target)
+{
+    if (!IsWindow(target)) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    toolkit::Application& application = toolkit::Application::Instance();
+    TWindowEditForm* form = nullptr;
+    application.CreateForm(form);
+    application.GoOnClose(*form);
+    form->EditWindow(target);
+    ShowWindow(form->Handle(), SW_SHOW);
+    SetForegroundWindow(form->Handle());
+}
+
 void Run(HWND owner, HWND target, const Entry& entry)
 {
     toolkit::Application& application = toolkit::Application::Instance();
@@ -168,12 +183,7 @@ void Run(HWND owner, HWND target, const Entry& entry)
         return;
     }
     if (entry.command == Command::Edit) {
-        TWindowEditForm* form = nullptr;
-        application.CreateForm(form);
-        application.GoOnClose(*form);
-        form->EditWindow(target);
-        ShowWindow(form->Handle(), SW_SHOW);
-        SetForegroundWindow(form->Handle());
+        OpenEditWindow(target);
         return;
     }
     WindowActions::Action asked;

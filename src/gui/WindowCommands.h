@@ -57,6 +57,11 @@ inline constexpr Entry kEntries[] = {
 // user of the form `owner`: asks first where it must, says what failed.
 void Run(HWND owner, HWND target, const Entry& entry);
 
+// The edit window of `target` (its text, place and styles), opened beside
+// the others: "Edit..." and a double click on a fact of the properties
+// window.
+void OpenEditWindow(HWND target);
+
 // Carries out `action` on `target` and keeps it for Undo, without asking:
 // the edit window's "Apply". Why it failed, in one line; empty when done.
 std::string Act(HWND target, const WindowActions::Action& action);

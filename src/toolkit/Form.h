@@ -129,6 +129,7 @@ struct LayoutControl {
     HintHandler hint = nullptr;                    // tree views: the tip of a node
     Handler drag = nullptr;                        // buttons: pressed and dragged away
     NodeHandler doubleClick = nullptr;             // tree views: a double click on a node
+    Handler activate = nullptr;                    // list views: a double click or Enter on a row
 };
 
 template <class TForm>
@@ -342,6 +343,8 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
                 if constexpr (std::is_same_v<Kind, ListView>) {
                     if (auto* h = std::get_if<typename LayoutControl<TForm>::Handler>(&entry.event))
                         raw->OnCheck = [&self, raw, handler = *h](int) { (self.*handler)(raw); };
+                    if (entry.activate)
+                        raw->OnActivate = [&self, raw, handler = entry.activate](int) { (self.*handler)(raw); };
                 }
                 if constexpr (std::is_same_v<Kind, TreeView>) {
                     if (entry.indent > 0)

@@ -117,7 +117,7 @@ void ListView::SetChecked(int row, bool checked)
     settingChecks_ = false;
 }
 
-bool ListView::Notify(const NMHDR& header, LRESULT& result)
+bool ListView::Notify(const NMHDR& header, LRESULT&)
 {
     if (header.code == LVN_ITEMCHANGED) {
         const auto& changed = reinterpret_cast<const NMLISTVIEW&>(header);
@@ -126,11 +126,11 @@ bool ListView::Notify(const NMHDR& header, LRESULT& result)
             OnCheck(changed.iItem);
         return false;
     }
-    if (header.code == LVN_ENDLABELEDITW) {
-        // An accepted edit changes only the text shown.
-        const auto& edit = reinterpret_cast<const NMLVDISPINFOW&>(header);
-        result = edit.item.pszText != nullptr;
-        return true;
+    if (header.code == LVN_ITEMACTIVATE) {
+        const auto& activated = reinterpret_cast<const NMITEMACTIVATE&>(header);
+        if (OnActivate && activated.iItem >= 0)
+            OnActivate(activated.iItem);
+        return false;
     }
     return false;
 }

@@ -15,7 +15,7 @@ namespace toolkit {
 class ListView : public ReportList {
 public:
     // Starts as the toolkit's every list view starts: icon view, single
-    // selection, no sorting, captions editable in place, sunken border.
+    // selection, no sorting, captions not editable, sunken border.
     ListView(HWND parent, const Bounds& bounds);
 
     void SetReportView();
@@ -30,7 +30,7 @@ public:
 
     void Clear();
 
-    // As the control shows it (a caption may have been edited in place).
+    // As the control shows it.
     std::wstring Caption(int row) const;
 
     // A check box beside each row; OnCheck is raised when the user changes
@@ -39,6 +39,8 @@ public:
     bool Checked(int row) const;
     void SetChecked(int row, bool checked);
     std::function<void(int row)> OnCheck;
+    // A double click or Enter on a row.
+    std::function<void(int row)> OnActivate;
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
     POINT MenuPoint() const override;

@@ -183,3 +183,38 @@ TEST_F(WindowMenu, TheEditWindowAppliesWhatWasTypedAndCheckedAndUndoesItOnWine)
     desktop::ClickCenter(buttons[1]);
     EXPECT_TRUE(desktop::WaitUntil([&] { return remote::WindowText(child) == L"child"; }));
 }
+
+// A double click on a fact of the properties window, and Enter on one,
+// open the edit window of the window it shows.
+TEST_F(WindowMenu, ADoubleClickOrEnterOnAFactOpensTheEditWindowOnWine)
+{
+    const HWND properties = OpenProperties(child);
+    ASSERT_TRUE(properties);
+    const HWND list = remote::ChildrenOfClass(properties, L"SysListView32").at(0);
+    int styleRow = -1;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        const auto rows = remote::ReadRows(list);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].empty() && rows[i][0] == L"  Style")
+                styleRow = static_cast<int>(i);
+        return styleRow >= 0;
+    }));
+    const RECT cell = remote::RowRect(list, styleRow);
+    for (const char* way : {"a double click", "Enter"}) {
+        SCOPED_TRACE(way);
+        if (way[0] == 'E')
+            Keys("Return"); // on the row the double click selected
+        else
+            DoubleClickAt({(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        const HWND form = WaitForShown(L"TWindowEditForm");
+        ASSERT_TRUE(form);
+        const std::vector<HWND> edits = remote::ChildrenOfClass(form, L"Edit");
+        ASSERT_EQ(edits.size(), 4u);
+        EXPECT_TRUE(desktop::WaitUntil([&] { return TipText(edits[2]) == L"0x50800000"; }))
+            << testing::PrintToString(TipText(edits[2]));
+        PostMessageW(form, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindow(form); }));
+        SetForegroundWindow(properties);
+        ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == properties; }));
+    }
+}
