@@ -3,6 +3,7 @@
 // WM_DPICHANGED, as the system sends it when the window moves to a monitor
 // of another DPI.
 
+#include "support/Desktop.h"
 #include "support/FormFixture.h"
 
 #include <commctrl.h>
@@ -17,13 +18,6 @@ using fixture::ClientPlace;
 using fixture::MainForm;
 
 namespace {
-
-RECT WindowPlace(HWND wnd)
-{
-    RECT r{};
-    GetWindowRect(wnd, &r);
-    return r;
-}
 
 HFONT FontOf(HWND control)
 {
@@ -78,7 +72,7 @@ struct Snapshot {
     static Snapshot Take()
     {
         Snapshot s;
-        s.window = WindowPlace(TheMainForm->Handle());
+        s.window = desktop::PlaceOf(TheMainForm->Handle());
         for (const Placed& control : LayoutControls()) {
             s.controls.push_back(ClientPlace(control.handle));
             s.fonts.push_back(FontOf(control.handle));
@@ -138,7 +132,7 @@ TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
     std::vector<RECT> labelsAt96;
     for (const Placed& control : LayoutControls())
         labelsAt96.push_back(ClientPlace(control.handle));
-    RECT before = WindowPlace(TheMainForm->Handle());
+    RECT before = desktop::PlaceOf(TheMainForm->Handle());
 
     for (const DpiCase& row : kDpis) {
         SCOPED_TRACE(std::to_string(row.dpi) + " DPI: " + row.shows);
@@ -153,7 +147,7 @@ TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
 
         // The window keeps its place, unless that would put part of it out
         // of the work area: then it moves as little as brings it in.
-        const RECT window = WindowPlace(TheMainForm->Handle());
+        const RECT window = desktop::PlaceOf(TheMainForm->Handle());
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(TheMainForm->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);

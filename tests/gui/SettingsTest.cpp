@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using desktop::PlaceOf;
+
 namespace {
 
 const wchar_t kKey[] = L"Software\\wintree";
@@ -38,13 +40,6 @@ void Write(const wchar_t* name, LONG value)
     const auto data = static_cast<DWORD>(value);
     RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
     RegCloseKey(key);
-}
-
-RECT PlaceOf(HWND wnd)
-{
-    RECT r{};
-    GetWindowRect(wnd, &r);
-    return r;
 }
 
 void Close(desktop::Program& program)

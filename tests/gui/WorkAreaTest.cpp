@@ -8,6 +8,7 @@
 #include "gui/FindForm.h"
 #include "gui/LogForm.h"
 #include "gui/PropertiesForm.h"
+#include "support/Desktop.h"
 #include "support/FormFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,11 @@
 #include <string>
 #include <vector>
 
+using desktop::PlaceOf;
 using fixture::ClientPlace;
 using fixture::MainForm;
 
 namespace {
-
-RECT PlaceOf(HWND wnd)
-{
-    RECT r{};
-    GetWindowRect(wnd, &r);
-    return r;
-}
 
 RECT WorkArea(HWND wnd)
 {

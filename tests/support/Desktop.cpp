@@ -35,10 +35,16 @@ std::wstring TestFolder()
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
-POINT CenterOf(HWND wnd)
+RECT PlaceOf(HWND wnd)
 {
     RECT r{};
     GetWindowRect(wnd, &r);
+    return r;
+}
+
+POINT CenterOf(HWND wnd)
+{
+    const RECT r = PlaceOf(wnd);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 

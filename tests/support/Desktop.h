@@ -21,7 +21,8 @@ void RunUnix(const std::string& command);
 // The folder of the running test program, where the programs of the tests are.
 std::wstring TestFolder();
 
-// The middle of a window on the screen.
+// A window's rectangle on the screen, frame included, and its middle.
+RECT PlaceOf(HWND wnd);
 POINT CenterOf(HWND wnd);
 
 // The memory that this process has committed for itself: its private bytes,
