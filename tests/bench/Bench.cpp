@@ -25,8 +25,10 @@
 //      cost per window;
 //   12. "By program" over the fixtures of 3 and 1 and the rest of the
 //      desktop, against its bare queries;
-//   and, with 3 and 6, what asking a window for its text costs against
-//   reading the window manager's copy.
+//   and, with 3 and 6, what asking a window for its text costs (in one
+//   request, as the program asks, and in two) against reading the window
+//   manager's copy. Every bare text read asks as the program asks: one
+//   WM_GETTEXT into room for 512 characters.
 // Arguments name the parts to run ("build", "enum", "startup", "dump",
 // "find", "messages", "details", "act", "programs"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
@@ -179,10 +181,34 @@ void TreeAlone(toolkit::TreeView& tree, const std::vector<WalkedNode>& walked)
     tree.OnChange = onChange;
 }
 
-// A window's text as the window answers it, asked bare: its thread (to
-// know whether it is another process's), then WM_GETTEXTLENGTH and
-// WM_GETTEXT, each a round trip to the window's own program.
+// A window's text as the window answers it, asked bare and as the program
+// asks it (core/WindowText.cpp): its thread (to know whether it is another
+// process's), then WM_GETTEXT into room for 512 characters, one round trip
+// to the window's own program; only an answer that fills the room asks for
+// the length and then the whole text.
 void BareAskedText(HWND wnd)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(wnd, &process);
+    constexpr DWORD_PTR kRoom = 512;
+    wchar_t text[kRoom];
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kRoom, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                             TextAnswerWaitMs, &copied) ||
+        copied < kRoom - 1)
+        return;
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, TextAnswerWaitMs, &length))
+        return;
+    std::vector<wchar_t> whole(length + 1);
+    SendMessageTimeoutW(wnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(whole.data()), SMTO_ABORTIFHUNG,
+                        TextAnswerWaitMs, &copied);
+}
+
+// The same text asked in two requests, its length and then the text, as the
+// program asked it before: for TextCosts alone, to show what one request
+// saves.
+void BareAskedTextInTwo(HWND wnd)
 {
     DWORD process = 0;
     GetWindowThreadProcessId(wnd, &process);
@@ -242,13 +268,7 @@ void BareListed(HWND wnd, std::vector<DWORD>& processes)
     GetWindow(wnd, GW_OWNER);
     IsWindowVisible(wnd);
     BareClassName(wnd);
-    // The text in one request, as the program asks for a text that fits a
-    // few hundred characters (BareAskedText asks for its length first).
-    GetWindowThreadProcessId(wnd, nullptr);
-    wchar_t text[512];
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(wnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, TextAnswerWaitMs,
-                        &copied);
+    BareAskedText(wnd);
     BareProgramPath(processId, processes);
 }
 
@@ -284,10 +304,12 @@ void TextCosts(const std::vector<HWND>& windows, const char* which)
         return runs[runs.size() / 2] * 1000.0 / static_cast<double>(windows.size());
     };
     const double asked = perWindow(BareAskedText);
+    const double inTwo = perWindow(BareAskedTextInTwo);
     const double title = perWindow(BareTitleText);
     std::printf("- a window's text, %s (microseconds per window, median of 5): asking the window "
-                "(WM_GETTEXTLENGTH, WM_GETTEXT) %.0f, reading the window manager's copy %.0f (%.1f x)\n",
-                which, asked, title, title > 0 ? asked / title : 0.0);
+                "in one request (WM_GETTEXT into room for 512 characters) %.0f, in two (WM_GETTEXTLENGTH, "
+                "WM_GETTEXT) %.0f, reading the window manager's copy %.0f (one request %.1f x the copy)\n",
+                which, asked, inTwo, title, title > 0 ? asked / title : 0.0);
 }
 
 // From process start until its first window is shown and it waits for input.
