@@ -25,6 +25,9 @@
 //      cost per window;
 //   12. "By program" over the fixtures of 3 and 1 and the rest of the
 //      desktop, against its bare queries;
+//   13. with 6, wintree-dump --find HANDLE of a window deep in the big root
+//      against wintree-dump --window HANDLE of the same window, start-up
+//      included;
 //   and, with 3 and 6, what asking a window for its text costs (in one
 //   request, as the program asks, and in two) against reading the window
 //   manager's copy. Every bare text read asks as the program asks: one
@@ -427,8 +430,9 @@ struct DumpRun {
 };
 
 // wintree-dump with its standard output sent to a file, as "> file" does:
-// from process start to its end.
-DumpRun RunDump(const std::wstring& arguments)
+// from process start to its end. What it wrote goes to `output` when given
+// (read after the timing).
+DumpRun RunDump(const std::wstring& arguments, std::string* output = nullptr)
 {
     const std::wstring out = desktop::TestFolder() + L"bench-dump.json";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -470,6 +474,15 @@ DumpRun RunDump(const std::wstring& arguments)
         ReadFile(written, tail, sizeof tail - 1, &got, nullptr);
         CloseHandle(written);
         std::fprintf(stderr, "wintree-dump %ls ended with %lu: %s\n", arguments.c_str(), run.exitCode, tail);
+    }
+    if (output) {
+        output->clear();
+        HANDLE saved = CreateFileW(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        char chunk[4096];
+        DWORD got = 0;
+        while (ReadFile(saved, chunk, sizeof chunk, &got, nullptr) && got > 0)
+            output->append(chunk, got);
+        CloseHandle(saved);
     }
     DeleteFileW(out.c_str());
     return run;
@@ -626,6 +639,67 @@ void StartUpPart()
                 figures[0].median / figures[2].median, figures[0].min / figures[2].min);
 }
 
+// 13. wintree-dump --find HANDLE of a window deep in the big root, which
+// goes straight to the window (the path from its root down to it), against
+// wintree-dump --window HANDLE of the same window (its root's whole tree and
+// its rows), both start-up included. Each output is checked: the window
+// found, and marked.
+void FindByHandle(const std::vector<WalkedNode>& walked)
+{
+    // The deepest window, the last of those as deep.
+    std::vector<int> depths;
+    size_t deep = 0;
+    for (size_t i = 0; i < walked.size(); ++i) {
+        depths.push_back(walked[i].parent < 0 ? 0 : depths[static_cast<size_t>(walked[i].parent)] + 1);
+        if (depths[i] >= depths[deep])
+            deep = i;
+    }
+    const HWND window = walked[deep].window;
+    wchar_t handle[32];
+    std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+    const std::string line = WindowTree::HandleText(window);
+
+    DumpRun found, dumped;
+    std::string foundText, dumpedText;
+    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
+        {[&] { found = RunDump(std::wstring(L"--find ") + handle, &foundText); }},
+        {[&] { dumped = RunDump(std::wstring(L"--window ") + handle, &dumpedText); }},
+        {[] { RunDump(L"--version"); }},
+        {[&] { WalkPath(window); }},
+    });
+    // The lines of the --find output, and whether the one match is the window.
+    int lines = 0, matches = 0;
+    bool matchIsWindow = false;
+    for (size_t at = 0; at < foundText.size();) {
+        size_t end = foundText.find('\n', at);
+        if (end == std::string::npos)
+            end = foundText.size();
+        const std::string text = foundText.substr(at, end - at);
+        ++lines;
+        if (text.ends_with("\t<- match")) {
+            ++matches;
+            matchIsWindow = text.find(line) != std::string::npos;
+        }
+        at = end + 1;
+    }
+    const bool targetMarked = dumpedText.find(line + "\t<- target") != std::string::npos;
+
+    Header(kDumpRuns, ", taking turns");
+    Row("13. wintree-dump --find HANDLE of a window deep in the big root (start-up included)", figures[0]);
+    Row("13. wintree-dump --window HANDLE of the same window (its root's whole tree, its rows)", figures[1]);
+    Row("13. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
+    Row("13. the path from the root down to the window alone, in this process (WalkPath)", figures[3]);
+    std::printf("\n- the window: %s, at depth %d; --find exit code %lu, %d lines written, %d marked as the "
+                "match, %s; --window exit code %lu, the window %s\n",
+                line.c_str(), depths[deep], found.exitCode, lines, matches,
+                matchIsWindow ? "the window" : "NOT the window", dumped.exitCode,
+                targetMarked ? "marked as the target" : "NOT marked as the target");
+    std::printf("- ratio: --find / --window = %.2f by the medians, %.2f by the minimums (target 1.2); "
+                "--find / --version = %.2f by the medians, %.2f by the minimums\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min,
+                figures[0].median / figures[2].median, figures[0].min / figures[2].min);
+}
+
 void DumpPart()
 {
     desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
@@ -667,6 +741,7 @@ void DumpPart()
                 "%.0f bytes per node\n",
                 static_cast<double>(peak) / 1048576.0, static_cast<double>(idle) / 1048576.0,
                 static_cast<double>(peak > idle ? peak - idle : 0) / static_cast<double>(walked.size()));
+    FindByHandle(walked);
 }
 
 // The queries a search asks of each window, bare: the walk of every root as
