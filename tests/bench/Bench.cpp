@@ -425,14 +425,21 @@ void BareFacts(HWND wnd, std::vector<DWORD>& processes)
 
 struct DumpRun {
     double ms = 0;
-    SIZE_T peakBytes = 0; // the most memory the process committed
+    SIZE_T peakBytes = 0; // the most memory the process committed, when sampled
     DWORD exitCode = 0;
 };
+
+// Wine keeps no peak of memory for another process: it is sampled while the
+// process runs, every 2 ms. Not in a timed run: each sample takes the core
+// from the dump (the whole run shares one), and sampled, the dump of the big
+// root took about 20 % longer (2.12 s against 1.74 s by the medians, about
+// 840 samples).
+enum class Peak { NotSampled, Sampled };
 
 // wintree-dump with its standard output sent to a file, as "> file" does:
 // from process start to its end. What it wrote goes to `output` when given
 // (read after the timing).
-DumpRun RunDump(const std::wstring& arguments, std::string* output = nullptr)
+DumpRun RunDump(const std::wstring& arguments, Peak peak = Peak::NotSampled, std::string* output = nullptr)
 {
     const std::wstring out = desktop::TestFolder() + L"bench-dump.json";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -453,7 +460,8 @@ DumpRun RunDump(const std::wstring& arguments, std::string* output = nullptr)
         run.exitCode = 1;
         return run;
     }
-    // Wine keeps no peak for another process: it is sampled while it runs.
+    if (peak == Peak::NotSampled)
+        WaitForSingleObject(info.hProcess, INFINITE);
     while (WaitForSingleObject(info.hProcess, 2) == WAIT_TIMEOUT) {
         PROCESS_MEMORY_COUNTERS memory{};
         memory.cb = sizeof memory;
@@ -662,8 +670,8 @@ void FindByHandle(const std::vector<WalkedNode>& walked)
     DumpRun found, dumped;
     std::string foundText, dumpedText;
     const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-        {[&] { found = RunDump(std::wstring(L"--find ") + handle, &foundText); }},
-        {[&] { dumped = RunDump(std::wstring(L"--window ") + handle, &dumpedText); }},
+        {[&] { found = RunDump(std::wstring(L"--find ") + handle, Peak::NotSampled, &foundText); }},
+        {[&] { dumped = RunDump(std::wstring(L"--window ") + handle, Peak::NotSampled, &dumpedText); }},
         {[] { RunDump(L"--version"); }},
         {[&] { WalkPath(window); }},
     });
@@ -711,12 +719,8 @@ void DumpPart()
     BareBuild(bigRoot, Passes::Both, &walked);
 
     DumpRun last;
-    SIZE_T peak = 0;
     const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-        {[&] {
-            last = RunDump(arguments);
-            peak = std::max(peak, last.peakBytes);
-        }},
+        {[&] { last = RunDump(arguments); }},
         {[&] {
             BareBuild(bigRoot, Passes::Both);
             for (const WalkedNode& node : walked)
@@ -724,7 +728,11 @@ void DumpPart()
         }},
         {[] { RunDump(L"--version"); }},
     });
-    const SIZE_T idle = RunDump(L"--version").peakBytes;
+    // The peak of memory in runs of their own, untimed.
+    SIZE_T peak = 0;
+    for (int run = 0; run < 3; ++run)
+        peak = std::max(peak, RunDump(arguments, Peak::Sampled).peakBytes);
+    const SIZE_T idle = RunDump(L"--version", Peak::Sampled).peakBytes;
 
     Header(kDumpRuns, ", taking turns");
     Row("6. wintree-dump --window BIG --json to a file (start-up included)", figures[0]);
