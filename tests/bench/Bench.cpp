@@ -25,8 +25,13 @@
 //      cost per window;
 //   12. "By program" over the fixtures of 3 and 1 and the rest of the
 //      desktop, against its bare queries;
-//   and, with 3 and 6, what asking a window for its text costs against
-//   reading the window manager's copy.
+//   13. with 6, wintree-dump --find HANDLE of a window deep in the big root
+//      against wintree-dump --window HANDLE of the same window, start-up
+//      included;
+//   and, with 3 and 6, what asking a window for its text costs (in one
+//   request, as the program asks, and in two) against reading the window
+//   manager's copy. Every bare text read asks as the program asks: one
+//   WM_GETTEXT into room for 512 characters.
 // Arguments name the parts to run ("build", "enum", "startup", "dump",
 // "find", "messages", "details", "act", "programs"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
@@ -179,10 +184,34 @@ void TreeAlone(toolkit::TreeView& tree, const std::vector<WalkedNode>& walked)
     tree.OnChange = onChange;
 }
 
-// A window's text as the window answers it, asked bare: its thread (to
-// know whether it is another process's), then WM_GETTEXTLENGTH and
-// WM_GETTEXT, each a round trip to the window's own program.
+// A window's text as the window answers it, asked bare and as the program
+// asks it (core/WindowText.cpp): its thread (to know whether it is another
+// process's), then WM_GETTEXT into room for 512 characters, one round trip
+// to the window's own program; only an answer that fills the room asks for
+// the length and then the whole text.
 void BareAskedText(HWND wnd)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(wnd, &process);
+    constexpr DWORD_PTR kRoom = 512;
+    wchar_t text[kRoom];
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kRoom, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                             TextAnswerWaitMs, &copied) ||
+        copied < kRoom - 1)
+        return;
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, TextAnswerWaitMs, &length))
+        return;
+    std::vector<wchar_t> whole(length + 1);
+    SendMessageTimeoutW(wnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(whole.data()), SMTO_ABORTIFHUNG,
+                        TextAnswerWaitMs, &copied);
+}
+
+// The same text asked in two requests, its length and then the text, as the
+// program asked it before: for TextCosts alone, to show what one request
+// saves.
+void BareAskedTextInTwo(HWND wnd)
 {
     DWORD process = 0;
     GetWindowThreadProcessId(wnd, &process);
@@ -242,13 +271,7 @@ void BareListed(HWND wnd, std::vector<DWORD>& processes)
     GetWindow(wnd, GW_OWNER);
     IsWindowVisible(wnd);
     BareClassName(wnd);
-    // The text in one request, as the program asks for a text that fits a
-    // few hundred characters (BareAskedText asks for its length first).
-    GetWindowThreadProcessId(wnd, nullptr);
-    wchar_t text[512];
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(wnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, TextAnswerWaitMs,
-                        &copied);
+    BareAskedText(wnd);
     BareProgramPath(processId, processes);
 }
 
@@ -284,10 +307,12 @@ void TextCosts(const std::vector<HWND>& windows, const char* which)
         return runs[runs.size() / 2] * 1000.0 / static_cast<double>(windows.size());
     };
     const double asked = perWindow(BareAskedText);
+    const double inTwo = perWindow(BareAskedTextInTwo);
     const double title = perWindow(BareTitleText);
     std::printf("- a window's text, %s (microseconds per window, median of 5): asking the window "
-                "(WM_GETTEXTLENGTH, WM_GETTEXT) %.0f, reading the window manager's copy %.0f (%.1f x)\n",
-                which, asked, title, title > 0 ? asked / title : 0.0);
+                "in one request (WM_GETTEXT into room for 512 characters) %.0f, in two (WM_GETTEXTLENGTH, "
+                "WM_GETTEXT) %.0f, reading the window manager's copy %.0f (one request %.1f x the copy)\n",
+                which, asked, inTwo, title, title > 0 ? asked / title : 0.0);
 }
 
 // From process start until its first window is shown and it waits for input.
@@ -400,13 +425,21 @@ void BareFacts(HWND wnd, std::vector<DWORD>& processes)
 
 struct DumpRun {
     double ms = 0;
-    SIZE_T peakBytes = 0; // the most memory the process committed
+    SIZE_T peakBytes = 0; // the most memory the process committed, when sampled
     DWORD exitCode = 0;
 };
 
+// Wine keeps no peak of memory for another process: it is sampled while the
+// process runs, every 2 ms. Not in a timed run: each sample takes the core
+// from the dump (the whole run shares one), and sampled, the dump of the big
+// root took about 20 % longer (2.12 s against 1.74 s by the medians, about
+// 840 samples).
+enum class Peak { NotSampled, Sampled };
+
 // wintree-dump with its standard output sent to a file, as "> file" does:
-// from process start to its end.
-DumpRun RunDump(const std::wstring& arguments)
+// from process start to its end. What it wrote goes to `output` when given
+// (read after the timing).
+DumpRun RunDump(const std::wstring& arguments, Peak peak = Peak::NotSampled, std::string* output = nullptr)
 {
     const std::wstring out = desktop::TestFolder() + L"bench-dump.json";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -427,7 +460,8 @@ DumpRun RunDump(const std::wstring& arguments)
         run.exitCode = 1;
         return run;
     }
-    // Wine keeps no peak for another process: it is sampled while it runs.
+    if (peak == Peak::NotSampled)
+        WaitForSingleObject(info.hProcess, INFINITE);
     while (WaitForSingleObject(info.hProcess, 2) == WAIT_TIMEOUT) {
         PROCESS_MEMORY_COUNTERS memory{};
         memory.cb = sizeof memory;
@@ -448,6 +482,15 @@ DumpRun RunDump(const std::wstring& arguments)
         ReadFile(written, tail, sizeof tail - 1, &got, nullptr);
         CloseHandle(written);
         std::fprintf(stderr, "wintree-dump %ls ended with %lu: %s\n", arguments.c_str(), run.exitCode, tail);
+    }
+    if (output) {
+        output->clear();
+        HANDLE saved = CreateFileW(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        char chunk[4096];
+        DWORD got = 0;
+        while (ReadFile(saved, chunk, sizeof chunk, &got, nullptr) && got > 0)
+            output->append(chunk, got);
+        CloseHandle(saved);
     }
     DeleteFileW(out.c_str());
     return run;
@@ -604,6 +647,67 @@ void StartUpPart()
                 figures[0].median / figures[2].median, figures[0].min / figures[2].min);
 }
 
+// 13. wintree-dump --find HANDLE of a window deep in the big root, which
+// goes straight to the window (the path from its root down to it), against
+// wintree-dump --window HANDLE of the same window (its root's whole tree and
+// its rows), both start-up included. Each output is checked: the window
+// found, and marked.
+void FindByHandle(const std::vector<WalkedNode>& walked)
+{
+    // The deepest window, the last of those as deep.
+    std::vector<int> depths;
+    size_t deep = 0;
+    for (size_t i = 0; i < walked.size(); ++i) {
+        depths.push_back(walked[i].parent < 0 ? 0 : depths[static_cast<size_t>(walked[i].parent)] + 1);
+        if (depths[i] >= depths[deep])
+            deep = i;
+    }
+    const HWND window = walked[deep].window;
+    wchar_t handle[32];
+    std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
+    const std::string line = WindowTree::HandleText(window);
+
+    DumpRun found, dumped;
+    std::string foundText, dumpedText;
+    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
+        {[&] { found = RunDump(std::wstring(L"--find ") + handle, Peak::NotSampled, &foundText); }},
+        {[&] { dumped = RunDump(std::wstring(L"--window ") + handle, Peak::NotSampled, &dumpedText); }},
+        {[] { RunDump(L"--version"); }},
+        {[&] { WalkPath(window); }},
+    });
+    // The lines of the --find output, and whether the one match is the window.
+    int lines = 0, matches = 0;
+    bool matchIsWindow = false;
+    for (size_t at = 0; at < foundText.size();) {
+        size_t end = foundText.find('\n', at);
+        if (end == std::string::npos)
+            end = foundText.size();
+        const std::string text = foundText.substr(at, end - at);
+        ++lines;
+        if (text.ends_with("\t<- match")) {
+            ++matches;
+            matchIsWindow = text.find(line) != std::string::npos;
+        }
+        at = end + 1;
+    }
+    const bool targetMarked = dumpedText.find(line + "\t<- target") != std::string::npos;
+
+    Header(kDumpRuns, ", taking turns");
+    Row("13. wintree-dump --find HANDLE of a window deep in the big root (start-up included)", figures[0]);
+    Row("13. wintree-dump --window HANDLE of the same window (its root's whole tree, its rows)", figures[1]);
+    Row("13. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
+    Row("13. the path from the root down to the window alone, in this process (WalkPath)", figures[3]);
+    std::printf("\n- the window: %s, at depth %d; --find exit code %lu, %d lines written, %d marked as the "
+                "match, %s; --window exit code %lu, the window %s\n",
+                line.c_str(), depths[deep], found.exitCode, lines, matches,
+                matchIsWindow ? "the window" : "NOT the window", dumped.exitCode,
+                targetMarked ? "marked as the target" : "NOT marked as the target");
+    std::printf("- ratio: --find / --window = %.2f by the medians, %.2f by the minimums (target 1.2); "
+                "--find / --version = %.2f by the medians, %.2f by the minimums\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min,
+                figures[0].median / figures[2].median, figures[0].min / figures[2].min);
+}
+
 void DumpPart()
 {
     desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
@@ -615,12 +719,8 @@ void DumpPart()
     BareBuild(bigRoot, Passes::Both, &walked);
 
     DumpRun last;
-    SIZE_T peak = 0;
     const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-        {[&] {
-            last = RunDump(arguments);
-            peak = std::max(peak, last.peakBytes);
-        }},
+        {[&] { last = RunDump(arguments); }},
         {[&] {
             BareBuild(bigRoot, Passes::Both);
             for (const WalkedNode& node : walked)
@@ -628,7 +728,11 @@ void DumpPart()
         }},
         {[] { RunDump(L"--version"); }},
     });
-    const SIZE_T idle = RunDump(L"--version").peakBytes;
+    // The peak of memory in runs of their own, untimed.
+    SIZE_T peak = 0;
+    for (int run = 0; run < 3; ++run)
+        peak = std::max(peak, RunDump(arguments, Peak::Sampled).peakBytes);
+    const SIZE_T idle = RunDump(L"--version", Peak::Sampled).peakBytes;
 
     Header(kDumpRuns, ", taking turns");
     Row("6. wintree-dump --window BIG --json to a file (start-up included)", figures[0]);
@@ -645,6 +749,7 @@ void DumpPart()
                 "%.0f bytes per node\n",
                 static_cast<double>(peak) / 1048576.0, static_cast<double>(idle) / 1048576.0,
                 static_cast<double>(peak > idle ? peak - idle : 0) / static_cast<double>(walked.size()));
+    FindByHandle(walked);
 }
 
 // The queries a search asks of each window, bare: the walk of every root as
