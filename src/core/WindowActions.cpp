@@ -18,6 +18,8 @@ namespace {
 
 // What an action may wait for the window's program: as long as a text.
 constexpr DWORD kBoundMs = 200;
+constexpr const char* kNotTaken =
+    "its program did not answer within 200 ms: the change may still come when it does";
 
 struct VerbName {
     Verb verb;
@@ -163,6 +165,9 @@ struct State {
     bool minimized = false;
     bool maximized = false;
     HWND previous = nullptr;
+    // WS_VISIBLE is what showing and hiding change: a child of a hidden
+    // window stays unseen, shown or not.
+    DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{};
 
@@ -174,6 +179,7 @@ struct State {
         state.minimized = IsIconic(wnd) != FALSE;
         state.maximized = IsZoomed(wnd) != FALSE;
         state.previous = GetWindow(wnd, GW_HWNDPREV);
+        state.style = static_cast<DWORD>(GetWindowLongW(wnd, GWL_STYLE));
         state.exStyle = static_cast<DWORD>(GetWindowLongW(wnd, GWL_EXSTYLE));
         GetWindowRect(wnd, &state.rect);
         return state;
@@ -182,7 +188,8 @@ struct State {
     bool operator==(const State& other) const
     {
         return exists == other.exists && visible == other.visible && minimized == other.minimized &&
-               maximized == other.maximized && previous == other.previous && exStyle == other.exStyle &&
+               maximized == other.maximized && previous == other.previous && style == other.style &&
+               exStyle == other.exStyle &&
                EqualRect(&rect, &other.rect);
     }
 };
@@ -200,13 +207,16 @@ bool AlreadySo(const Action& action, const State& state, const WindowFacts::Fact
 {
     switch (action.verb) {
     case Verb::Front:
-        return state.previous == nullptr;
+        // At the top, or of a window that is not topmost, right below the
+        // topmost ones, where bringing it to the front puts it.
+        return state.previous == nullptr ||
+               (!(state.exStyle & WS_EX_TOPMOST) && (GetWindowLongW(state.previous, GWL_EXSTYLE) & WS_EX_TOPMOST));
     case Verb::Behind:
         return state.previous == action.behind;
     case Verb::Show:
-        return state.visible;
+        return (state.style & WS_VISIBLE) != 0;
     case Verb::Hide:
-        return !state.visible;
+        return (state.style & WS_VISIBLE) == 0;
     case Verb::Minimize:
         return state.minimized;
     case Verb::Maximize:
@@ -310,8 +320,15 @@ struct Sent {
 };
 
 template <class Work>
-Sent SendWithinBound(Work work)
+Sent SendWithinBound(HWND wnd, Work work)
 {
+    // A window of this thread answers only when this thread takes its
+    // messages: waiting for it here would wait out the bound for nothing.
+    if (GetWindowThreadProcessId(wnd, nullptr) == GetCurrentThreadId()) {
+        SetLastError(0);
+        const bool ok = work();
+        return {true, ok, GetLastError()};
+    }
     // Shared with the thread, which may outlive the wait.
     struct Shared {
         HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -351,20 +368,18 @@ std::variant<DWORD, std::string> Edited(DWORD style, const StyleEdit& edit, bool
     const auto find = [&](const std::string& name) {
         return extended ? StyleNames::FindExStyle(name) : StyleNames::FindWindowStyle(name, className);
     };
-    for (const std::string& name : edit.add) {
-        const StyleNames::Entry* entry = find(name);
+    for (const StyleEdit::Named& named : edit.names) {
+        const StyleNames::Entry* entry = find(named.name);
         if (!entry)
-            return "no style is named " + name + (extended ? "" : " for this window's class");
-        const DWORD mask = entry->mask ? entry->mask : entry->value;
-        style = (style & ~mask) | entry->value;
-    }
-    for (const std::string& name : edit.remove) {
-        const StyleNames::Entry* entry = find(name);
-        if (!entry)
-            return "no style is named " + name + (extended ? "" : " for this window's class");
-        if (entry->value == 0)
-            return name + " is the absence of other bits: it cannot be removed, only replaced";
-        style &= ~entry->value;
+            return "no style is named " + named.name + (extended ? "" : " for this window's class");
+        if (named.add) {
+            const DWORD mask = entry->mask ? entry->mask : entry->value;
+            style = (style & ~mask) | entry->value;
+        } else {
+            if (entry->value == 0)
+                return named.name + " is the absence of other bits: it cannot be removed, only replaced";
+            style &= ~entry->value;
+        }
     }
     return style;
 }
@@ -432,7 +447,7 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
                 part.remove_prefix(1);
             if (part.empty())
                 return std::string(found->word) + "=" + base::Utf8(value) + ": a name is missing";
-            (remove ? action.style.remove : action.style.add).push_back(base::Utf8(part));
+            action.style.names.push_back({!remove, base::Utf8(part)});
         }
         return action;
     }
@@ -463,14 +478,10 @@ std::string Asked(const Action& action)
             asked += base::StyleBits(*action.style.value);
             break;
         }
-        bool first = true;
-        for (const auto* names : {&action.style.add, &action.style.remove}) {
-            for (const std::string& name : *names) {
-                asked += first ? "" : ",";
-                asked += names == &action.style.add ? "+" : "-";
-                asked += name;
-                first = false;
-            }
+        for (size_t i = 0; i < action.style.names.size(); ++i) {
+            asked += i ? "," : "";
+            asked += action.style.names[i].add ? "+" : "-";
+            asked += action.style.names[i].name;
         }
         break;
     }
@@ -490,9 +501,13 @@ Outcome Apply(HWND wnd, const Action& action)
         outcome.error = "the window no longer exists";
         return outcome;
     }
+    // One action waits once at most: a program that did not answer when
+    // its window's text was read for the facts before is sent nothing.
+    WindowTree::ActionScope scope;
     const WindowFacts::Facts before = WindowFacts::Gather(wnd);
     const bool sends = !Asynchronous(action.verb);
-    if (sends && IsHungAppWindow(wnd)) {
+    const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
+    if (sends && (IsHungAppWindow(wnd) || WindowTree::ActionScope::Current()->HasFailedToAnswer(thread))) {
         outcome.error = "its program does not answer: nothing was sent";
         return outcome;
     }
@@ -563,7 +578,7 @@ Outcome Apply(HWND wnd, const Action& action)
     case Verb::Enable:
     case Verb::Disable: {
         const bool enable = action.verb == Verb::Enable;
-        const Sent sent = SendWithinBound([wnd, enable] {
+        const Sent sent = SendWithinBound(wnd, [wnd, enable] {
             EnableWindow(wnd, enable);
             return true;
         });
@@ -580,7 +595,7 @@ Outcome Apply(HWND wnd, const Action& action)
             return outcome;
         }
         const DWORD style = std::get<DWORD>(edited);
-        const Sent sent = SendWithinBound([wnd, index, style] {
+        const Sent sent = SendWithinBound(wnd, [wnd, index, style] {
             SetLastError(0);
             if (!SetWindowLongPtrW(wnd, index, static_cast<LONG_PTR>(static_cast<LONG>(style))) && GetLastError())
                 return false;
@@ -597,7 +612,8 @@ Outcome Apply(HWND wnd, const Action& action)
     }
     }
     if (!done) {
-        outcome.error = "its program did not answer within 200 ms: the change may still come when it does";
+        WindowTree::ActionScope::Current()->FailedToAnswer(thread);
+        outcome.error = kNotTaken;
         return outcome;
     }
     if (error) {
@@ -609,10 +625,16 @@ Outcome Apply(HWND wnd, const Action& action)
 
     // The asynchronous forms land when the program takes them: waited for
     // within the bound, looking only at what the window manager keeps.
+    // A change that has not landed by then is not done (close excepted: its
+    // program decides, and may ask its user first).
     if (Asynchronous(action.verb) && !AlreadySo(action, stateBefore, before)) {
         const ULONGLONG start = GetTickCount64();
         while (State::Of(wnd) == stateBefore && GetTickCount64() - start < kBoundMs)
             Sleep(5);
+        if (action.verb != Verb::Close && State::Of(wnd) == stateBefore) {
+            outcome.error = kNotTaken;
+            return outcome;
+        }
     }
     const WindowFacts::Facts after = WindowFacts::Gather(wnd);
     outcome.ok = true;

@@ -40,11 +40,16 @@ enum class Verb {
     Behind, // placed just behind another window in the Z order: how "front" is undone
 };
 
-// A style edit: a value, or names to add and to remove.
+// A style edit: a value, or names to add and to remove, applied in the
+// order asked ("-WS_CAPTION,+WS_BORDER" keeps the border that removing the
+// caption's bits would take).
 struct StyleEdit {
+    struct Named {
+        bool add = true;
+        std::string name;
+    };
     std::optional<DWORD> value;
-    std::vector<std::string> add;
-    std::vector<std::string> remove;
+    std::vector<Named> names;
 };
 
 struct Action {

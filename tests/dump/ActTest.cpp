@@ -192,6 +192,13 @@ TEST_F(ActOnWindow, StyleEditsByNameAndByValueOnWine)
     EXPECT_EQ(first["after"]["style"].get<std::string>().find("$14CF0000"), 0u) << first.dump();
     EXPECT_TRUE(first["error"].is_null());
 
+    // Names apply in the order asked: the border added after the caption's
+    // bits went stays, and the line says the action as it was asked.
+    outcome = Act(root, {L"style=-WS_CAPTION,+WS_BORDER"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(root, GWL_STYLE)) & WS_CAPTION, static_cast<DWORD>(WS_BORDER));
+    EXPECT_NE(outcome.out.find("style=-WS_CAPTION,+WS_BORDER"), std::string::npos) << outcome.out;
+
     // A bit that no name covers is set and shown, not dropped.
     outcome = Act(child, {L"style=0x50800001"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
@@ -253,8 +260,12 @@ TEST_F(ActOnWindow, FindActsOnOneOrWithAllOnEveryMatchOnWine)
     EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(owned); })) << "closed, the program destroys it";
 }
 
-// A program that does not answer: what must be sent is not (said at once),
-// what is posted returns within the bound: nothing waits on it.
+// A program that does not answer: what must be sent is not, and is said
+// at once, also before the system counts the program as hung (the text
+// read for the facts before is the action's one wait); what is posted and
+// does not land within the bound is not done either; a close is asked
+// (its program decides). Had one of these waited on the program, the test
+// would not end.
 TEST(ActOnHung, NothingWaitsOnAProgramThatDoesNotAnswerOnWine)
 {
     endtoend::HungProgram hung;
@@ -262,13 +273,16 @@ TEST(ActOnHung, NothingWaitsOnAProgramThatDoesNotAnswerOnWine)
     for (const wchar_t* sent : {L"text=x", L"disable", L"style=+WS_BORDER"}) {
         const Dump::Outcome outcome = Act(hung.child, {sent});
         EXPECT_EQ(outcome.exitCode, 1) << outcome.out;
-        EXPECT_TRUE(outcome.errors.find("does not answer") != std::string::npos ||
-                    outcome.errors.find("did not answer within 200 ms") != std::string::npos)
+        EXPECT_NE(outcome.errors.find("its program does not answer: nothing was sent"), std::string::npos)
             << outcome.errors;
     }
-    // Had one of these waited on the program, the test would not end.
-    const Dump::Outcome posted = Act(hung.root, {L"hide", L"topmost", L"close"});
-    EXPECT_EQ(posted.exitCode, 0) << posted.errors;
+    const Dump::Outcome posted = Act(hung.root, {L"hide", L"minimize"});
+    EXPECT_EQ(posted.exitCode, 1) << posted.out;
+    EXPECT_NE(posted.errors.find("hide: its program did not answer within 200 ms"), std::string::npos)
+        << posted.errors;
+    EXPECT_NE(posted.errors.find("minimize: its program did not answer within 200 ms"), std::string::npos)
+        << posted.errors;
+    EXPECT_EQ(Act(hung.root, {L"close"}).exitCode, 0);
     hung.program.Kill();
 }
 
