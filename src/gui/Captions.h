@@ -105,6 +105,8 @@ inline constexpr std::string_view HideQuestion =
 inline constexpr std::string_view NothingToUndo = "Nothing to undo: no change of this session is left whose window still exists.";
 // "Hide $00012345 failed: ..."
 inline constexpr std::string_view ActionFailed = " failed: ";
+inline constexpr std::string_view OwnWindowKept =
+    "wintree's own windows are not hidden or disabled from here: they could not take the undo";
 
 // The message log: the tree's command, and the log window's texts.
 inline constexpr std::string_view LogMessagesCommand = "Log messages";

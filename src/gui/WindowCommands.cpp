@@ -8,6 +8,7 @@
 #include "toolkit/Mouse.h"
 #include "toolkit/PopupMenu.h"
 
+#include <cctype>
 #include <initializer_list>
 #include <string>
 
@@ -68,6 +69,29 @@ bool TopLevel(HWND wnd)
     return !(GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD);
 }
 
+// Whether `action` would hide or disable a window of this program, in any
+// of its forms (the verb, a style value, a style's names).
+bool HidesOrDisablesOwn(HWND target, const WindowActions::Action& action)
+{
+    if (ProcessOf(target) != GetCurrentProcessId())
+        return false;
+    if (action.verb == Verb::Hide || action.verb == Verb::Disable)
+        return true;
+    if (action.verb != Verb::Style)
+        return false;
+    const auto style = static_cast<DWORD>(GetWindowLongW(target, GWL_STYLE));
+    if (const auto value = action.style.value)
+        return ((style & WS_VISIBLE) && !(*value & WS_VISIBLE)) || (!(style & WS_DISABLED) && (*value & WS_DISABLED));
+    for (const WindowActions::StyleEdit::Named& named : action.style.names) {
+        std::string name = named.name;
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if ((!named.add && name == "WS_VISIBLE") || (named.add && name == "WS_DISABLED"))
+            return true;
+    }
+    return false;
+}
+
 // Whether the user wants it done: close always asks (it cannot be undone);
 // hiding a shown top-level window of another program asks (it may be hard
 // to find again). This program's own windows are never hidden or disabled
@@ -125,6 +149,8 @@ void SetOnChanged(std::function<void(HWND changed)> onChanged)
 
 std::string Act(HWND target, const WindowActions::Action& action)
 {
+    if (HidesOrDisablesOwn(target, action))
+        return std::string(texts::OwnWindowKept);
     WindowTree::ActionScope scope;
     const WindowActions::Outcome outcome = WindowActions::Apply(target, action);
     if (!outcome.ok)
