@@ -194,15 +194,17 @@ struct State {
     }
 };
 
-// Whether the window already is as `action` would make it: nothing will
-// land, and nothing is waited for.
-// The window's rectangle as a move gives it: a child's in its parent's
-// client area, a top-level window's on the screen.
+} // namespace
+
 const RECT& PlaceOf(const WindowFacts::Facts& facts)
 {
     return facts.child ? facts.rectInParent : facts.rect;
 }
 
+namespace {
+
+// Whether the window already is as `action` would make it: nothing will
+// land, and nothing is waited for.
 bool AlreadySo(const Action& action, const State& state, const WindowFacts::Facts& before)
 {
     switch (action.verb) {

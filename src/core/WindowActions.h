@@ -12,6 +12,8 @@
 // style, enabling) is sent from a thread of its own, waited for within the
 // bound, and left to finish there when the program is slow.
 
+#include "core/WindowFacts.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -86,6 +88,10 @@ struct Outcome {
     // when the action was not done.
     std::optional<Action> undo;
 };
+
+// The window's rectangle as a move takes it and gives it: a child's in its
+// parent's client area, a top-level window's on the screen.
+const RECT& PlaceOf(const WindowFacts::Facts& facts);
 
 // Carries the action out on `wnd` and reports what changed.
 Outcome Apply(HWND wnd, const Action& action);

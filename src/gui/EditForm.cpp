@@ -85,7 +85,7 @@ void TWindowEditForm::EditWindow(HWND wnd)
                                  .c_str());
     WindowTree::ActionScope action;
     FRead = WindowFacts::Gather(wnd);
-    FPlaceRead = PlaceText(FRead.child ? FRead.rectInParent : FRead.rect);
+    FPlaceRead = PlaceText(WindowActions::PlaceOf(FRead));
     FFilling = true;
     TextEdit->SetText(FRead.text);
     PlaceEdit->SetText(FPlaceRead);
@@ -157,10 +157,23 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
         asked.push_back(L"text=" + TextEdit->Text());
     if (PlaceEdit->Text() != FPlaceRead)
         asked.push_back(L"move=" + PlaceEdit->Text());
-    if (StyleValue(StyleEdit->Text()) != std::optional<DWORD>(FRead.style))
-        asked.push_back(L"style=" + StyleEdit->Text());
-    if (StyleValue(ExStyleEdit->Text()) != std::optional<DWORD>(FRead.exStyle))
-        asked.push_back(L"exstyle=" + ExStyleEdit->Text());
+    // Of a style, only the bits changed here: a bit that changed meanwhile
+    // from elsewhere (a "Hide" from the tree) stays as the window now has it.
+    for (const bool extended : {false, true}) {
+        const std::wstring typed = (extended ? ExStyleEdit : StyleEdit)->Text();
+        const DWORD read = extended ? FRead.exStyle : FRead.style;
+        const std::wstring verb = extended ? L"exstyle=" : L"style=";
+        const std::optional<DWORD> value = StyleValue(typed);
+        if (!value) {
+            asked.push_back(verb + typed); // refused as the command line refuses it
+            continue;
+        }
+        const DWORD changed = *value ^ read;
+        if (!changed)
+            continue;
+        const auto now = static_cast<DWORD>(GetWindowLongW(FWindow, extended ? GWL_EXSTYLE : GWL_STYLE));
+        asked.push_back(verb + base::WidenAscii(base::StyleBits((now & ~changed) | (*value & changed))));
+    }
     if (asked.empty()) {
         OutcomeLabel->SetCaption(OwnText(texts::EditUnchanged));
         return;

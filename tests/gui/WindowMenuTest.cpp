@@ -146,7 +146,8 @@ TEST_F(WindowMenu, CloseAndHidingAnotherProgramsWindowAskFirstOnWine)
 }
 
 // The edit window: a bit unchecked changes the value shown, a text typed;
-// "Apply" makes both changes, "Undo" takes them back one at a time.
+// "Apply" makes both changes, and only those (a bit that changed meanwhile
+// from elsewhere stays as it now is), "Undo" takes them back one at a time.
 TEST_F(WindowMenu, TheEditWindowAppliesWhatWasTypedAndCheckedAndUndoesItOnWine)
 {
     ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(child), static_cast<int>(TreeMenuEntry::Count),
@@ -172,13 +173,18 @@ TEST_F(WindowMenu, TheEditWindowAppliesWhatWasTypedAndCheckedAndUndoesItOnWine)
     EXPECT_TRUE(desktop::WaitUntil([&] { return Asked(edits[2]) == L"0x50000000"; }))
         << testing::PrintToString(Asked(edits[2]));
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)), style) << "changed before Apply";
+    ASSERT_FALSE(style & WS_TABSTOP);
+    SetWindowLongW(child, GWL_STYLE, static_cast<LONG>(style | WS_TABSTOP));
+    const DWORD meanwhile = style | WS_TABSTOP;
 
     desktop::ClickCenter(buttons[0]);
     EXPECT_TRUE(desktop::WaitUntil([&] { return !(GetWindowLongW(child, GWL_STYLE) & WS_BORDER); }));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)), meanwhile & ~WS_BORDER);
     EXPECT_TRUE(desktop::WaitUntil([&] { return remote::WindowText(child) == L"edited"; }));
 
     desktop::ClickCenter(buttons[1]);
-    EXPECT_TRUE(desktop::WaitUntil([&] { return static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) == style; }));
+    EXPECT_TRUE(
+        desktop::WaitUntil([&] { return static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) == meanwhile; }));
     EXPECT_EQ(remote::WindowText(child), L"edited") << "one change undone at a time";
     desktop::ClickCenter(buttons[1]);
     EXPECT_TRUE(desktop::WaitUntil([&] { return remote::WindowText(child) == L"child"; }));
