@@ -94,9 +94,16 @@ void Keeper::Store(HWND window, bool showDetails) const
     RECT place{};
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
-    if ((IsIconic(window) || IsZoomed(window)) && GetWindowPlacement(window, &placement))
+    if ((IsIconic(window) || IsZoomed(window)) && GetWindowPlacement(window, &placement)) {
+        // In workspace coordinates, whose (0,0) is the top left of the work
+        // area: taken to the screen's, where the place is kept (with a
+        // taskbar at the top or left, it would creep on each such run).
         place = placement.rcNormalPosition;
-    else
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+            OffsetRect(&place, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+    } else
         GetWindowRect(window, &place);
     now.place = place;
     now.showDetails = showDetails;
