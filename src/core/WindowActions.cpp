@@ -648,7 +648,7 @@ Outcome Apply(HWND wnd, const Action& action)
 void History::Add(HWND window, const Action& done, const Outcome& outcome)
 {
     if (outcome.ok && outcome.undo)
-        entries_.push_back({window, Asked(done), *outcome.undo});
+        entries_.push_back({++made_, window, Asked(done), *outcome.undo});
 }
 
 void History::DropGone()

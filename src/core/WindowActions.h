@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -101,6 +102,7 @@ Outcome Apply(HWND wnd, const Action& action);
 class History {
 public:
     struct Entry {
+        std::uint64_t number = 0; // in the order made: a newer change has a greater one
         HWND window = nullptr;
         std::string asked; // the action as done: "hide", "text=Hello"
         Action undo;
@@ -120,6 +122,7 @@ public:
 private:
     void DropGone();
     std::vector<Entry> entries_;
+    std::uint64_t made_ = 0;
 };
 
 } // namespace WindowActions

@@ -9,7 +9,9 @@
 #include "toolkit/PopupMenu.h"
 
 #include <cctype>
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace WindowCommands {
@@ -119,24 +121,29 @@ void SayFailed(std::string_view caption, HWND target, const std::string& error, 
                             Own(texts::ActionFailed) + base::ToWide(base::Text(error, CP_UTF8)));
 }
 
-// Undoes the newest `count` changes, newest first; says so when there is
-// none to undo, and stops at one that fails.
-void Undo(size_t count, toolkit::Application& application)
+// Undoes the changes newest first, down to the one numbered `through` (the
+// newest alone when none is named; one whose window went meanwhile is let
+// go, and no older one is undone in its place); says so when there is none
+// to undo, and stops at one that fails.
+void Undo(std::optional<std::uint64_t> through, toolkit::Application& application)
 {
-    for (size_t i = 0; i < count; ++i) {
+    for (bool first = true;; first = false) {
         const WindowActions::History::Entry* last = Session().Last();
-        if (!last) {
-            if (i == 0)
+        if (!last || (through && last->number < *through)) {
+            if (first)
                 application.ShowMessage(base::OwnText(texts::NothingToUndo));
             return;
         }
         const HWND window = last->window;
+        const std::uint64_t number = last->number;
         const WindowActions::Outcome undone = Session().UndoLast();
         Changed(window);
         if (!undone.ok) {
             SayFailed(texts::UndoCommand, window, undone.error, application);
             return;
         }
+        if (!through || number <= *through)
+            return;
     }
 }
 
@@ -183,7 +190,7 @@ void Run(HWND owner, HWND target, const Entry& entry)
     WindowTree::ActionScope action;
     switch (entry.command) {
     case Command::Undo:
-        Undo(1, application);
+        Undo(std::nullopt, application);
         return;
     case Command::Changes: {
         const std::vector<WindowActions::History::Entry> recent = Session().Recent(10);
@@ -198,7 +205,7 @@ void Run(HWND owner, HWND target, const Entry& entry)
                                false, {}});
         const int chosen = toolkit::ChooseFromMenu(owner, toolkit::Mouse::CursorPos(), entries);
         if (chosen >= 0)
-            Undo(static_cast<size_t>(chosen) + 1, application);
+            Undo(recent[static_cast<size_t>(chosen)].number, application);
         return;
     }
     default:

@@ -224,3 +224,37 @@ TEST_F(WindowMenu, ADoubleClickOrEnterOnAFactOpensTheEditWindowOnWine)
         ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == properties; }));
     }
 }
+
+// "Changes..." undoes the change chosen and every newer one, newest first,
+// and nothing older: also when a window of a newer change goes while the
+// list is open (its change is let go, and no older one is undone for it).
+TEST_F(WindowMenu, ChangesUndoesDownToTheOneChosenOnWine)
+{
+    const HWND grandchild = ChildByText(child, L"grandchild");
+    ASSERT_TRUE(grandchild);
+    const auto Choose = [&](HWND wnd, WindowMenuEntry entry) {
+        return ChooseWindowMenuEntry(program.Id(), NodePoint(wnd), static_cast<int>(TreeMenuEntry::Count), entry);
+    };
+    // Newest first, the list will read: enable child, disable owned,
+    // disable child, hide grandchild.
+    ASSERT_TRUE(Choose(grandchild, WindowMenuEntry::Hide));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(grandchild); }));
+    ASSERT_TRUE(Choose(child, WindowMenuEntry::Disable));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowEnabled(child); }));
+    ASSERT_TRUE(Choose(owned, WindowMenuEntry::Disable));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowEnabled(owned); }));
+    ASSERT_TRUE(Choose(child, WindowMenuEntry::Enable));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return IsWindowEnabled(child) != FALSE; }));
+
+    ASSERT_TRUE(Choose(child, WindowMenuEntry::Changes));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !ShownWindowsOfClass(program.Id(), L"#32768").empty(); }));
+    PostMessageW(owned, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindow(owned); }));
+    Keys("Down Down Down Return"); // the third: "disable child"
+    // "enable child" undone (disabled again), then "disable child" (enabled).
+    EXPECT_TRUE(desktop::WaitUntil([&] { return ShownWindowsOfClass(program.Id(), L"#32768").empty(); }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return IsWindowEnabled(child) != FALSE; }));
+    // Answered once the menu's command is over, every undo of it made.
+    SendMessageTimeoutW(controls.form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr);
+    EXPECT_FALSE(IsWindowVisible(grandchild)) << "an older change was undone too";
+}
