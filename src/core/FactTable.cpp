@@ -321,7 +321,7 @@ std::vector<Line> Lines(const Facts& facts)
 std::wstring Tip(HWND wnd)
 {
     // One tip is one action: its one text read waits once at most.
-    WindowTree::ActionScope action;
+    WindowTree::WaitScope scope;
     return Tip(Gather(wnd));
 }
 
@@ -356,7 +356,7 @@ std::wstring Tip(const Facts& facts)
 std::wstring Brief(HWND wnd)
 {
     // Asked for each window the pointer crosses: only what the tip tells.
-    WindowTree::ActionScope action;
+    WindowTree::WaitScope scope;
     const Facts facts = GatherBrief(wnd);
     if (!facts.exists)
         return L"\r\n" + Tip(facts);

@@ -505,11 +505,11 @@ Outcome Apply(HWND wnd, const Action& action)
     }
     // One action waits once at most: a program that did not answer when
     // its window's text was read for the facts before is sent nothing.
-    WindowTree::ActionScope scope;
+    WindowTree::WaitScope scope;
     const WindowFacts::Facts before = WindowFacts::Gather(wnd);
     const bool sends = !Asynchronous(action.verb);
     const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
-    if (sends && (IsHungAppWindow(wnd) || WindowTree::ActionScope::Current()->HasFailedToAnswer(thread))) {
+    if (sends && (IsHungAppWindow(wnd) || WindowTree::WaitScope::Current()->HasFailedToAnswer(thread))) {
         outcome.error = "its program does not answer: nothing was sent";
         return outcome;
     }
@@ -614,7 +614,7 @@ Outcome Apply(HWND wnd, const Action& action)
     }
     }
     if (!done) {
-        WindowTree::ActionScope::Current()->FailedToAnswer(thread);
+        WindowTree::WaitScope::Current()->FailedToAnswer(thread);
         outcome.error = kNotTaken;
         return outcome;
     }

@@ -13,7 +13,7 @@ namespace {
 constexpr DWORD_PTR kLongestText = DWORD_PTR{1} << 26;
 
 std::atomic<long> unanswered{0};
-thread_local ActionScope* current = nullptr;
+thread_local WaitScope* current = nullptr;
 
 // What one text request asks of a window: the message, its two parameters,
 // and the answer; false when the window did not answer.
@@ -93,7 +93,7 @@ bool AskedText(HWND wnd, std::wstring& text)
     return RequestedText(wnd, Ask, text);
 }
 
-WndText ReadInAction(HWND wnd, ActionScope& action)
+WndText ReadInScope(HWND wnd, WaitScope& scope)
 {
     DWORD process = 0;
     const DWORD thread = GetWindowThreadProcessId(wnd, &process);
@@ -101,14 +101,14 @@ WndText ReadInAction(HWND wnd, ActionScope& action)
         return {{}, TextFrom::Title}; // no longer a window
     if (process == GetCurrentProcessId())
         return {OwnWindowText(wnd), TextFrom::Window};
-    if (!action.HasFailedToAnswer(thread)) {
+    if (!scope.HasFailedToAnswer(thread)) {
         std::wstring text;
         if (AskedText(wnd, text))
             return {std::move(text), TextFrom::Window};
         // A window that has gone meanwhile says nothing of its thread.
         if (IsWindow(wnd)) {
             ++unanswered;
-            action.FailedToAnswer(thread);
+            scope.FailedToAnswer(thread);
         }
     }
     return {TitleText(wnd), TextFrom::Title};
@@ -116,31 +116,31 @@ WndText ReadInAction(HWND wnd, ActionScope& action)
 
 } // namespace
 
-ActionScope::ActionScope() : outer_(current)
+WaitScope::WaitScope() : outer_(current)
 {
     if (!outer_)
         current = this;
 }
 
-ActionScope::~ActionScope()
+WaitScope::~WaitScope()
 {
     if (current == this)
         current = nullptr;
 }
 
-ActionScope* ActionScope::Current()
+WaitScope* WaitScope::Current()
 {
     return current;
 }
 
-bool ActionScope::HasFailedToAnswer(DWORD thread) const
+bool WaitScope::HasFailedToAnswer(DWORD thread) const
 {
     if (outer_)
         return outer_->HasFailedToAnswer(thread);
     return silent_.count(thread) != 0;
 }
 
-void ActionScope::FailedToAnswer(DWORD thread)
+void WaitScope::FailedToAnswer(DWORD thread)
 {
     if (outer_)
         outer_->FailedToAnswer(thread);
@@ -155,10 +155,10 @@ long UnansweredTextRequests()
 
 WndText ReadWndText(HWND wnd)
 {
-    if (ActionScope* action = ActionScope::Current())
-        return ReadInAction(wnd, *action);
-    ActionScope alone;
-    return ReadInAction(wnd, alone);
+    if (WaitScope* scope = WaitScope::Current())
+        return ReadInScope(wnd, *scope);
+    WaitScope alone;
+    return ReadInScope(wnd, alone);
 }
 
 std::wstring GetWndText(HWND wnd)

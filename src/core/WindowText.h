@@ -1,9 +1,10 @@
 #pragma once
 // Reading a window's text: the window's own answer, asked with a bounded
 // wait, or the window manager's copy when the window does not answer; and
-// the action that a hung program may cost one wait at most (ActionScope).
+// the step of the user that a hung program may cost one wait at most
+// (WaitScope).
 //
-// Nothing here keeps state but the threads that one action found not
+// Nothing here keeps state but the threads that one step found not
 // answering, and a count of unanswered requests. Texts are UTF-16, as the
 // windows hold them.
 
@@ -31,7 +32,7 @@ struct WndText {
 // that fills them its length (WM_GETTEXTLENGTH), then the whole text. A
 // window of another process is asked with a wait of at most
 // TextAnswerWaitMs, and not at all when it is hung or when its thread has
-// already failed to answer during the current action; then the window
+// already failed to answer during the current step; then the window
 // manager's copy is taken, which asks the window nothing. A window of this
 // process is asked directly.
 WndText ReadWndText(HWND wnd);
@@ -39,26 +40,27 @@ std::wstring GetWndText(HWND wnd);
 
 inline constexpr UINT TextAnswerWaitMs = 200;
 
-// One action of the user (one "EnumMostTop", one build, one pick, one dump,
-// one tip): while a scope lives on a thread, a thread whose window failed to
-// answer for its text is not asked again, so that a hung program costs the
-// action one wait at most, however many windows it has. A scope opened while
-// another is open on the same thread belongs to that outer action. Without
-// any scope, each text read is an action of its own.
-class ActionScope {
+// One step of the user (one "EnumMostTop", one build, one pick, one dump,
+// one tip, one change made to a window): while a scope lives on a thread, a
+// thread whose window failed to answer for its text is not asked again, so
+// that a hung program costs the step one wait at most, however many windows
+// it has. A scope opened while another is open on the same thread belongs
+// to that outer step. Without any scope, each text read is a step of its
+// own.
+class WaitScope {
 public:
-    ActionScope();
-    ~ActionScope();
-    ActionScope(const ActionScope&) = delete;
-    ActionScope& operator=(const ActionScope&) = delete;
+    WaitScope();
+    ~WaitScope();
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
 
-    // The scope of the action under way on this thread (null when none).
-    static ActionScope* Current();
+    // The scope of the step under way on this thread (null when none).
+    static WaitScope* Current();
     bool HasFailedToAnswer(DWORD thread) const;
     void FailedToAnswer(DWORD thread);
 
 private:
-    ActionScope* outer_;
+    WaitScope* outer_;
     std::unordered_set<DWORD> silent_;
 };
 

@@ -58,7 +58,7 @@ Outcome RunActions(const Options& options)
 {
     // Reading the facts before and after is one action: a program that does
     // not answer costs it one wait at most.
-    WindowTree::ActionScope scope;
+    WindowTree::WaitScope scope;
     std::vector<HWND> windows;
     if (options.find) {
         WindowTree::WindowQuery query(*options.find);

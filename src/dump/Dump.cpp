@@ -185,7 +185,7 @@ Outcome Run(const std::vector<std::wstring>& args)
 
     // The whole dump is one action: a program that does not answer for its
     // windows' texts costs it one wait at most.
-    WindowTree::ActionScope action;
+    WindowTree::WaitScope scope;
     const std::unique_ptr<TreeWriter> writer = options.json
                                                    ? MakeJsonWriter(target, options.details, options.byProgram)
                                                    : MakeTextWriter(target, options.details);

@@ -113,7 +113,7 @@ void DesktopFind::Done(WPARAM number)
         return;
     }
     // Selecting builds the root's subtree: one action, as a click is.
-    WindowTree::ActionScope action;
+    WindowTree::WaitScope scope;
     const size_t chosen = Chosen(*result, host_.shown());
     if (!host_.show(matches[chosen].window, matches[chosen].root)) {
         form_->ShowOutcome(std::string(texts::FindGone) + " " + searchedText);

@@ -83,7 +83,7 @@ void TWindowEditForm::EditWindow(HWND wnd)
     SetWindowTextW(Handle(), (base::ToWide(OwnText(texts::EditCaption)) +
                               base::WidenAscii(WindowTree::HandleText(wnd)))
                                  .c_str());
-    WindowTree::ActionScope action;
+    WindowTree::WaitScope scope;
     FRead = WindowFacts::Gather(wnd);
     FPlaceRead = PlaceText(WindowActions::PlaceOf(FRead));
     FFilling = true;

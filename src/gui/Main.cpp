@@ -155,7 +155,7 @@ void TMainForm::EnumMostTop(toolkit::Object*)
 {
     FByProgram = false;
     FOnlyProgram.reset();
-    ActionScope action;
+    WaitScope scope;
     toolkit::TreeView::UpdateLock drawOnce(*Tree);
     Tree->Clear();
     // No rows of a window that is no longer selected.
@@ -185,7 +185,7 @@ void TMainForm::ShowNode(toolkit::Object*, TreeNode Node)
     if (!Node)
         return;
     // One selection, building or not, is one action (within a pick, part of it).
-    ActionScope action;
+    WaitScope scope;
     BuildRoot(Node);
     const HWND W = HandleOf(Tree->Data(Node));
     // A program's, a thread's or a group's node: no window, no rows.
@@ -234,7 +234,7 @@ void TMainForm::WMHotKey(toolkit::Message& Msg)
 {
     if (Msg.wParam != static_cast<WPARAM>(FHotKeyId))
         return;
-    ActionScope action;
+    WaitScope scope;
     toolkit::Application& application = toolkit::Application::Instance();
     const POINT cursor = toolkit::Mouse::CursorPos();
     const HWND target = WindowAtPoint(cursor);
@@ -272,7 +272,7 @@ void TMainForm::PickByDragging(toolkit::Object*)
 {
     // The whole drag is one action: a hung program under the pointer costs
     // it one unanswered request, however many of its windows are crossed.
-    ActionScope action;
+    WaitScope scope;
     const HWND target = toolkit::PointAtWindow(AtCursorButton->Handle(), FHighlight, WindowAtPoint, WindowFacts::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
@@ -359,7 +359,7 @@ void TMainForm::ActOnNode(TreeNode Node, const WindowCommands::Entry& entry)
 
 void TMainForm::WindowChanged(HWND wnd)
 {
-    ActionScope action;
+    WaitScope scope;
     const int count = Tree->Count();
     for (int index = 0; index < count; ++index) {
         const TreeNode node = Tree->NodeAt(index);
@@ -478,7 +478,7 @@ bool TMainForm::SelectInSubtree(TreeNode top, HWND wnd)
 void TMainForm::ToggleDetails(toolkit::Object*)
 {
     FShowDetails = !FShowDetails;
-    ActionScope action;
+    WaitScope scope;
     toolkit::TreeView::UpdateLock drawOnce(*Tree);
     const int count = Tree->Count();
     for (int index = 0; index < count; ++index) {
@@ -526,7 +526,7 @@ void TMainForm::FillByProgram(std::optional<DWORD> OnlyProgram)
 {
     FByProgram = true;
     FOnlyProgram = OnlyProgram;
-    ActionScope action;
+    WaitScope scope;
     toolkit::TreeView::UpdateLock drawOnce(*Tree);
     // No rows of a window that is no longer selected.
     ClassList->Clear();

@@ -158,7 +158,7 @@ std::string Act(HWND target, const WindowActions::Action& action)
 {
     if (HidesOrDisablesOwn(target, action))
         return std::string(texts::OwnWindowKept);
-    WindowTree::ActionScope scope;
+    WindowTree::WaitScope scope;
     const WindowActions::Outcome outcome = WindowActions::Apply(target, action);
     if (!outcome.ok)
         return outcome.error;
@@ -187,7 +187,7 @@ void Run(HWND owner, HWND target, const Entry& entry)
     toolkit::Application& application = toolkit::Application::Instance();
     // Asking the window for its text and its facts is one action: a program
     // that does not answer costs it one wait at most.
-    WindowTree::ActionScope action;
+    WindowTree::WaitScope scope;
     switch (entry.command) {
     case Command::Undo:
         Undo(std::nullopt, application);
