@@ -209,8 +209,8 @@ bool AlreadySo(const Action& action, const State& state, const WindowFacts::Fact
 {
     switch (action.verb) {
     case Verb::Front:
-        // At the top, or of a window that is not topmost, right below the
-        // topmost ones, where bringing it to the front puts it.
+        // At the top already or, for a window that is not topmost, right
+        // below the topmost ones (where bringing it to the front puts it).
         return state.previous == nullptr ||
                (!(state.exStyle & WS_EX_TOPMOST) && (GetWindowLongW(state.previous, GWL_EXSTYLE) & WS_EX_TOPMOST));
     case Verb::Behind:
