@@ -91,7 +91,7 @@ protected:
 TEST_F(ByProgram, HoldsEveryWindowUnderItsProgramAndThreadOnWine)
 {
     RefillWith("ctrl+p", [&] { return EveryProgram(); });
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(ExpectedUnbuilt()));
+    EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(ExpectedUnbuilt()));
     // The program itself is one of the programs.
     const std::vector<std::wstring> roots = RootTexts();
     EXPECT_NE(std::find(roots.begin(), roots.end(), L"wintree.exe (" + std::to_wstring(program.Id()) + L")"),
@@ -100,7 +100,7 @@ TEST_F(ByProgram, HoldsEveryWindowUnderItsProgramAndThreadOnWine)
     // A pick selects the window there, its listed window's subtree built.
     ASSERT_NO_FATAL_FAILURE(PickOver(windows.child, 0, 0));
     EXPECT_EQ(Selected(), Data(windows.child));
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(windows.Expected()));
+    EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(windows.Expected()));
 
     // Up to the thread's node: no window, no rows.
     Keys("Left Left Left");
@@ -115,7 +115,7 @@ TEST_F(ByProgram, OnlyThisProgramAndF5InEachModeOnWine)
 {
     RefillWith("ctrl+p", [&] { return EveryProgram(); });
     ASSERT_NO_FATAL_FAILURE(OnlyThisProgramOf(windows.second));
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(ExpectedUnbuilt()));
+    EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(ExpectedUnbuilt()));
 
     // An action from the Window submenu: the node, read again, keeps the
     // form of a listed window.
@@ -150,7 +150,7 @@ TEST_F(ByProgram, OnlyThisProgramAndF5InEachModeOnWine)
     ASSERT_NO_FATAL_FAILURE(PickOver(windows.child, 0, 0));
     RefillWith("F5", [&] { return !Shows(windows.child); });
     EXPECT_TRUE(EveryProgram());
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(ExpectedUnbuilt()));
+    EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(ExpectedUnbuilt()));
 }
 
 TEST_F(ByProgram, FindAndPickSelectThereOrShowEveryProgramOnWine)
