@@ -117,14 +117,20 @@ TEST_F(ByProgram, OnlyThisProgramAndF5InEachModeOnWine)
     ASSERT_NO_FATAL_FAILURE(OnlyThisProgramOf(windows.second));
     EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(ExpectedUnbuilt()));
 
-    // An action from the Window submenu: the node, read again, keeps the
-    // form of a listed window.
-    const RECT node = remote::NodeRect(controls.tree, NodeOf(windows.second).item);
+    // An action from the Window submenu, and its undo: the node, read again
+    // each time, shows the window's new state in the form of a listed window
+    // ("Show" takes the mark of a hidden window away, Ctrl+Z gives it back).
+    const HWND hidden = windows.secondHidden;
+    const RECT node = remote::NodeRect(controls.tree, NodeOf(hidden).item);
     ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), {(node.left + node.right) / 2, (node.top + node.bottom) / 2},
-                                      static_cast<int>(TreeMenuEntry::Count), WindowMenuEntry::Disable));
-    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowEnabled(windows.second); }));
-    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(windows.second).text == L"PickFixture ...... second"; }))
-        << testing::PrintToString(NodeOf(windows.second).text);
+                                      static_cast<int>(TreeMenuEntry::Count), WindowMenuEntry::Show));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return IsWindowVisible(hidden) != FALSE; }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(hidden).text == L"PickFixture ...... second hidden"; }))
+        << testing::PrintToString(NodeOf(hidden).text);
+    Keys("ctrl+z");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(hidden); }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(hidden).text == L"PickFixture$ ...... second hidden"; }))
+        << testing::PrintToString(NodeOf(hidden).text);
 
     // F5 keeps the limit; the tree is filled again (the root's subtree,
     // built by the pick, is gone).
