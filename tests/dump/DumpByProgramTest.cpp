@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ TEST_F(DumpByProgram, WritesEachWindowUnderItsProgramAndThreadInTextOnWine)
     ASSERT_EQ(dump.exitCode, 0u) << dump.errors;
     EXPECT_TRUE(dump.errors.empty());
     const std::vector<programs::Line> lines = programs::ParseText(dump.out);
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(lines)), programs::Sorted(windows.Expected())) << dump.out;
+    EXPECT_EQ(programs::Text(windows.OfFixture(lines)), programs::Text(windows.Expected())) << dump.out;
     // The program's line first, its threads' below it, as written.
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].text, windows.Expected()[0].text);
@@ -106,24 +107,49 @@ TEST_F(DumpByProgram, WritesProgramsThreadsAndMessageOnlyWindowsInJsonOnWine)
     ASSERT_EQ((*root)["children"].size(), 2u);
     EXPECT_EQ((*root)["children"][0]["text"], "PickFixture");
     EXPECT_EQ((*root)["children"][1]["text"], "*PickFixture");
+
+    // The threads and each thread's listed windows in the order of the text:
+    // thread lines and the fixture's windows' handles, message-only last.
+    std::vector<std::string> expected;
+    bool inGroup = false;
+    for (const programs::Line& line : windows.Expected()) {
+        if (line.depth == 1)
+            expected.push_back(line.text);
+        if (line.depth == 2)
+            inGroup = line.handle.empty();
+        if (!line.handle.empty() && (line.depth == 2 || (line.depth == 3 && inGroup)))
+            expected.push_back(line.handle);
+    }
+    std::vector<std::string> written;
+    for (const json& t : program["threads"]) {
+        written.push_back("thread " + std::to_string(t["threadId"].get<DWORD>()));
+        for (const char* part : {"windows", "messageOnly"})
+            for (const json& node : t[part]) {
+                const std::string handle = fixture::HandleRow(reinterpret_cast<HWND>(node["handle"].get<long long>()));
+                if (std::find(expected.begin(), expected.end(), handle) != expected.end())
+                    written.push_back(handle);
+            }
+    }
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(DumpByProgram, FindWritesOnlyTheMatchesUnderTheirProgramAndThreadOnWine)
 {
     const desktop::ConsoleResult dump = Dump(L" --find worker");
     ASSERT_EQ(dump.exitCode, 0u) << dump.errors;
-    const std::string program = windows.Expected()[0].text;
-    const auto match = [](HWND wnd) { return fixture::HandleRow(wnd) + "\t<- match"; };
-    const std::vector<programs::Line> expected{
-        {0, program, {}},
-        {1, "thread " + std::to_string(windows.firstThread), {}},
-        {2, "message-only", {}},
-        {3, "PickFixture$ ...... worker", match(windows.worker)},
-        {1, "thread " + std::to_string(windows.secondThread), {}},
-        {2, "message-only", {}},
-        {3, "PickFixture$ ...... second worker", match(windows.secondWorker)},
-    };
-    EXPECT_EQ(programs::Sorted(programs::ParseText(dump.out)), programs::Sorted(expected)) << dump.out;
+    // The program, its threads and groups in the order of the whole tree,
+    // and the two matches alone, marked.
+    std::vector<programs::Line> expected;
+    for (programs::Line line : windows.Expected()) {
+        const bool match = line.handle == fixture::HandleRow(windows.worker) ||
+                           line.handle == fixture::HandleRow(windows.secondWorker);
+        if (match)
+            line.handle += "\t<- match";
+        else if (!line.handle.empty())
+            continue;
+        expected.push_back(line);
+    }
+    EXPECT_EQ(programs::Text(programs::ParseText(dump.out)), programs::Text(expected)) << dump.out;
 }
 
 TEST_F(DumpByProgram, RefusesWhatDoesNotGoWithItOnWine)

@@ -91,7 +91,7 @@ protected:
 TEST_F(ByProgram, HoldsEveryWindowUnderItsProgramAndThreadOnWine)
 {
     RefillWith("ctrl+p", [&] { return EveryProgram(); });
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(ExpectedUnbuilt()));
+    EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(ExpectedUnbuilt()));
     // The program itself is one of the programs.
     const std::vector<std::wstring> roots = RootTexts();
     EXPECT_NE(std::find(roots.begin(), roots.end(), L"wintree.exe (" + std::to_wstring(program.Id()) + L")"),
@@ -100,7 +100,7 @@ TEST_F(ByProgram, HoldsEveryWindowUnderItsProgramAndThreadOnWine)
     // A pick selects the window there, its listed window's subtree built.
     ASSERT_NO_FATAL_FAILURE(PickOver(windows.child, 0, 0));
     EXPECT_EQ(Selected(), Data(windows.child));
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(windows.Expected()));
+    EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(windows.Expected()));
 
     // Up to the thread's node: no window, no rows.
     Keys("Left Left Left");
@@ -115,16 +115,22 @@ TEST_F(ByProgram, OnlyThisProgramAndF5InEachModeOnWine)
 {
     RefillWith("ctrl+p", [&] { return EveryProgram(); });
     ASSERT_NO_FATAL_FAILURE(OnlyThisProgramOf(windows.second));
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(ExpectedUnbuilt()));
+    EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(ExpectedUnbuilt()));
 
-    // An action from the Window submenu: the node, read again, keeps the
-    // form of a listed window.
-    const RECT node = remote::NodeRect(controls.tree, NodeOf(windows.second).item);
+    // An action from the Window submenu, and its undo: the node, read again
+    // each time, shows the window's new state in the form of a listed window
+    // ("Show" takes the mark of a hidden window away, Ctrl+Z gives it back).
+    const HWND hidden = windows.secondHidden;
+    const RECT node = remote::NodeRect(controls.tree, NodeOf(hidden).item);
     ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), {(node.left + node.right) / 2, (node.top + node.bottom) / 2},
-                                      static_cast<int>(TreeMenuEntry::Count), WindowMenuEntry::Disable));
-    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowEnabled(windows.second); }));
-    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(windows.second).text == L"PickFixture ...... second"; }))
-        << testing::PrintToString(NodeOf(windows.second).text);
+                                      static_cast<int>(TreeMenuEntry::Count), WindowMenuEntry::Show));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return IsWindowVisible(hidden) != FALSE; }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(hidden).text == L"PickFixture ...... second hidden"; }))
+        << testing::PrintToString(NodeOf(hidden).text);
+    Keys("ctrl+z");
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(hidden); }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(hidden).text == L"PickFixture$ ...... second hidden"; }))
+        << testing::PrintToString(NodeOf(hidden).text);
 
     // F5 keeps the limit; the tree is filled again (the root's subtree,
     // built by the pick, is gone).
@@ -150,7 +156,7 @@ TEST_F(ByProgram, OnlyThisProgramAndF5InEachModeOnWine)
     ASSERT_NO_FATAL_FAILURE(PickOver(windows.child, 0, 0));
     RefillWith("F5", [&] { return !Shows(windows.child); });
     EXPECT_TRUE(EveryProgram());
-    EXPECT_EQ(programs::Sorted(windows.OfFixture(Lines())), programs::Sorted(ExpectedUnbuilt()));
+    EXPECT_EQ(programs::Text(windows.OfFixture(Lines())), programs::Text(ExpectedUnbuilt()));
 }
 
 TEST_F(ByProgram, FindAndPickSelectThereOrShowEveryProgramOnWine)

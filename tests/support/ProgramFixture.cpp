@@ -9,6 +9,13 @@ namespace programs {
 
 namespace {
 
+DWORD ProcessOf(HWND wnd)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(wnd, &processId);
+    return processId;
+}
+
 // The fixture's window with `text` among the children of `parent` (the
 // desktop's or HWND_MESSAGE's), not one of another program left by a test
 // before.
@@ -16,9 +23,7 @@ HWND Of(DWORD processId, HWND parent, const wchar_t* text)
 {
     for (HWND wnd = FindWindowExW(parent, nullptr, L"PickFixture", text); wnd;
          wnd = FindWindowExW(parent, wnd, L"PickFixture", text)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(wnd, &owner);
-        if (owner == processId)
+        if (ProcessOf(wnd) == processId)
             return wnd;
     }
     return nullptr;
@@ -29,23 +34,26 @@ DWORD ThreadOf(HWND wnd)
     return GetWindowThreadProcessId(wnd, nullptr);
 }
 
-// A node and the nodes below it, as lines.
-struct Branch {
-    std::string line;
-    std::vector<Branch> below;
+// The windows of the process among `first` and the windows after it, from
+// the top of the Z order down, as the window manager holds them.
+std::vector<HWND> InZOrder(DWORD processId, HWND first)
+{
+    std::vector<HWND> found;
+    for (HWND wnd = first; wnd; wnd = GetWindow(wnd, GW_HWNDNEXT))
+        if (ProcessOf(wnd) == processId)
+            found.push_back(wnd);
+    return found;
+}
 
-    std::string Text() const
-    {
-        std::vector<std::string> texts;
-        for (const Branch& branch : below)
-            texts.push_back(branch.Text());
-        std::sort(texts.begin(), texts.end());
-        std::string text = line + "\n";
-        for (const std::string& t : texts)
-            text += t;
-        return text;
-    }
-};
+std::vector<HWND> TopLevelInZOrder(DWORD processId)
+{
+    return InZOrder(processId, GetWindow(GetDesktopWindow(), GW_CHILD));
+}
+
+std::vector<HWND> MessageOnlyInZOrder(DWORD processId)
+{
+    return InZOrder(processId, FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr));
+}
 
 } // namespace
 
@@ -60,17 +68,17 @@ Fixture::Fixture(const desktop::Program& started) : program(started)
     secondWorker = Of(id, HWND_MESSAGE, L"second worker");
     firstThread = ThreadOf(root);
     secondThread = ThreadOf(second);
+    SetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool Fixture::Complete() const
 {
-    for (HWND wnd : {root, child, owned, hiddenTop, worker, second, secondHidden, secondWorker}) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(wnd, &processId);
-        if (!wnd || processId != program.Id())
+    for (HWND wnd : {root, child, owned, hiddenTop, worker, second, secondHidden, secondWorker})
+        if (!wnd || ProcessOf(wnd) != program.Id())
             return false;
-    }
-    return firstThread != secondThread;
+    const std::vector<HWND> top = TopLevelInZOrder(program.Id());
+    const auto at = [&](HWND wnd) { return std::find(top.begin(), top.end(), wnd) - top.begin(); };
+    return firstThread != secondThread && !top.empty() && top.front() == second && at(root) < at(secondHidden);
 }
 
 std::vector<Line> Fixture::Expected() const
@@ -78,23 +86,60 @@ std::vector<Line> Fixture::Expected() const
     const auto window = [](int depth, const char* text, HWND wnd) {
         return Line{depth, text, fixture::HandleRow(wnd)};
     };
-    const auto thread = [](DWORD id) { return Line{1, "thread " + std::to_string(id), {}}; };
-    return {
-        {0, "wintree_fixture.exe (" + std::to_string(program.Id()) + ")", {}},
-        thread(firstThread),
-        window(2, "PickFixture ...... ProgramFixture", root),
-        window(3, "PickFixture", child),
-        window(3, "*PickFixture", owned),
-        window(2, "*PickFixture ...... owned", owned),
-        window(2, "PickFixture$ ...... hidden top", hiddenTop),
-        {2, "message-only", {}},
-        window(3, "PickFixture$ ...... worker", worker),
-        thread(secondThread),
-        window(2, "PickFixture ...... second", second),
-        window(2, "PickFixture$ ...... second hidden", secondHidden),
-        {2, "message-only", {}},
-        window(3, "PickFixture$ ...... second worker", secondWorker),
+    // Each window listed under its thread, with its subtree as the walk
+    // gives it: the root's children, then the windows it owns.
+    const struct {
+        HWND wnd;
+        std::vector<Line> lines;
+    } listed[] = {
+        {root,
+         {window(2, "PickFixture ...... ProgramFixture", root), window(3, "PickFixture", child),
+          window(3, "*PickFixture", owned)}},
+        {owned, {window(2, "*PickFixture ...... owned", owned)}},
+        {hiddenTop, {window(2, "PickFixture$ ...... hidden top", hiddenTop)}},
+        {second, {window(2, "PickFixture ...... second", second)}},
+        {secondHidden, {window(2, "PickFixture$ ...... second hidden", secondHidden)}},
+        {worker, {window(3, "PickFixture$ ...... worker", worker)}},
+        {secondWorker, {window(3, "PickFixture$ ...... second worker", secondWorker)}},
     };
+    // Every thread of the program with windows, as OfFixture keeps every
+    // thread's line (the system's windows of a thread count for its place,
+    // though their lines are left out).
+    struct Thread {
+        DWORD id = 0;
+        std::vector<Line> windows;
+        bool hasMessageOnly = false;
+        std::vector<Line> messageOnly;
+    };
+    std::vector<Thread> threads;
+    const auto add = [&](HWND wnd, bool messageOnly) {
+        const DWORD id = ThreadOf(wnd);
+        if (!id)
+            return;
+        auto thread = std::find_if(threads.begin(), threads.end(), [&](const Thread& t) { return t.id == id; });
+        if (thread == threads.end())
+            thread = threads.insert(threads.end(), Thread{id, {}, false, {}});
+        thread->hasMessageOnly = thread->hasMessageOnly || messageOnly;
+        std::vector<Line>& to = messageOnly ? thread->messageOnly : thread->windows;
+        for (const auto& known : listed)
+            if (known.wnd == wnd)
+                to.insert(to.end(), known.lines.begin(), known.lines.end());
+    };
+    for (HWND wnd : TopLevelInZOrder(program.Id()))
+        add(wnd, false);
+    for (HWND wnd : MessageOnlyInZOrder(program.Id()))
+        add(wnd, true);
+
+    std::vector<Line> lines{{0, "wintree_fixture.exe (" + std::to_string(program.Id()) + ")", {}}};
+    for (const Thread& thread : threads) {
+        lines.push_back({1, "thread " + std::to_string(thread.id), {}});
+        lines.insert(lines.end(), thread.windows.begin(), thread.windows.end());
+        if (!thread.hasMessageOnly)
+            continue;
+        lines.push_back({2, "message-only", {}});
+        lines.insert(lines.end(), thread.messageOnly.begin(), thread.messageOnly.end());
+    }
+    return lines;
 }
 
 std::vector<Line> Fixture::OfFixture(const std::vector<Line>& lines) const
@@ -121,19 +166,12 @@ std::vector<Line> Fixture::OfFixture(const std::vector<Line>& lines) const
     return kept;
 }
 
-std::string Sorted(const std::vector<Line>& lines)
+std::string Text(const std::vector<Line>& lines)
 {
-    Branch top;
-    std::vector<Branch*> path{&top};
-    for (const Line& line : lines) {
-        path.resize(std::min(path.size(), static_cast<size_t>(line.depth) + 1));
-        if (path.size() < static_cast<size_t>(line.depth) + 1)
-            return "a line deeper than the one above it: " + line.text;
-        Branch& branch = path.back()->below.emplace_back();
-        branch.line = std::string(static_cast<size_t>(line.depth) * 2, ' ') + line.text + "\t" + line.handle;
-        path.push_back(&branch);
-    }
-    return top.Text();
+    std::string text;
+    for (const Line& line : lines)
+        text += std::string(static_cast<size_t>(line.depth) * 2, ' ') + line.text + "\t" + line.handle + "\n";
+    return text;
 }
 
 std::vector<Line> ParseText(const std::string& out)

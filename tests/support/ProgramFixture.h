@@ -25,7 +25,11 @@ struct Line {
 inline constexpr const wchar_t* kCaption = L"ProgramFixture";
 inline constexpr const wchar_t* kMode = L"programs";
 
-// The windows of the fixture program in its "programs" mode.
+// The windows of the fixture program in its "programs" mode. Made, it
+// brings "second" to the top of the Z order (not activated), so that the
+// threads' windows interleave: the second thread comes first by its first
+// window, though the first thread made its windows last (on top of the
+// second's), and the second thread's other window lies below the first's.
 struct Fixture {
     explicit Fixture(const desktop::Program& started);
 
@@ -41,9 +45,13 @@ struct Fixture {
     DWORD firstThread = 0;
     DWORD secondThread = 0;
 
-    // Every window above found, of the fixture's process.
+    // Every window above found, of the fixture's process, in the Z order
+    // that the constructor set.
     bool Complete() const;
-    // The lines that the tree of the fixture's program shows.
+    // The lines that the tree of the fixture's program shows, in the order
+    // it shows them: its threads in the order of their first window and each
+    // thread's windows, from the top of the Z order down as the window
+    // manager holds it now, then its message-only group.
     std::vector<Line> Expected() const;
     // The lines of the fixture's program: its threads and groups and the
     // windows above, the rest left out (the system may give a program
@@ -51,10 +59,10 @@ struct Fixture {
     std::vector<Line> OfFixture(const std::vector<Line>& lines) const;
 };
 
-// The lines as one text, in an order of their own: below each node its
-// nodes sorted, since the order in which a thread's windows are listed is
-// the Z order, which the tests do not set.
-std::string Sorted(const std::vector<Line>& lines);
+// The lines as one text, in their order, one line each: two blanks per
+// depth, the text, a TAB and the handle (a failed comparison shows the
+// lines that differ).
+std::string Text(const std::vector<Line>& lines);
 
 // The lines of the dump's text: two blanks per depth, the text, a TAB and
 // the handle for a window.
