@@ -320,7 +320,7 @@ std::vector<Line> Lines(const Facts& facts)
 
 std::wstring Tip(HWND wnd)
 {
-    // One tip is one action: its one text read waits once at most.
+    // One tip is one step: its one text read waits once at most.
     WindowTree::WaitScope scope;
     return Tip(Gather(wnd));
 }

@@ -112,7 +112,7 @@ std::wstring ListedWindowText(const WalkNode& window)
 
 void WalkPrograms(const std::vector<ProgramWindows>& programs, const std::function<void(const ListingNode&)>& visit)
 {
-    // One action: each thread's owned windows listed once for every walk.
+    // One step: each thread's owned windows listed once for every walk.
     OwnedWindowIndex owned;
     for (const ProgramWindows& program : programs) {
         ListingNode at;

@@ -35,7 +35,7 @@ struct WalkNode {
 // there. An error raised by `visit` ends the walk. At most MaxWindows child
 // windows and MaxWindows owned windows are taken for each window.
 void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit);
-// The same, for walks of many roots in one action: each thread's owned
+// The same, for walks of many roots in one step: each thread's owned
 // windows are listed once for all of them.
 void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, OwnedWindowIndex& owned);
 

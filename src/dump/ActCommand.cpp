@@ -56,7 +56,7 @@ std::string JsonLine(HWND wnd, const std::string& asked, const WindowActions::Ou
 
 Outcome RunActions(const Options& options)
 {
-    // Reading the facts before and after is one action: a program that does
+    // Reading the facts before and after is one step: a program that does
     // not answer costs it one wait at most.
     WindowTree::WaitScope scope;
     std::vector<HWND> windows;

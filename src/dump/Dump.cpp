@@ -183,7 +183,7 @@ Outcome Run(const std::vector<std::wstring>& args)
     if (auto refused = OpenOutput(options.output, output))
         return std::move(*refused);
 
-    // The whole dump is one action: a program that does not answer for its
+    // The whole dump is one step: a program that does not answer for its
     // windows' texts costs it one wait at most.
     WindowTree::WaitScope scope;
     const std::unique_ptr<TreeWriter> writer = options.json

@@ -44,7 +44,7 @@ DWORD WINAPI BackgroundSearch::Run(void* parameter) noexcept
 {
     Work& work = *static_cast<Work*>(parameter);
     try {
-        // The search is one action of its own, on this thread: a program
+        // The search is one step of its own, on this thread: a program
         // that does not answer costs it one wait at most.
         WindowTree::WaitScope scope;
         WindowTree::WindowQuery query(work.result.text);

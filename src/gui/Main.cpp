@@ -184,7 +184,7 @@ void TMainForm::ShowNode(toolkit::Object*, TreeNode Node)
     // A change that names no node (the tree is being emptied): nothing to show.
     if (!Node)
         return;
-    // One selection, building or not, is one action (within a pick, part of it).
+    // One selection, building or not, is one step (within a pick, part of it).
     WaitScope scope;
     BuildRoot(Node);
     const HWND W = HandleOf(Tree->Data(Node));
@@ -270,7 +270,7 @@ void TMainForm::ShowPicked(HWND target, HWND root)
 // picks that window as F11 does, with the program left on the screen.
 void TMainForm::PickByDragging(toolkit::Object*)
 {
-    // The whole drag is one action: a hung program under the pointer costs
+    // The whole drag is one step: a hung program under the pointer costs
     // it one unanswered request, however many of its windows are crossed.
     WaitScope scope;
     const HWND target = toolkit::PointAtWindow(AtCursorButton->Handle(), FHighlight, WindowAtPoint, WindowFacts::Brief);

@@ -67,7 +67,7 @@ void TPropertiesForm::Inspect(HWND wnd)
 
 void TPropertiesForm::Refresh()
 {
-    // One reading of the facts is one action: its text read waits once at most.
+    // One reading of the facts is one step: its text read waits once at most.
     WindowTree::WaitScope scope;
     const WindowFacts::Facts facts = WindowFacts::Gather(FWindow);
     if (!facts.exists && !FShown.empty()) {

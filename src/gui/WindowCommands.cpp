@@ -185,7 +185,7 @@ void OpenEditWindow(HWND target)
 void Run(HWND owner, HWND target, const Entry& entry)
 {
     toolkit::Application& application = toolkit::Application::Instance();
-    // Asking the window for its text and its facts is one action: a program
+    // Asking the window for its text and its facts is one step: a program
     // that does not answer costs it one wait at most.
     WindowTree::WaitScope scope;
     switch (entry.command) {
