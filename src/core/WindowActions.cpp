@@ -157,16 +157,37 @@ std::vector<Change> Changes(Verb verb, const WindowFacts::Facts& before, const W
     return changes;
 }
 
+bool OwnedBy(HWND wnd, HWND owner)
+{
+    for (HWND up = GetWindow(wnd, GW_OWNER); up; up = GetWindow(up, GW_OWNER))
+        if (up == owner)
+            return true;
+    return false;
+}
+
+// Whether `wnd` is where bringing it to the front puts it: every window
+// above it is one it owns (the system keeps those above their owner) or,
+// for a window that is not topmost, a topmost one. Asks about the windows
+// above it only up to the first that is neither.
+bool AtFront(HWND wnd, DWORD exStyle)
+{
+    for (HWND above = GetWindow(wnd, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+        if (!OwnedBy(above, wnd) && ((exStyle & WS_EX_TOPMOST) || !(GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST)))
+            return false;
+    return true;
+}
+
 // What the asynchronous forms change, read without asking the window
 // anything: when it differs from before, the change has landed.
 struct State {
     bool exists = false;
-    bool visible = false;
-    bool minimized = false;
-    bool maximized = false;
     HWND previous = nullptr;
-    // WS_VISIBLE is what showing and hiding change: a child of a hidden
-    // window stays unseen, shown or not.
+    // Bringing to the front may leave the window just above unchanged (its
+    // owned windows stay above it): whether it is at the front is kept too.
+    bool atFront = false;
+    // Showing and hiding change WS_VISIBLE (a child of a hidden window stays
+    // unseen, shown or not); minimizing, maximizing and restoring change
+    // WS_MINIMIZE and WS_MAXIMIZE.
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{};
@@ -175,22 +196,19 @@ struct State {
     {
         State state;
         state.exists = IsWindow(wnd) != FALSE;
-        state.visible = IsWindowVisible(wnd) != FALSE;
-        state.minimized = IsIconic(wnd) != FALSE;
-        state.maximized = IsZoomed(wnd) != FALSE;
         state.previous = GetWindow(wnd, GW_HWNDPREV);
         state.style = static_cast<DWORD>(GetWindowLongW(wnd, GWL_STYLE));
         state.exStyle = static_cast<DWORD>(GetWindowLongW(wnd, GWL_EXSTYLE));
+        state.atFront = AtFront(wnd, state.exStyle);
         GetWindowRect(wnd, &state.rect);
         return state;
     }
 
     bool operator==(const State& other) const
     {
-        return exists == other.exists && visible == other.visible && minimized == other.minimized &&
-               maximized == other.maximized && previous == other.previous && style == other.style &&
-               exStyle == other.exStyle &&
-               EqualRect(&rect, &other.rect);
+        return exists == other.exists && previous == other.previous && atFront == other.atFront &&
+               style == other.style &&
+               exStyle == other.exStyle && EqualRect(&rect, &other.rect);
     }
 };
 
@@ -209,10 +227,7 @@ bool AlreadySo(const Action& action, const State& state, const WindowFacts::Fact
 {
     switch (action.verb) {
     case Verb::Front:
-        // At the top already or, for a window that is not topmost, right
-        // below the topmost ones (where bringing it to the front puts it).
-        return state.previous == nullptr ||
-               (!(state.exStyle & WS_EX_TOPMOST) && (GetWindowLongW(state.previous, GWL_EXSTYLE) & WS_EX_TOPMOST));
+        return state.atFront;
     case Verb::Behind:
         return state.previous == action.behind;
     case Verb::Show:
@@ -220,11 +235,11 @@ bool AlreadySo(const Action& action, const State& state, const WindowFacts::Fact
     case Verb::Hide:
         return (state.style & WS_VISIBLE) == 0;
     case Verb::Minimize:
-        return state.minimized;
+        return (state.style & WS_MINIMIZE) != 0;
     case Verb::Maximize:
-        return state.maximized;
+        return (state.style & WS_MAXIMIZE) != 0;
     case Verb::Restore:
-        return !state.minimized && !state.maximized;
+        return (state.style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0;
     case Verb::Topmost:
     case Verb::NoTopmost:
         return ((state.exStyle & WS_EX_TOPMOST) != 0) == (action.verb == Verb::Topmost);
@@ -361,11 +376,15 @@ std::string SystemWords(DWORD error)
     return base::Utf8(base::SystemErrorText(error));
 }
 
-// The style that an edit makes of `style`; or why the edit cannot be made.
-std::variant<DWORD, std::string> Edited(DWORD style, const StyleEdit& edit, bool extended, HWND wnd)
+} // namespace
+
+std::variant<DWORD, std::string> StyleAfter(HWND wnd, const Action& action)
 {
+    const StyleEdit& edit = action.style;
     if (edit.value)
         return *edit.value;
+    const bool extended = action.verb == Verb::ExStyle;
+    DWORD style = static_cast<DWORD>(GetWindowLongW(wnd, extended ? GWL_EXSTYLE : GWL_STYLE));
     const std::wstring className = WindowTree::GetWndClassName(wnd);
     const auto find = [&](const std::string& name) {
         return extended ? StyleNames::FindExStyle(name) : StyleNames::FindWindowStyle(name, className);
@@ -385,8 +404,6 @@ std::variant<DWORD, std::string> Edited(DWORD style, const StyleEdit& edit, bool
     }
     return style;
 }
-
-} // namespace
 
 const char* VerbWord(Verb verb)
 {
@@ -589,9 +606,8 @@ Outcome Apply(HWND wnd, const Action& action)
     }
     case Verb::Style:
     case Verb::ExStyle: {
-        const bool extended = action.verb == Verb::ExStyle;
-        const int index = extended ? GWL_EXSTYLE : GWL_STYLE;
-        const auto edited = Edited(static_cast<DWORD>(GetWindowLongW(wnd, index)), action.style, extended, wnd);
+        const int index = action.verb == Verb::ExStyle ? GWL_EXSTYLE : GWL_STYLE;
+        const auto edited = StyleAfter(wnd, action);
         if (const auto* why = std::get_if<std::string>(&edited)) {
             outcome.error = *why;
             return outcome;

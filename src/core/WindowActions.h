@@ -94,6 +94,11 @@ struct Outcome {
 // parent's client area, a top-level window's on the screen.
 const RECT& PlaceOf(const WindowFacts::Facts& facts);
 
+// The style (or, for ExStyle, the extended style) that a Style action
+// makes of `wnd`'s present one; or why it cannot be made (a name that no
+// table of the window's class has).
+std::variant<DWORD, std::string> StyleAfter(HWND wnd, const Action& action);
+
 // Carries the action out on `wnd` and reports what changed.
 Outcome Apply(HWND wnd, const Action& action);
 

@@ -8,11 +8,11 @@
 #include "toolkit/Mouse.h"
 #include "toolkit/PopupMenu.h"
 
-#include <cctype>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace WindowCommands {
 
@@ -72,7 +72,7 @@ bool TopLevel(HWND wnd)
 }
 
 // Whether `action` would hide or disable a window of this program, in any
-// of its forms (the verb, a style value, a style's names).
+// of its forms (the verb, a style value or a style's names).
 bool HidesOrDisablesOwn(HWND target, const WindowActions::Action& action)
 {
     if (ProcessOf(target) != GetCurrentProcessId())
@@ -81,30 +81,24 @@ bool HidesOrDisablesOwn(HWND target, const WindowActions::Action& action)
         return true;
     if (action.verb != Verb::Style)
         return false;
-    const auto style = static_cast<DWORD>(GetWindowLongW(target, GWL_STYLE));
-    if (const auto value = action.style.value)
-        return ((style & WS_VISIBLE) && !(*value & WS_VISIBLE)) || (!(style & WS_DISABLED) && (*value & WS_DISABLED));
-    for (const WindowActions::StyleEdit::Named& named : action.style.names) {
-        std::string name = named.name;
-        for (char& c : name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if ((!named.add && name == "WS_VISIBLE") || (named.add && name == "WS_DISABLED"))
-            return true;
-    }
-    return false;
+    const auto after = WindowActions::StyleAfter(target, action);
+    const auto* style = std::get_if<DWORD>(&after);
+    const auto now = static_cast<DWORD>(GetWindowLongW(target, GWL_STYLE));
+    return style && (((now & WS_VISIBLE) && !(*style & WS_VISIBLE)) || (!(now & WS_DISABLED) && (*style & WS_DISABLED)));
 }
 
 // Whether the user wants it done: close always asks (it cannot be undone);
 // hiding a shown top-level window of another program asks (it may be hard
 // to find again). This program's own windows are never hidden or disabled
 // from here: a hidden or disabled main window could not take the undo.
-bool Agreed(HWND target, Verb verb, toolkit::Application& application)
+bool Agreed(HWND target, const WindowActions::Action& asked, toolkit::Application& application)
 {
-    const bool own = ProcessOf(target) == GetCurrentProcessId();
-    if (own && (verb == Verb::Hide || verb == Verb::Disable)) {
+    if (HidesOrDisablesOwn(target, asked)) {
         MessageBeep(MB_OK);
         return false;
     }
+    const Verb verb = asked.verb;
+    const bool own = ProcessOf(target) == GetCurrentProcessId();
     const bool asks = verb == Verb::Close ||
                       (verb == Verb::Hide && TopLevel(target) && !own && IsWindowVisible(target));
     if (!asks)
@@ -221,7 +215,7 @@ void Run(HWND owner, HWND target, const Entry& entry)
     }
     WindowActions::Action asked;
     asked.verb = entry.verb;
-    if (!Agreed(target, asked.verb, application))
+    if (!Agreed(target, asked, application))
         return;
     const std::string error = Act(target, asked);
     if (!error.empty())

@@ -473,24 +473,20 @@ DumpRun RunDump(const std::wstring& arguments, Peak peak = Peak::NotSampled, std
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     CloseHandle(file);
-    if (run.exitCode != 0) {
-        // Its message is the last line it wrote.
-        char tail[512] = {};
-        HANDLE written = CreateFileW(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        DWORD got = 0;
-        SetFilePointer(written, -static_cast<LONG>(sizeof tail - 1), nullptr, FILE_END);
-        ReadFile(written, tail, sizeof tail - 1, &got, nullptr);
-        CloseHandle(written);
-        std::fprintf(stderr, "wintree-dump %ls ended with %lu: %s\n", arguments.c_str(), run.exitCode, tail);
-    }
-    if (output) {
-        output->clear();
+    if (run.exitCode != 0 || output) {
+        std::string written;
         HANDLE saved = CreateFileW(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         char chunk[4096];
         DWORD got = 0;
         while (ReadFile(saved, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            output->append(chunk, got);
+            written.append(chunk, got);
         CloseHandle(saved);
+        // Its message is the last line it wrote.
+        if (run.exitCode != 0)
+            std::fprintf(stderr, "wintree-dump %ls ended with %lu: %s\n", arguments.c_str(), run.exitCode,
+                         written.substr(written.size() - std::min<size_t>(written.size(), 511)).c_str());
+        if (output)
+            *output = std::move(written);
     }
     DeleteFileW(out.c_str());
     return run;

@@ -95,6 +95,42 @@ TEST_F(ActOnWindow, EachActionChangesWhatItSaysOnWine)
     }
 }
 
+// A posted change is done once the window manager has it, also where
+// nothing moves on the screen: showing a child of a hidden window sets its
+// WS_VISIBLE though it stays unseen. Bringing a window with an owned window
+// to the front, over another window and below a topmost one, leaves its
+// owned window just above it, as before: done all the same; and again, it
+// is at the front already.
+TEST_F(ActOnWindow, APostedChangeIsDoneOnceTheWindowManagerHasItOnWine)
+{
+    ASSERT_EQ(Act(root, {L"hide"}).exitCode, 0);
+    ASSERT_EQ(Act(child, {L"hide"}).exitCode, 0);
+    const Dump::Outcome shown = Act(child, {L"show"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.errors;
+    EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(IsWindowVisible(child));
+    ASSERT_EQ(Act(root, {L"show"}).exitCode, 0);
+
+    base::UniqueWindow over = fixture::TopLevel(true, nullptr, "over");
+    SetWindowPos(over.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    base::UniqueWindow topmost = fixture::TopLevel(true, nullptr, "topmost");
+    SetWindowPos(topmost.Get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(GetWindowLongW(topmost.Get(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    const HWND owned = FindWindowW(L"PickFixture", L"owned");
+    ASSERT_TRUE(owned && GetWindow(owned, GW_OWNER) == root);
+    for (const char* time : {"first", "again"}) {
+        SCOPED_TRACE(time);
+        const Dump::Outcome front = Act(root, {L"front"});
+        EXPECT_EQ(front.exitCode, 0) << front.errors;
+        std::vector<HWND> above;
+        for (HWND wnd = GetWindow(root, GW_HWNDPREV); wnd; wnd = GetWindow(wnd, GW_HWNDPREV))
+            if (IsWindowVisible(wnd))
+                above.push_back(wnd);
+        for (HWND wnd : above)
+            EXPECT_TRUE(wnd == owned || (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) << wnd;
+    }
+}
+
 // Every change kept in a session is undone, newest first, back to what
 // the window was before it: as the window manager reports it, not as the
 // change said. Close is not kept; nothing is left to undo at the end.
