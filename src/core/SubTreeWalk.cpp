@@ -108,8 +108,9 @@ std::vector<WalkNode> WalkPath(HWND wnd)
         }
         const HWND owner = GetWindow(at, GW_OWNER);
         if (!owner) {
-            // A root, as "EnumMostTop" lists them.
-            if (!Listed(list, EnumTopWindows(list), at))
+            // A root, as "EnumMostTop" lists them, or a hidden one, as a
+            // search goes through them after those.
+            if (IsWindowVisible(at) && !Listed(list, EnumTopWindows(list), at))
                 return {};
             up.emplace_back(at, false);
             break;

@@ -6,6 +6,7 @@
 #include "core/FactTable.h"
 #include "core/StyleNames.h"
 #include "core/Texts.h"
+#include "core/HandleNumber.h"
 #include "core/WindowTree.h"
 
 #include <cwctype>
@@ -16,16 +17,21 @@ namespace WindowActions {
 
 namespace {
 
-// What an action may wait for the window's program: as long as a text.
+// What a send may wait for the window's program: as long as a text.
 constexpr DWORD kBoundMs = 200;
+constexpr const char* kNotAnswered =
+    "sent, but its program did not answer within 200 ms: the change may still land when it does";
 constexpr const char* kNotTaken =
-    "its program did not answer within 200 ms: the change may still come when it does";
+    "posted, but its program has not taken it within 2.5 s: it may still land when it does";
+constexpr const char* kNotClosed =
+    "asked to close, but the window is still there after 2.5 s: its program decides (it may be asking its "
+    "user), and may still close it";
+constexpr const char* kNoAnswerNothingSent = "its program does not answer: nothing was sent";
 
 struct VerbName {
     Verb verb;
     const char* word;
     bool takesValue;
-    bool asked = true; // false: only an undo does it
 };
 
 constexpr VerbName kVerbs[] = {
@@ -34,7 +40,7 @@ constexpr VerbName kVerbs[] = {
     {Verb::Enable, "enable", false},   {Verb::Disable, "disable", false},   {Verb::Topmost, "topmost", false},
     {Verb::NoTopmost, "notopmost", false}, {Verb::Close, "close", false},   {Verb::Text, "text", true},
     {Verb::Move, "move", true},        {Verb::Style, "style", true},        {Verb::ExStyle, "exstyle", true},
-    {Verb::Behind, "behind", true, false},
+    {Verb::Behind, "behind", true},
 };
 
 std::string Lower(std::wstring_view text)
@@ -45,40 +51,42 @@ std::string Lower(std::wstring_view text)
     return lower;
 }
 
-std::optional<long> ParseLong(std::wstring_view text)
+// A coordinate or a size: decimal, within 32 bits.
+std::optional<long> ParseCoordinate(std::wstring_view text)
 {
-    if (text.empty() || text.size() > 11)
+    const auto value = WindowTree::ParseDecimal(text, 0x7FFFFFFF);
+    if (!value)
         return std::nullopt;
-    long value = 0;
-    size_t at = 0;
-    const bool negative = text[0] == L'-';
-    if (negative)
-        ++at;
-    if (at == text.size())
-        return std::nullopt;
-    for (; at < text.size(); ++at) {
-        if (text[at] < L'0' || text[at] > L'9')
-            return std::nullopt;
-        value = value * 10 + (text[at] - L'0');
-    }
-    return negative ? -value : value;
+    return static_cast<long>(*value);
 }
 
-std::optional<DWORD> ParseHex(std::wstring_view text)
+// A style value or bits in the forms the facts write them: "$50200004",
+// "0x50200004" or decimal, within 32 bits; empty for anything else.
+std::optional<DWORD> ParseStyleValue(std::wstring_view text)
 {
-    if (text.size() < 3 || text.size() > 10 || text[0] != L'0' || (text[1] != L'x' && text[1] != L'X'))
-        return std::nullopt;
-    DWORD value = 0;
-    for (const wchar_t c : text.substr(2)) {
-        const int digit = c >= L'0' && c <= L'9'   ? c - L'0'
-                          : c >= L'a' && c <= L'f' ? c - L'a' + 10
-                          : c >= L'A' && c <= L'F' ? c - L'A' + 10
-                                                   : -1;
-        if (digit < 0)
+    const bool hex = text.starts_with(L"$") || text.starts_with(L"0x") || text.starts_with(L"0X");
+    if (hex) {
+        const std::wstring_view digits = text.substr(text[0] == L'$' ? 1 : 2);
+        if (digits.empty() || digits.size() > 8)
             return std::nullopt;
-        value = value * 16 + static_cast<DWORD>(digit);
+        const auto value = WindowTree::ParseHandle(L"0x" + std::wstring(digits));
+        if (!value)
+            return std::nullopt;
+        return static_cast<DWORD>(*value);
     }
-    return value;
+    if (text.starts_with(L"-"))
+        return std::nullopt;
+    const auto value = WindowTree::ParseDecimal(text, 0xFFFFFFFF);
+    if (!value)
+        return std::nullopt;
+    return static_cast<DWORD>(*value);
+}
+
+// Whether a part of a style edit is meant as a number, not a name: names
+// begin with a letter or "_".
+bool LooksLikeNumber(std::wstring_view text)
+{
+    return !text.empty() && (text[0] == L'$' || (text[0] >= L'0' && text[0] <= L'9'));
 }
 
 std::vector<std::wstring_view> Split(std::wstring_view text, wchar_t separator)
@@ -177,20 +185,28 @@ bool AtFront(HWND wnd, DWORD exStyle)
     return true;
 }
 
-// What the asynchronous forms change, read without asking the window
-// anything: when it differs from before, the change has landed.
+// A message-only window (or a child of one) has no place on the screen:
+// nothing shows it.
+bool MessageOnly(HWND wnd)
+{
+    return GetAncestor(GetAncestor(wnd, GA_ROOT), GA_PARENT) != GetDesktopWindow();
+}
+
+// What the posted changes change, read from the window manager alone
+// (nothing asks the window): whether a change has landed is judged on it.
 struct State {
     bool exists = false;
     HWND previous = nullptr;
     // Bringing to the front may leave the window just above unchanged (its
-    // owned windows stay above it): whether it is at the front is kept too.
+    // owned windows stay above it): whether it is at the front is kept.
     bool atFront = false;
     // Showing and hiding change WS_VISIBLE (a child of a hidden window stays
     // unseen, shown or not); minimizing, maximizing and restoring change
     // WS_MINIMIZE and WS_MAXIMIZE.
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};
+    // Where a move puts it: a child's in its parent's client area.
+    RECT place{};
 
     static State Of(HWND wnd)
     {
@@ -200,30 +216,22 @@ struct State {
         state.style = static_cast<DWORD>(GetWindowLongW(wnd, GWL_STYLE));
         state.exStyle = static_cast<DWORD>(GetWindowLongW(wnd, GWL_EXSTYLE));
         state.atFront = AtFront(wnd, state.exStyle);
-        GetWindowRect(wnd, &state.rect);
+        GetWindowRect(wnd, &state.place);
+        if (state.style & WS_CHILD)
+            MapWindowPoints(nullptr, GetAncestor(wnd, GA_PARENT), reinterpret_cast<POINT*>(&state.place), 2);
         return state;
-    }
-
-    bool operator==(const State& other) const
-    {
-        return exists == other.exists && previous == other.previous && atFront == other.atFront &&
-               style == other.style &&
-               exStyle == other.exStyle && EqualRect(&rect, &other.rect);
     }
 };
 
-} // namespace
-
-const RECT& PlaceOf(const WindowFacts::Facts& facts)
+bool AtPlace(const RECT& place, const Action& action)
 {
-    return facts.child ? facts.rectInParent : facts.rect;
+    return place.left == action.place.x && place.top == action.place.y &&
+           (!action.size ||
+            (place.right - place.left == action.size->cx && place.bottom - place.top == action.size->cy));
 }
 
-namespace {
-
-// Whether the window already is as `action` would make it: nothing will
-// land, and nothing is waited for.
-bool AlreadySo(const Action& action, const State& state, const WindowFacts::Facts& before)
+// Whether the window, as `state` has it, is as `action` makes it.
+bool Reached(const Action& action, const State& state)
 {
     switch (action.verb) {
     case Verb::Front:
@@ -243,13 +251,10 @@ bool AlreadySo(const Action& action, const State& state, const WindowFacts::Fact
     case Verb::Topmost:
     case Verb::NoTopmost:
         return ((state.exStyle & WS_EX_TOPMOST) != 0) == (action.verb == Verb::Topmost);
-    case Verb::Move: {
-        // Where a move puts it, as read before: a child's in its parent.
-        const RECT& place = PlaceOf(before);
-        return place.left == action.place.x && place.top == action.place.y &&
-               (!action.size ||
-                (place.right - place.left == action.size->cx && place.bottom - place.top == action.size->cy));
-    }
+    case Verb::Close:
+        return !state.exists;
+    case Verb::Move:
+        return AtPlace(state.place, action);
     default:
         return false;
     }
@@ -269,8 +274,35 @@ bool Asynchronous(Verb verb)
     }
 }
 
-// What puts back what `verb` replaced, from the facts before it.
-std::optional<Action> UndoOf(Verb verb, const WindowFacts::Facts& before)
+// What a posted change came to, watched in the window manager.
+enum class Landing {
+    Reached, // as asked
+    Other,   // taken, otherwise than asked (a move the window limits)
+    NotYet,  // not taken within the wait
+    Gone,    // the window went meanwhile (not by a close)
+};
+
+Landing WatchLanding(HWND wnd, const Action& action, const State& before, DWORD waitMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        const State now = State::Of(wnd);
+        if (Reached(action, now))
+            return Landing::Reached;
+        if (!now.exists)
+            return Landing::Gone;
+        // A move is taken at once and whole: a place other than before is
+        // the place the window took.
+        if (action.verb == Verb::Move && !EqualRect(&now.place, &before.place))
+            return Landing::Other;
+        if (GetTickCount64() - start >= waitMs)
+            return Landing::NotYet;
+        Sleep(5);
+    }
+}
+
+// What puts back what landed, from the facts before and after it.
+std::optional<Action> UndoOf(Verb verb, const WindowFacts::Facts& before, const WindowFacts::Facts& after)
 {
     Action undo;
     switch (verb) {
@@ -285,7 +317,9 @@ std::optional<Action> UndoOf(Verb verb, const WindowFacts::Facts& before)
         break;
     case Verb::Show:
     case Verb::Hide:
-        undo.verb = before.visible ? Verb::Show : Verb::Hide;
+        // The window's own bit, as showing and hiding set it: a child of a
+        // hidden window is not seen either way.
+        undo.verb = (before.style & WS_VISIBLE) ? Verb::Show : Verb::Hide;
         break;
     case Verb::Minimize:
     case Verb::Maximize:
@@ -314,13 +348,21 @@ std::optional<Action> UndoOf(Verb verb, const WindowFacts::Facts& before)
         break;
     }
     case Verb::Style:
-        undo.verb = Verb::Style;
-        undo.style.value = before.style;
+    case Verb::ExStyle: {
+        // Only the bits the change changed go back: a bit its program
+        // changed since (a window disabled by a modal dialog) stays.
+        const bool extended = verb == Verb::ExStyle;
+        const DWORD was = extended ? before.exStyle : before.style;
+        const DWORD is = extended ? after.exStyle : after.style;
+        undo.verb = verb;
+        if (const DWORD set = was & ~is)
+            undo.style.names.push_back({true, {}, set});
+        if (const DWORD cleared = ~was & is)
+            undo.style.names.push_back({false, {}, cleared});
+        if (undo.style.names.empty())
+            return std::nullopt;
         break;
-    case Verb::ExStyle:
-        undo.verb = Verb::ExStyle;
-        undo.style.value = before.exStyle;
-        break;
+    }
     }
     return undo;
 }
@@ -329,7 +371,9 @@ std::optional<Action> UndoOf(Verb verb, const WindowFacts::Facts& before)
 
 // Work that sends to the window's thread, run on a thread of its own: done
 // within the bound, its result; else it finishes there, whenever the
-// program answers, and the action says it is under way.
+// program answers, and the action says it is under way. The work owns
+// whatever it sends (a text is a copy of its own), so that nothing it hands
+// the program is freed while the program may still read it.
 struct Sent {
     bool done = false;
     bool ok = false;
@@ -376,7 +420,32 @@ std::string SystemWords(DWORD error)
     return base::Utf8(base::SystemErrorText(error));
 }
 
+std::string Refused(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED
+               ? "refused: " + SystemWords(error) + " (its program may run with higher rights)"
+               : SystemWords(error);
+}
+
 } // namespace
+
+const RECT& PlaceOf(const WindowFacts::Facts& facts)
+{
+    return facts.child ? facts.rectInParent : facts.rect;
+}
+
+const char* ResultWord(Result result)
+{
+    switch (result) {
+    case Result::Done:
+        return "done";
+    case Result::Pending:
+        return "pending";
+    case Result::Failed:
+        break;
+    }
+    return "failed";
+}
 
 std::variant<DWORD, std::string> StyleAfter(HWND wnd, const Action& action)
 {
@@ -390,12 +459,29 @@ std::variant<DWORD, std::string> StyleAfter(HWND wnd, const Action& action)
         return extended ? StyleNames::FindExStyle(name) : StyleNames::FindWindowStyle(name, className);
     };
     for (const StyleEdit::Named& named : edit.names) {
+        if (named.bits) {
+            style = named.add ? style | *named.bits : style & ~*named.bits;
+            continue;
+        }
         const StyleNames::Entry* entry = find(named.name);
         if (!entry)
             return "no style is named " + named.name + (extended ? "" : " for this window's class");
         if (named.add) {
             const DWORD mask = entry->mask ? entry->mask : entry->value;
             style = (style & ~mask) | entry->value;
+        } else if (entry->mask) {
+            // A field holds one of its values: removing a name empties the
+            // field only when the field holds that one.
+            if ((style & entry->mask) != entry->value) {
+                const std::vector<std::string> held = StyleNames::Name(
+                    style & entry->mask, extended ? std::vector<StyleNames::Entry>{} : StyleNames::ClassTable(className),
+                    style);
+                return named.name + " is not set: its field holds " +
+                       (held.empty() ? base::StyleBits(style & entry->mask) : held.front());
+            }
+            if (entry->value == 0)
+                return named.name + " is the absence of other bits: it cannot be removed, only replaced";
+            style &= ~entry->mask;
         } else {
             if (entry->value == 0)
                 return named.name + " is the absence of other bits: it cannot be removed, only replaced";
@@ -419,7 +505,7 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
     const std::string word = Lower(asked.substr(0, equals));
     const VerbName* found = nullptr;
     for (const VerbName& name : kVerbs)
-        if (name.asked && word == name.word)
+        if (word == name.word)
             found = &name;
     if (!found)
         return "no action is called " + base::Utf8(asked.substr(0, equals));
@@ -431,33 +517,43 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
     if (!found->takesValue)
         return action;
     const std::wstring_view value = asked.substr(equals + 1);
+    const std::string named = std::string(found->word) + "=" + base::Utf8(value);
     switch (action.verb) {
     case Verb::Text:
         action.text = value;
         return action;
+    case Verb::Behind: {
+        const auto handle = WindowTree::ParseHandle(value);
+        if (!handle || !*handle)
+            return named + ": not a window handle";
+        action.behind = reinterpret_cast<HWND>(*handle);
+        return action;
+    }
     case Verb::Move: {
         const auto parts = Split(value, L',');
+        if (parts.size() != 2 && parts.size() != 4)
+            return named + ": not X,Y or X,Y,W,H";
         std::vector<long> numbers;
         for (const std::wstring_view part : parts) {
-            const auto number = ParseLong(part);
+            const auto number = ParseCoordinate(part);
             if (!number)
-                return "move=" + base::Utf8(value) + ": not X,Y or X,Y,W,H";
+                return named + ": " + base::Utf8(part) + " is not a whole number within 32 bits";
             numbers.push_back(*number);
         }
-        if (numbers.size() != 2 && numbers.size() != 4)
-            return "move=" + base::Utf8(value) + ": not X,Y or X,Y,W,H";
         action.place = {numbers[0], numbers[1]};
         if (numbers.size() == 4) {
             if (numbers[2] < 0 || numbers[3] < 0)
-                return "move=" + base::Utf8(value) + ": a width and a height are not negative";
+                return named + ": a width and a height are not negative";
             action.size = SIZE{numbers[2], numbers[3]};
         }
         return action;
     }
     case Verb::Style:
     case Verb::ExStyle: {
-        if (const auto hex = ParseHex(value)) {
-            action.style.value = hex;
+        if (LooksLikeNumber(value)) {
+            action.style.value = ParseStyleValue(value);
+            if (!action.style.value)
+                return named + ": not a style value ($50200004, 0x50200004 or decimal, within 32 bits)";
             return action;
         }
         for (std::wstring_view part : Split(value, L',')) {
@@ -465,8 +561,15 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
             if (!part.empty() && (part[0] == L'-' || part[0] == L'+'))
                 part.remove_prefix(1);
             if (part.empty())
-                return std::string(found->word) + "=" + base::Utf8(value) + ": a name is missing";
-            action.style.names.push_back({!remove, base::Utf8(part)});
+                return named + ": a name is missing";
+            if (LooksLikeNumber(part)) {
+                const auto bits = ParseStyleValue(part);
+                if (!bits)
+                    return named + ": " + base::Utf8(part) + " is not a style value within 32 bits";
+                action.style.names.push_back({!remove, {}, bits});
+            } else {
+                action.style.names.push_back({!remove, base::Utf8(part), std::nullopt});
+            }
         }
         return action;
     }
@@ -498,9 +601,10 @@ std::string Asked(const Action& action)
             break;
         }
         for (size_t i = 0; i < action.style.names.size(); ++i) {
+            const StyleEdit::Named& named = action.style.names[i];
             asked += i ? "," : "";
-            asked += action.style.names[i].add ? "+" : "-";
-            asked += action.style.names[i].name;
+            asked += named.add ? "+" : "-";
+            asked += named.bits ? base::StyleBits(*named.bits) : named.name;
         }
         break;
     }
@@ -513,6 +617,11 @@ std::string Asked(const Action& action)
     return asked;
 }
 
+bool AlreadySo(HWND wnd, const Action& action)
+{
+    return Asynchronous(action.verb) && action.verb != Verb::Close && Reached(action, State::Of(wnd));
+}
+
 Outcome Apply(HWND wnd, const Action& action)
 {
     Outcome outcome;
@@ -520,19 +629,33 @@ Outcome Apply(HWND wnd, const Action& action)
         outcome.error = "the window no longer exists";
         return outcome;
     }
-    // One action waits once at most: a program that did not answer when
-    // its window's text was read for the facts before is sent nothing.
+    // One step waits on a program once at most: a program that let a bound
+    // run out earlier in the step is sent nothing and waited for no more.
     WindowTree::WaitScope scope;
-    const WindowFacts::Facts before = WindowFacts::Gather(wnd);
-    const bool sends = !Asynchronous(action.verb);
+    WindowTree::WaitScope& step = *WindowTree::WaitScope::Current();
     const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
-    if (sends && (IsHungAppWindow(wnd) || WindowTree::WaitScope::Current()->HasFailedToAnswer(thread))) {
-        outcome.error = "its program does not answer: nothing was sent";
+    const bool hung = IsHungAppWindow(wnd) != FALSE;
+    const bool posted = Asynchronous(action.verb);
+
+    if (posted && MessageOnly(wnd) && action.verb != Verb::Close && action.verb != Verb::Move &&
+        action.verb != Verb::Behind && action.verb != Verb::Hide && action.verb != Verb::NoTopmost) {
+        outcome.error = "a message-only window has no place on the screen: nothing shows it";
+        return outcome;
+    }
+    // What is posted needs nothing of the window's program: the facts
+    // before and after are read from the window manager alone. A text is
+    // read from the window (it is what the undo puts back), and a program
+    // that does not answer for it is sent nothing.
+    const bool asksText = action.verb == Verb::Text;
+    const auto gather = [&] { return asksText ? WindowFacts::Gather(wnd) : WindowFacts::GatherUnasked(wnd); };
+    const WindowFacts::Facts before = gather();
+    if (!posted && (hung || step.HasFailedToAnswer(thread))) {
+        outcome.error = kNoAnswerNothingSent;
         return outcome;
     }
     const State stateBefore = State::Of(wnd);
 
-    bool done = true;
+    bool answered = true;
     DWORD error = 0;
     const auto failed = [&](BOOL result) {
         if (!result)
@@ -542,7 +665,7 @@ Outcome Apply(HWND wnd, const Action& action)
     switch (action.verb) {
     case Verb::Front:
         failed(SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS));
-        if (!error && !(GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD))
+        if (!error && !(stateBefore.style & WS_CHILD))
             SetForegroundWindow(wnd);
         break;
     case Verb::Behind:
@@ -580,15 +703,18 @@ Outcome Apply(HWND wnd, const Action& action)
         break;
     }
     case Verb::Text: {
-        DWORD_PTR answer = 0;
-        SetLastError(0);
-        if (!SendMessageTimeoutW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(action.text.c_str()),
-                                 SMTO_ABORTIFHUNG | SMTO_BLOCK, kBoundMs, &answer)) {
-            if (GetLastError() == ERROR_TIMEOUT || GetLastError() == 0)
-                done = false;
-            else
-                error = GetLastError();
-        } else if (!answer) {
+        struct Reply {
+            bool refused = false;
+        };
+        auto reply = std::make_shared<Reply>();
+        const Sent sent = SendWithinBound(wnd, [wnd, text = action.text, reply] {
+            // Unbounded here, on the sending thread alone: the text it hands
+            // the window lives until the window has taken it.
+            reply->refused = SendMessageW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) == FALSE;
+            return true;
+        });
+        answered = sent.done;
+        if (sent.done && reply->refused) {
             outcome.error = "the window refused the text";
             return outcome;
         }
@@ -597,11 +723,10 @@ Outcome Apply(HWND wnd, const Action& action)
     case Verb::Enable:
     case Verb::Disable: {
         const bool enable = action.verb == Verb::Enable;
-        const Sent sent = SendWithinBound(wnd, [wnd, enable] {
-            EnableWindow(wnd, enable);
-            return true;
-        });
-        done = sent.done;
+        answered = SendWithinBound(wnd, [wnd, enable] {
+                       EnableWindow(wnd, enable);
+                       return true;
+                   }).done;
         break;
     }
     case Verb::Style:
@@ -623,77 +748,105 @@ Outcome Apply(HWND wnd, const Action& action)
                              SWP_ASYNCWINDOWPOS);
             return true;
         });
-        done = sent.done;
+        answered = sent.done;
         if (sent.done && !sent.ok)
             error = sent.error ? sent.error : ERROR_ACCESS_DENIED;
         break;
     }
     }
-    if (!done) {
-        WindowTree::WaitScope::Current()->FailedToAnswer(thread);
-        outcome.error = kNotTaken;
+    if (error) {
+        outcome.error = Refused(error);
         return outcome;
     }
-    if (error) {
-        outcome.error = error == ERROR_ACCESS_DENIED
-                            ? "refused: " + SystemWords(error) + " (its program may run with higher rights)"
-                            : SystemWords(error);
+    if (!answered) {
+        step.FailedToAnswer(thread);
+        outcome.result = Result::Pending;
+        outcome.error = kNotAnswered;
         return outcome;
     }
 
-    // The asynchronous forms land when the program takes them: waited for
-    // within the bound, looking only at what the window manager keeps.
-    // A change that has not landed by then is not done (close excepted: its
-    // program decides, and may ask its user first).
-    if (Asynchronous(action.verb) && !AlreadySo(action, stateBefore, before)) {
-        const ULONGLONG start = GetTickCount64();
-        while (State::Of(wnd) == stateBefore && GetTickCount64() - start < kBoundMs)
-            Sleep(5);
-        if (action.verb != Verb::Close && State::Of(wnd) == stateBefore) {
-            outcome.error = kNotTaken;
+    // A posted change lands when the program takes it: watched in the
+    // window manager for as long as a busy program may take, and not at all
+    // for a hung one or one that let a bound run out in this step.
+    if (posted && !Reached(action, stateBefore)) {
+        const bool waits = !hung && !step.HasFailedToAnswer(thread);
+        const Landing landing = WatchLanding(wnd, action, stateBefore, waits ? kLandingMs : 0);
+        if (landing == Landing::Gone) {
+            outcome.error = "the window was destroyed meanwhile";
             return outcome;
         }
+        if (landing == Landing::NotYet) {
+            step.FailedToAnswer(thread);
+            outcome.result = Result::Pending;
+            outcome.error = action.verb == Verb::Close ? kNotClosed : kNotTaken;
+            return outcome;
+        }
+        if (landing == Landing::Other) {
+            const RECT place = State::Of(wnd).place;
+            outcome.error = "the window took (" + std::to_string(place.left) + "," + std::to_string(place.top) + ") " +
+                            std::to_string(place.right - place.left) + "x" + std::to_string(place.bottom - place.top) +
+                            ", not the place asked: it limits its place or size";
+        }
     }
-    const WindowFacts::Facts after = WindowFacts::Gather(wnd);
-    outcome.ok = true;
+    const WindowFacts::Facts after = gather();
+    outcome.result = outcome.error.empty() ? Result::Done : Result::Failed;
     outcome.changes = Changes(action.verb, before, after);
-    outcome.undo = UndoOf(action.verb, before);
+    // A window that already was as asked was not changed: nothing to undo.
+    if (!posted || !Reached(action, stateBefore))
+        outcome.undo = UndoOf(action.verb, before, after);
     return outcome;
+}
+
+Identity Identity::Of(HWND wnd)
+{
+    Identity identity;
+    identity.thread = GetWindowThreadProcessId(wnd, &identity.process);
+    identity.className = WindowTree::GetWndClassName(wnd);
+    return identity;
+}
+
+bool Identity::Names(HWND wnd) const
+{
+    if (!thread || !IsWindow(wnd))
+        return false;
+    DWORD processNow = 0;
+    const DWORD threadNow = GetWindowThreadProcessId(wnd, &processNow);
+    return threadNow == thread && processNow == process && WindowTree::GetWndClassName(wnd) == className;
 }
 
 void History::Add(HWND window, const Action& done, const Outcome& outcome)
 {
-    if (outcome.ok && outcome.undo)
-        entries_.push_back({++made_, window, Asked(done), *outcome.undo});
+    if (outcome.undo && !outcome.changes.empty())
+        entries_.push_back({++made_, window, Identity::Of(window), Asked(done), *outcome.undo});
 }
 
-void History::DropGone()
+const History::Entry* History::Last() const
 {
-    std::erase_if(entries_, [](const Entry& entry) { return !IsWindow(entry.window); });
-}
-
-const History::Entry* History::Last()
-{
-    DropGone();
     return entries_.empty() ? nullptr : &entries_.back();
 }
 
 Outcome History::UndoLast()
 {
-    const Entry* last = Last();
-    if (!last) {
-        Outcome nothing;
-        nothing.error = "nothing to undo";
-        return nothing;
+    Outcome outcome;
+    if (entries_.empty()) {
+        outcome.error = "nothing to undo";
+        return outcome;
     }
-    const Entry entry = *last;
-    entries_.pop_back();
-    return Apply(entry.window, entry.undo);
+    const Entry entry = entries_.back();
+    if (!entry.identity.Names(entry.window)) {
+        entries_.pop_back();
+        outcome.error = kWindowGone;
+        return outcome;
+    }
+    outcome = Apply(entry.window, entry.undo);
+    if (outcome.result != Result::Failed || !outcome.changes.empty())
+        entries_.pop_back();
+    return outcome;
 }
 
 std::vector<History::Entry> History::Recent(size_t count)
 {
-    DropGone();
+    std::erase_if(entries_, [](const Entry& entry) { return !entry.identity.Names(entry.window); });
     std::vector<Entry> recent;
     for (auto entry = entries_.rbegin(); entry != entries_.rend() && recent.size() < count; ++entry)
         recent.push_back(*entry);

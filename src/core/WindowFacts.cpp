@@ -200,7 +200,9 @@ Facts Gather(HWND wnd)
     return Gather(wnd, images);
 }
 
-Facts Gather(HWND wnd, ProcessImages& images)
+namespace {
+
+Facts GatherFacts(HWND wnd, ProcessImages& images, bool askText)
 {
     Facts facts;
     facts.window = wnd;
@@ -208,7 +210,7 @@ Facts Gather(HWND wnd, ProcessImages& images)
     if (!facts.exists)
         return facts;
 
-    facts.text = WindowTree::GetWndText(wnd);
+    facts.text = askText ? WindowTree::GetWndText(wnd) : WindowTree::TitleText(wnd);
     facts.className = WindowTree::GetWndClassName(wnd);
 
     facts.style = static_cast<DWORD>(GetWindowLongW(wnd, GWL_STYLE));
@@ -266,6 +268,19 @@ Facts Gather(HWND wnd, ProcessImages& images)
     if (!facts.child)
         facts.menu = GetMenu(wnd);
     return facts;
+}
+
+} // namespace
+
+Facts Gather(HWND wnd, ProcessImages& images)
+{
+    return GatherFacts(wnd, images, true);
+}
+
+Facts GatherUnasked(HWND wnd)
+{
+    ProcessImages images;
+    return GatherFacts(wnd, images, false);
 }
 
 Facts GatherBrief(HWND wnd)

@@ -117,6 +117,10 @@ struct Facts {
 // paths through `images`.
 Facts Gather(HWND wnd, ProcessImages& images);
 Facts Gather(HWND wnd);
+// The same, with the window manager's copy of the text: the window's
+// program is asked nothing, so this never waits on it (a change posted to a
+// busy program reads what it is before and after this way).
+Facts GatherUnasked(HWND wnd);
 
 // Only what the tip beside the crosshair tells: the class name, the text
 // and the rectangle; nothing else is asked of the window.

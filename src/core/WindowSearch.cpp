@@ -78,6 +78,30 @@ bool WindowQuery::Matches(HWND wnd)
     return MatchesWith(wnd, GetWndClassName(wnd));
 }
 
+namespace {
+
+BOOL CALLBACK HiddenRootProc(HWND wnd, LPARAM roots)
+{
+    if (!IsWindowVisible(wnd) && !GetWindow(wnd, GW_OWNER))
+        reinterpret_cast<std::vector<HWND>*>(roots)->push_back(wnd);
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> SearchRoots()
+{
+    TWindowList shown;
+    const int n = EnumTopWindows(shown);
+    std::vector<HWND> roots;
+    roots.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        roots.push_back(WindowAt(shown, i));
+    // The hidden ones after: no root's subtree holds them.
+    EnumWindows(HiddenRootProc, reinterpret_cast<LPARAM>(&roots));
+    return roots;
+}
+
 int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
                   const std::function<void(const WalkNode& node, bool match)>& visit,
                   const std::atomic<bool>* stop)
@@ -111,12 +135,10 @@ int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
         }
         return searched;
     }
-    TWindowList roots;
-    const int n = EnumTopWindows(roots);
     try {
-        for (int i = 1; i <= n; ++i) {
+        for (const HWND window : SearchRoots()) {
             WalkNode root;
-            root.window = WindowAt(roots, i);
+            root.window = window;
             root.hidden = !IsWindowVisible(root.window);
             root.className = GetWndClassName(root.window);
             see(root);

@@ -49,7 +49,12 @@ private:
     WindowFacts::ProcessImages images_;
 };
 
-// Every window of the desktop, as "EnumMostTop" lists the roots and selecting
+// The roots a search goes through: those "EnumMostTop" lists, then the
+// hidden top-level windows without an owner (a window hidden from the tree
+// is still found, marked "$" as the tree marks it).
+std::vector<HWND> SearchRoots();
+
+// Every window of the desktop, from the roots of SearchRoots as selecting
 // each root builds its subtree (a root has depth 0), with whether it matches.
 // A window in `excluded` is left out with everything below it. A query that
 // names a window goes straight to it: only the windows from its root down to

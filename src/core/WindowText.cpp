@@ -64,9 +64,10 @@ std::wstring OwnWindowText(HWND wnd)
     return text;
 }
 
-// The window manager's copy of a window's text; asks the window nothing, so
-// it cannot wait. The copy has no length of its own to ask for: the buffer
-// grows until the copy fits.
+} // namespace
+
+// The copy has no length of its own to ask for: the buffer grows until the
+// copy fits.
 std::wstring TitleText(HWND wnd)
 {
     std::vector<wchar_t> buffer(256);
@@ -79,6 +80,8 @@ std::wstring TitleText(HWND wnd)
         buffer.resize(buffer.size() * 4);
     }
 }
+
+namespace {
 
 // Sends a message that waits at most TextAnswerWaitMs, and not at all for
 // a hung window; false when the window did not answer.

@@ -37,6 +37,9 @@ struct WndText {
 // process is asked directly.
 WndText ReadWndText(HWND wnd);
 std::wstring GetWndText(HWND wnd);
+// The window manager's copy of a window's text (TextFrom::Title): asks the
+// window nothing, so it never waits.
+std::wstring TitleText(HWND wnd);
 
 inline constexpr UINT TextAnswerWaitMs = 200;
 

@@ -77,7 +77,14 @@ std::string HandleText(HWND wnd)
 
 std::wstring RootText(HWND wnd)
 {
+    return RootText(wnd, false);
+}
+
+std::wstring RootText(HWND wnd, bool hidden)
+{
     std::wstring text = GetWndClassName(wnd);
+    if (hidden)
+        text += L'$';
     text += base::ToWide(base::OwnText(texts::RootSeparator));
     text += GetWndText(wnd);
     return text;

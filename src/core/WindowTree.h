@@ -45,6 +45,9 @@ std::string HandleText(HWND wnd);
 
 // "%s ...... %s": the class name and the window text, as a root node shows them.
 std::wstring RootText(HWND wnd);
+// The same for a root that may be hidden (found by a search, or hidden
+// since): a hidden one is marked "$" after its class name, as a child is.
+std::wstring RootText(HWND wnd, bool hidden);
 
 // Receives a window's property rows one at a time: a label and the whole
 // value, in the order the lists show them. Each value is read just before

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "base/WholeFile.h"
+#include "core/Outline.h"
 #include "core/WindowActions.h"
 #include "core/WindowFacts.h"
 #include "core/WindowSearch.h"
@@ -20,20 +21,36 @@ namespace {
 
 using base::Utf8;
 
-// One window and one action: "HANDLE<TAB>ACTION<TAB>fact: before -> after..."
-// or "...<TAB>failed: why".
+// A text of the text form on its line: control characters escaped as the
+// tree's text is.
+std::string OnOneLine(std::wstring_view text)
+{
+    return Utf8(Outline::Escape(text));
+}
+
+std::string OnOneLine(const std::string& utf8)
+{
+    return OnOneLine(base::ToWide(base::Text(utf8, CP_UTF8)));
+}
+
+// One window and one action: "HANDLE<TAB>ACTION<TAB>fact: before -> after...
+// <TAB>undo: ACTION" when done; "...<TAB>pending: why" or "...<TAB>failed:
+// why", with what landed when something did.
 std::string TextLine(HWND wnd, const std::string& asked, const WindowActions::Outcome& outcome)
 {
-    std::string line = WindowTree::HandleText(wnd) + "\t" + asked;
-    if (!outcome.ok)
-        return line + "\tfailed: " + outcome.error + "\n";
+    std::string line = WindowTree::HandleText(wnd) + "\t" + OnOneLine(asked);
+    if (!outcome.Done())
+        line += std::string("\t") + WindowActions::ResultWord(outcome.result) + ": " + outcome.error;
     for (const WindowActions::Change& change : outcome.changes)
-        line += "\t" + change.fact + ": " + Utf8(change.before) + " -> " + Utf8(change.after);
+        line += "\t" + change.fact + ": " + OnOneLine(change.before) + " -> " + OnOneLine(change.after);
+    if (outcome.undo)
+        line += "\tundo: " + OnOneLine(WindowActions::Asked(*outcome.undo));
     return line + "\n";
 }
 
 std::string JsonLine(HWND wnd, const std::string& asked, const WindowActions::Outcome& outcome)
 {
+    const bool landed = !outcome.changes.empty();
     const auto facts = [&](bool after) {
         std::string object = "{";
         for (const WindowActions::Change& change : outcome.changes) {
@@ -45,11 +62,28 @@ std::string JsonLine(HWND wnd, const std::string& asked, const WindowActions::Ou
     };
     std::string line = "{\"window\": " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(wnd)));
     line += ", \"action\": " + JsonString(asked);
-    line += std::string(", \"ok\": ") + (outcome.ok ? "true" : "false");
-    line += ", \"before\": " + (outcome.ok ? facts(false) : "null");
-    line += ", \"after\": " + (outcome.ok ? facts(true) : "null");
-    line += ", \"error\": " + (outcome.ok ? "null" : JsonString(outcome.error));
+    line += std::string(", \"outcome\": \"") + WindowActions::ResultWord(outcome.result) + "\"";
+    line += std::string(", \"ok\": ") + (outcome.Done() ? "true" : "false");
+    line += ", \"before\": " + (landed ? facts(false) : "null");
+    line += ", \"after\": " + (landed ? facts(true) : "null");
+    line += ", \"error\": " + (outcome.Done() ? "null" : JsonString(outcome.error));
+    line += ", \"undo\": " + (outcome.undo ? JsonString(WindowActions::Asked(*outcome.undo)) : "null");
     return line + "}\n";
+}
+
+// The usage error of a --find that matches several windows without --all:
+// how many, and the first of them, that the user may choose one.
+Outcome SeveralMatch(const std::wstring& find, const std::vector<HWND>& windows)
+{
+    constexpr size_t kNamed = 10;
+    std::string errors = "wintree-dump: --find " + Utf8(find) + " matches " + std::to_string(windows.size()) +
+                         " windows: add --all to act on every one, or give one with --window\n";
+    for (size_t i = 0; i < windows.size() && i < kNamed; ++i)
+        errors += "  " + WindowTree::HandleText(windows[i]) + "  " + OnOneLine(WindowTree::GetWndClassName(windows[i])) +
+                  "\n";
+    if (windows.size() > kNamed)
+        errors += "  ... and " + std::to_string(windows.size() - kNamed) + " more\n";
+    return {2, {}, errors + UsageHint};
 }
 
 } // namespace
@@ -69,9 +103,7 @@ Outcome RunActions(const Options& options)
         if (windows.empty())
             return Failed("no window matches " + Utf8(*options.find));
         if (windows.size() > 1 && !options.all)
-            return Failed("--find " + Utf8(*options.find) + " matches " + std::to_string(windows.size()) +
-                              " windows: add --all to act on every one",
-                          2);
+            return SeveralMatch(*options.find, windows);
     } else {
         const HWND window = WindowFacts::WindowHandle(options.window);
         if (!window)
@@ -91,9 +123,10 @@ Outcome RunActions(const Options& options)
             const WindowActions::Outcome done = WindowActions::Apply(window, action);
             const std::string asked = WindowActions::Asked(action);
             outcome.out += options.json ? JsonLine(window, asked, done) : TextLine(window, asked, done);
-            if (!done.ok) {
+            if (!done.Done()) {
                 outcome.exitCode = 1;
-                outcome.errors += "wintree-dump: " + WindowTree::HandleText(window) + " " + asked + ": " + done.error + "\n";
+                outcome.errors += "wintree-dump: " + WindowTree::HandleText(window) + " " + OnOneLine(asked) + ": " +
+                                  WindowActions::ResultWord(done.result) + ": " + done.error + "\n";
             }
         }
     }

@@ -44,9 +44,12 @@ const char* const Usage =
     "  --act ACTION   act on the window (--window) or the windows found (--find, with\n"
     "                 --all when more than one matches): front, show, hide, minimize,\n"
     "                 maximize, restore, enable, disable, topmost, notopmost, close,\n"
-    "                 text=TEXT, move=X,Y[,W,H], style=+NAME,-NAME,... or style=0xHEX,\n"
-    "                 exstyle=...; given several times, applied in order; one line per\n"
-    "                 window and action: what changed, before -> after\n"
+    "                 text=TEXT, move=X,Y[,W,H], style=+NAME,-NAME,... or style=VALUE\n"
+    "                 ($50200004, 0x50200004 or decimal; +0xBITS and -0xBITS set and\n"
+    "                 clear bits), exstyle=..., behind=HWND; given several times,\n"
+    "                 applied in order; one line per window and action: done (what\n"
+    "                 changed, before -> after, and the --act value that undoes it),\n"
+    "                 pending (sent, not taken yet: it may still land) or failed (why)\n"
     "  --all          with --act and --find: every window found\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
@@ -152,8 +155,8 @@ const Rule Rules[] = {
     {L"--pid", true, Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          const auto id = WindowTree::ParseDecimal(value, std::numeric_limits<DWORD>::max());
-         if (!id)
-             return UsageError{"--pid " + Utf8(value) + ": not a process id"};
+         if (!id || *id <= 0)
+             return UsageError{"--pid " + Utf8(value) + ": not a process id (a whole number from 1 on)"};
          options.processId = static_cast<DWORD>(*id);
          return std::nullopt;
      }},

@@ -35,7 +35,7 @@ void WriteTree(TreeWriter& writer, HWND root)
     node.className = WindowTree::GetWndClassName(root);
     if (node.className.empty())
         return;
-    node.text = WindowTree::RootText(root);
+    node.text = WindowTree::RootText(root, node.hidden);
     writer.Add(node);
     WindowTree::WalkSubTree(root, [&](const WindowTree::WalkNode& found) {
         writer.Add({found.depth, found.window, found.Text(), found.className, found.owned, found.hidden});
@@ -45,7 +45,8 @@ void WriteTree(TreeWriter& writer, HWND root)
 Node NodeOf(const WindowTree::WalkNode& found)
 {
     if (found.depth == 0)
-        return {0, found.window, WindowTree::RootText(found.window), found.className, false, found.hidden};
+        return {0, found.window, WindowTree::RootText(found.window, found.hidden), found.className, false,
+                found.hidden};
     return {found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
 }
 

@@ -47,14 +47,16 @@ const toolkit::FormLayout<TWindowEditForm>& TWindowEditForm::Layout()
         nullptr,
         {
             //       control          left top width height  on a resize    caption  tab font event
-            Control{&F::TextLabel, {8, 10, 110, 12}, {}, texts::EditTextLabel, -1, 0},
-            Control{&F::TextEdit, {120, 6, 296, 20}, {0, 0, 100, 0}, {}, 0, 0},
-            Control{&F::PlaceLabel, {8, 36, 110, 12}, {}, texts::EditPlaceLabel, -1, 0},
-            Control{&F::PlaceEdit, {120, 32, 160, 20}, {}, {}, 1, 0},
-            Control{&F::StyleLabel, {8, 62, 110, 12}, {}, texts::EditStyleLabel, -1, 0},
-            Control{&F::StyleEdit, {120, 58, 100, 20}, {}, {}, 2, 0, &F::StyleValueEdited},
-            Control{&F::ExStyleLabel, {8, 88, 110, 12}, {}, texts::EditExStyleLabel, -1, 0},
-            Control{&F::ExStyleEdit, {120, 84, 100, 20}, {}, {}, 3, 0, &F::StyleValueEdited},
+            // The labels end well before their fields begin, at every DPI:
+            // the longest ("X, Y, width, height:") is about 110 pixels wide.
+            Control{&F::TextLabel, {8, 10, 130, 12}, {}, texts::EditTextLabel, -1, 0},
+            Control{&F::TextEdit, {146, 6, 270, 20}, {0, 0, 100, 0}, {}, 0, 0},
+            Control{&F::PlaceLabel, {8, 36, 130, 12}, {}, texts::EditPlaceLabel, -1, 0},
+            Control{&F::PlaceEdit, {146, 32, 160, 20}, {}, {}, 1, 0},
+            Control{&F::StyleLabel, {8, 62, 130, 12}, {}, texts::EditStyleLabel, -1, 0},
+            Control{&F::StyleEdit, {146, 58, 100, 20}, {}, {}, 2, 0, &F::StyleValueEdited},
+            Control{&F::ExStyleLabel, {8, 88, 130, 12}, {}, texts::EditExStyleLabel, -1, 0},
+            Control{&F::ExStyleEdit, {146, 84, 100, 20}, {}, {}, 3, 0, &F::StyleValueEdited},
             // The list takes what the window gains or loses in size.
             Control{&F::BitList, {4, 112, 416, 304}, {0, 0, 100, 100}, {}, 4, 1, &F::BitChecked},
             Control{&F::OutcomeLabel, {8, 430, 240, 12}, {0, 100, 100, 100}, {}, -1, 0},
@@ -105,6 +107,12 @@ void TWindowEditForm::EditWindow(HWND wnd)
     ShowChecks();
 }
 
+void TWindowEditForm::WindowChanged(HWND wnd)
+{
+    if (wnd == FWindow && IsWindow(wnd))
+        EditWindow(wnd);
+}
+
 void TWindowEditForm::ShowChecks()
 {
     const std::optional<DWORD> style = StyleValue(StyleEdit->Text());
@@ -150,6 +158,9 @@ void TWindowEditForm::BitChecked(toolkit::Object*)
 
 void TWindowEditForm::ApplyClick(toolkit::Object*)
 {
+    // One step of the user, however many actions it makes: a program that
+    // does not answer costs it one wait.
+    WindowTree::WaitScope scope;
     // Each field that differs from what was read, as the command line would
     // ask it: the same parsing, the same actions, each kept for Undo.
     std::vector<std::wstring> asked;
@@ -171,8 +182,16 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
         const DWORD changed = *value ^ read;
         if (!changed)
             continue;
-        const auto now = static_cast<DWORD>(GetWindowLongW(FWindow, extended ? GWL_EXSTYLE : GWL_STYLE));
-        asked.push_back(verb + base::WidenAscii(base::StyleBits((now & ~changed) | (*value & changed))));
+        // The bits set here and the bits cleared here, as "+0x...,-0x...".
+        std::vector<std::string> bits;
+        if (const DWORD set = *value & changed)
+            bits.push_back(std::string("+").append(base::StyleBits(set)));
+        if (const DWORD cleared = ~*value & changed)
+            bits.push_back(std::string("-").append(base::StyleBits(cleared)));
+        std::wstring edit = verb;
+        for (size_t i = 0; i < bits.size(); ++i)
+            edit += (i ? L"," : L"") + base::WidenAscii(bits[i]);
+        asked.push_back(edit);
     }
     if (asked.empty()) {
         OutcomeLabel->SetCaption(OwnText(texts::EditUnchanged));

@@ -41,6 +41,10 @@ public:
 
     // Shows `wnd`'s values, read now.
     void EditWindow(HWND wnd);
+    // A change was made to `wnd` from anywhere in the program: when it is
+    // this window's, its values are read again, so that "Apply" applies
+    // what the window shows then.
+    void WindowChanged(HWND wnd);
 
 private:
     HWND FWindow = nullptr;

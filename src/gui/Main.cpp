@@ -360,37 +360,47 @@ void TMainForm::ActOnNode(TreeNode Node, const WindowCommands::Entry& entry)
 void TMainForm::WindowChanged(HWND wnd)
 {
     WaitScope scope;
+    toolkit::TreeView::UpdateLock drawOnce(*Tree);
     const int count = Tree->Count();
     for (int index = 0; index < count; ++index) {
         const TreeNode node = Tree->NodeAt(index);
-        if (HandleOf(Tree->Data(node)) != wnd || !IsWindow(wnd))
-            continue;
-        if (Tree->Level(node) == 0) {
-            Tree->SetNodeText(node, RootText(wnd));
-        } else {
-            // Found as an owned window or as a child: that stays; its
-            // visibility and class are read again.
-            WalkNode found;
-            found.owned = Tree->NodeText(node).starts_with(L'*');
-            found.hidden = !IsWindowVisible(wnd);
-            found.className = GetWndClassName(wnd);
-            found.window = wnd;
-            // A window listed by program shows its text too, as a root does.
-            Tree->SetNodeText(node, ProgramNodes::StartsWalk(*Tree, node) ? ListedWindowText(found)
-                                                                                    : found.Text());
-        }
-        Detailed(node);
+        // The window's node and every node below it: hidden or shown, a
+        // window hides or shows its children with it.
+        if (HandleOf(Tree->Data(node)) == wnd)
+            Tree->ForEachInSubtree(node, [&](TreeNode below, int) { ShowAnew(below); });
     }
     const TreeNode selected = Tree->Selected();
-    if (selected && HandleOf(Tree->Data(selected)) == wnd) {
+    const HWND shown = selected ? HandleOf(Tree->Data(selected)) : nullptr;
+    if (shown && (shown == wnd || IsChild(wnd, shown))) {
         ClassList->Clear();
-        ShowClassInfo(*ClassList, wnd);
+        ShowClassInfo(*ClassList, shown);
         WindowList->Clear();
-        ShowWindowInfo(*WindowList, wnd);
+        ShowWindowInfo(*WindowList, shown);
     }
     const auto properties = FProperties.find(wnd);
     if (properties != FProperties.end() && toolkit::Application::Instance().Holds(properties->second))
         properties->second->Refresh();
+}
+
+void TMainForm::ShowAnew(TreeNode Node)
+{
+    const HWND wnd = HandleOf(Tree->Data(Node));
+    if (!wnd || !IsWindow(wnd))
+        return;
+    if (Tree->Level(Node) == 0) {
+        Tree->SetNodeText(Node, RootText(wnd, !IsWindowVisible(wnd)));
+    } else {
+        // Found as an owned window or as a child: that stays; its
+        // visibility and class are read again.
+        WalkNode found;
+        found.owned = Tree->NodeText(Node).starts_with(L'*');
+        found.hidden = !IsWindowVisible(wnd);
+        found.className = GetWndClassName(wnd);
+        found.window = wnd;
+        // A window listed by program shows its text too, as a root does.
+        Tree->SetNodeText(Node, ProgramNodes::StartsWalk(*Tree, Node) ? ListedWindowText(found) : found.Text());
+    }
+    Detailed(Node);
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.
@@ -450,6 +460,10 @@ bool TMainForm::ShowFoundWindow(HWND wnd, HWND root)
         EnumMostTop(nullptr);
         top = rootNode();
     }
+    // A hidden window's root, which "EnumMostTop" does not list: a root of
+    // its own, marked as hidden.
+    if (!top && IsWindow(root) && !IsWindowVisible(root))
+        top = Detailed(Tree->AddRoot(RootText(root, true), reinterpret_cast<std::uintptr_t>(root)));
     if (!top)
         return false;
     return SelectInSubtree(top, wnd);

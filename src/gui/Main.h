@@ -56,6 +56,12 @@ public:
     {
         ActOnNode(Node, WindowCommands::kEntries[I]);
     }
+    template <size_t I>
+    toolkit::EntryState WindowCommandState(toolkit::TreeNode Node)
+    {
+        return WindowCommands::StateOf(Node ? reinterpret_cast<HWND>(Tree->Data(Node)) : nullptr,
+                                       WindowCommands::kEntries[I]);
+    }
 
     static const toolkit::FormLayout<TMainForm>& Layout();
 
@@ -109,6 +115,8 @@ private:
     // Selects the window's node in the subtree of `top`, as a click would.
     bool SelectInSubtree(toolkit::TreeNode top, HWND wnd);
     void ActOnNode(toolkit::TreeNode Node, const WindowCommands::Entry& entry);
+    // A node's label read again from its window: its marks, class and text.
+    void ShowAnew(toolkit::TreeNode Node);
     // After an action on `wnd`: its nodes' texts, the lists when it is the
     // window selected, and its properties window, read again.
     void WindowChanged(HWND wnd);

@@ -29,6 +29,11 @@ public:
     {
         WindowCommands::Run(Handle(), FWindow, WindowCommands::kEntries[I]);
     }
+    template <size_t I>
+    toolkit::EntryState WindowCommandState(toolkit::TreeNode)
+    {
+        return WindowCommands::StateOf(FWindow, WindowCommands::kEntries[I]);
+    }
 
     static const toolkit::FormLayout<TPropertiesForm>& Layout();
 

@@ -1,6 +1,7 @@
 #include "gui/WindowCommands.h"
 
 #include "base/Text.h"
+#include "core/Outline.h"
 #include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 #include "gui/EditForm.h"
@@ -33,10 +34,23 @@ std::function<void(HWND)>& OnChanged()
     return onChanged;
 }
 
+// The edit windows open now, by their windows: a form is found again by its
+// window only while the application still has it.
+std::vector<HWND>& EditWindows()
+{
+    static std::vector<HWND> editWindows;
+    return editWindows;
+}
+
 void Changed(HWND wnd)
 {
     if (OnChanged())
         OnChanged()(wnd);
+    const toolkit::Application& application = toolkit::Application::Instance();
+    std::erase_if(EditWindows(), [&](HWND form) { return !application.FormAt<TWindowEditForm>(form); });
+    for (const HWND form : std::vector<HWND>(EditWindows()))
+        if (TWindowEditForm* edit = application.FormAt<TWindowEditForm>(form))
+            edit->WindowChanged(wnd);
 }
 
 std::wstring Own(std::string_view text)
@@ -44,7 +58,8 @@ std::wstring Own(std::string_view text)
     return base::ToWide(base::OwnText(text));
 }
 
-// One of the program's own texts with each "%s" replaced by the next value.
+// One of the program's own texts with each "%s" replaced by the next value,
+// its control characters escaped (a text of two lines stays on one).
 std::wstring Filled(std::string_view format, std::initializer_list<std::wstring> values)
 {
     std::wstring text = Own(format);
@@ -53,8 +68,9 @@ std::wstring Filled(std::string_view format, std::initializer_list<std::wstring>
         at = text.find(L"%s", at);
         if (at == std::wstring::npos)
             break;
-        text.replace(at, 2, value);
-        at += value.size();
+        const std::wstring escaped = Outline::Escape(value);
+        text.replace(at, 2, escaped);
+        at += escaped.size();
     }
     return text;
 }
@@ -71,27 +87,34 @@ bool TopLevel(HWND wnd)
     return !(GetWindowLongW(wnd, GWL_STYLE) & WS_CHILD);
 }
 
-// Whether `action` would hide or disable a window of this program, in any
-// of its forms (the verb, a style value or a style's names).
+// Whether `action` would hide, disable or stop drawing a window of this
+// program, in any of its forms (the verb, a style value or a style's names;
+// a layered window is not drawn until its program sets how).
 bool HidesOrDisablesOwn(HWND target, const WindowActions::Action& action)
 {
     if (ProcessOf(target) != GetCurrentProcessId())
         return false;
     if (action.verb == Verb::Hide || action.verb == Verb::Disable)
         return true;
-    if (action.verb != Verb::Style)
+    if (action.verb != Verb::Style && action.verb != Verb::ExStyle)
         return false;
     const auto after = WindowActions::StyleAfter(target, action);
     const auto* style = std::get_if<DWORD>(&after);
+    if (!style)
+        return false;
+    if (action.verb == Verb::ExStyle) {
+        const auto now = static_cast<DWORD>(GetWindowLongW(target, GWL_EXSTYLE));
+        return !(now & WS_EX_LAYERED) && (*style & WS_EX_LAYERED);
+    }
     const auto now = static_cast<DWORD>(GetWindowLongW(target, GWL_STYLE));
-    return style && (((now & WS_VISIBLE) && !(*style & WS_VISIBLE)) || (!(now & WS_DISABLED) && (*style & WS_DISABLED)));
+    return ((now & WS_VISIBLE) && !(*style & WS_VISIBLE)) || (!(now & WS_DISABLED) && (*style & WS_DISABLED));
 }
 
 // Whether the user wants it done: close always asks (it cannot be undone);
 // hiding a shown top-level window of another program asks (it may be hard
 // to find again). This program's own windows are never hidden or disabled
 // from here: a hidden or disabled main window could not take the undo.
-bool Agreed(HWND target, const WindowActions::Action& asked, toolkit::Application& application)
+bool Agreed(HWND owner, HWND target, const WindowActions::Action& asked, toolkit::Application& application)
 {
     if (HidesOrDisablesOwn(target, asked)) {
         MessageBeep(MB_OK);
@@ -106,34 +129,46 @@ bool Agreed(HWND target, const WindowActions::Action& asked, toolkit::Applicatio
     const std::wstring text = WindowTree::GetWndText(target);
     const std::wstring program = WindowFacts::ProcessImageName(ProcessOf(target));
     return application.Confirm(Filled(verb == Verb::Close ? texts::CloseQuestion : texts::HideQuestion,
-                                      {text, program}));
+                                      {text, program}),
+                               owner);
 }
 
-void SayFailed(std::string_view caption, HWND target, const std::string& error, toolkit::Application& application)
+void SayFailed(HWND owner, std::string_view caption, HWND target, const std::string& error,
+               toolkit::Application& application)
 {
     application.ShowMessage(Own(caption) + L" " + base::WidenAscii(WindowTree::HandleText(target)) +
-                            Own(texts::ActionFailed) + base::ToWide(base::Text(error, CP_UTF8)));
+                                Own(texts::ActionFailed) + base::ToWide(base::Text(error, CP_UTF8)),
+                            owner);
+}
+
+// Why an action that was not done says so: pending or failed, and why.
+std::string NotDone(const WindowActions::Outcome& outcome)
+{
+    return std::string(WindowActions::ResultWord(outcome.result)) + ": " + outcome.error;
 }
 
 // Undoes the changes newest first, down to the one numbered `through` (the
-// newest alone when none is named; one whose window went meanwhile is let
-// go, and no older one is undone in its place); says so when there is none
-// to undo, and stops at one that fails.
-void Undo(std::optional<std::uint64_t> through, toolkit::Application& application)
+// newest alone when none is named); says so when there is none to undo.
+// A change whose window is gone or is another window now is refused and
+// let go: alone (Ctrl+Z), it is said; among the changes chosen, the older
+// ones are undone all the same. Stops at one that fails.
+void Undo(HWND owner, std::optional<std::uint64_t> through, toolkit::Application& application)
 {
     for (bool first = true;; first = false) {
         const WindowActions::History::Entry* last = Session().Last();
         if (!last || (through && last->number < *through)) {
             if (first)
-                application.ShowMessage(base::OwnText(texts::NothingToUndo));
+                application.ShowMessage(base::OwnText(texts::NothingToUndo), owner);
             return;
         }
         const HWND window = last->window;
         const std::uint64_t number = last->number;
         const WindowActions::Outcome undone = Session().UndoLast();
-        Changed(window);
-        if (!undone.ok) {
-            SayFailed(texts::UndoCommand, window, undone.error, application);
+        const bool gone = undone.error == WindowActions::kWindowGone;
+        if (!gone)
+            Changed(window);
+        if (!undone.Done() && !(gone && through && number > *through)) {
+            SayFailed(owner, texts::UndoCommand, window, gone ? undone.error : NotDone(undone), application);
             return;
         }
         if (!through || number <= *through)
@@ -154,11 +189,31 @@ std::string Act(HWND target, const WindowActions::Action& action)
         return std::string(texts::OwnWindowKept);
     WindowTree::WaitScope scope;
     const WindowActions::Outcome outcome = WindowActions::Apply(target, action);
-    if (!outcome.ok)
-        return outcome.error;
+    // What landed is kept for Undo and shown, done or not.
     Session().Add(target, action, outcome);
-    Changed(target);
-    return {};
+    if (!outcome.changes.empty())
+        Changed(target);
+    return outcome.Done() ? std::string() : NotDone(outcome);
+}
+
+toolkit::EntryState StateOf(HWND target, const Entry& entry)
+{
+    switch (entry.command) {
+    case Command::Undo:
+    case Command::Changes:
+        return {!Session().Empty()};
+    case Command::Edit:
+        return {target && IsWindow(target)};
+    case Command::Act:
+        break;
+    }
+    if (!target || !IsWindow(target))
+        return {false};
+    WindowActions::Action action;
+    action.verb = entry.verb;
+    const bool topmost = (GetWindowLongW(target, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    return {!HidesOrDisablesOwn(target, action) && !WindowActions::AlreadySo(target, action),
+            entry.verb == Verb::Topmost && topmost};
 }
 
 void OpenEditWindow(HWND target)
@@ -171,6 +226,7 @@ void OpenEditWindow(HWND target)
     TWindowEditForm* form = nullptr;
     application.CreateForm(form);
     application.GoOnClose(*form);
+    EditWindows().push_back(form->Handle());
     form->EditWindow(target);
     ShowWindow(form->Handle(), SW_SHOW);
     SetForegroundWindow(form->Handle());
@@ -184,22 +240,23 @@ void Run(HWND owner, HWND target, const Entry& entry)
     WindowTree::WaitScope scope;
     switch (entry.command) {
     case Command::Undo:
-        Undo(std::nullopt, application);
+        Undo(owner, std::nullopt, application);
         return;
     case Command::Changes: {
         const std::vector<WindowActions::History::Entry> recent = Session().Recent(10);
         if (recent.empty()) {
-            application.ShowMessage(base::OwnText(texts::NothingToUndo));
+            application.ShowMessage(base::OwnText(texts::NothingToUndo), owner);
             return;
         }
-        std::vector<toolkit::MenuEntry> entries;
+        std::vector<toolkit::MenuEntry> entries{{Own(texts::ChangesNote), false, {}, false}};
         for (const WindowActions::History::Entry& change : recent)
-            entries.push_back({Own(texts::UndoCommand) + L" " + base::ToWide(base::Text(change.asked, CP_UTF8)) +
-                                   L"\t" + base::WidenAscii(WindowTree::HandleText(change.window)),
+            entries.push_back({Own(texts::UndoCommand) + L" " +
+                                   Outline::Escape(base::ToWide(base::Text(change.asked, CP_UTF8))) + L"\t" +
+                                   base::WidenAscii(WindowTree::HandleText(change.window)),
                                false, {}});
         const int chosen = toolkit::ChooseFromMenu(owner, toolkit::Mouse::CursorPos(), entries);
-        if (chosen >= 0)
-            Undo(recent[static_cast<size_t>(chosen)].number, application);
+        if (chosen >= 1)
+            Undo(owner, recent[static_cast<size_t>(chosen - 1)].number, application);
         return;
     }
     default:
@@ -215,11 +272,11 @@ void Run(HWND owner, HWND target, const Entry& entry)
     }
     WindowActions::Action asked;
     asked.verb = entry.verb;
-    if (!Agreed(target, asked, application))
+    if (!Agreed(owner, target, asked, application))
         return;
     const std::string error = Act(target, asked);
     if (!error.empty())
-        SayFailed(entry.caption, target, error, application);
+        SayFailed(owner, entry.caption, target, error, application);
 }
 
 } // namespace WindowCommands

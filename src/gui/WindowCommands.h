@@ -57,6 +57,11 @@ inline constexpr Entry kEntries[] = {
 // user of the form `owner`: asks first where it must, says what failed.
 void Run(HWND owner, HWND target, const Entry& entry);
 
+// How the entry shows for `target` when its menu opens: an action that
+// would change nothing (Show on a shown window) greyed, Topmost checked on a
+// topmost window, Undo and Changes greyed with nothing to undo.
+toolkit::EntryState StateOf(HWND target, const Entry& entry);
+
 // The edit window of `target` (its text, place and styles), opened beside
 // the others: "Edit..." and a double click on a fact of the properties
 // window.
@@ -67,18 +72,20 @@ void OpenEditWindow(HWND target);
 std::string Act(HWND target, const WindowActions::Action& action);
 
 // Told of each window that a command or an undo changed, so that what
-// shows it is read again.
+// shows it is read again (the edit windows read theirs again themselves).
 void SetOnChanged(std::function<void(HWND changed)> onChanged);
 
 // The submenu's entries for a form's layout. The form has
 //   template <size_t I> void WindowCommand(toolkit::Object*[, toolkit::TreeNode]);
-// that runs kEntries[I] on its window; the keys work in the whole form.
+//   template <size_t I> toolkit::EntryState WindowCommandState(toolkit::TreeNode);
+// that run kEntries[I] on its window and tell its state (StateOf); the keys
+// work in the whole form.
 template <class TForm, size_t... I>
 std::vector<toolkit::LayoutCommand<TForm>> MenuOf(std::index_sequence<I...>)
 {
     return {toolkit::LayoutCommand<TForm>{kEntries[I].caption, kEntries[I].shortcut,
                                           &TForm::template WindowCommand<I>, toolkit::KeyScope::Form, nullptr,
-                                          texts::WindowMenu}...};
+                                          texts::WindowMenu, &TForm::template WindowCommandState<I>}...};
 }
 
 template <class TForm>

@@ -230,10 +230,15 @@ void Application::ShowMessage(const base::Text& text)
     MessageBoxW(nullptr, base::ToWide(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL);
 }
 
-bool Application::Confirm(const base::Text& text)
+bool Application::Confirm(const base::Text& text, HWND owner)
 {
-    return MessageBoxW(nullptr, base::ToWide(text).c_str(), title_.c_str(),
-                       MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TASKMODAL) == IDOK;
+    return MessageBoxW(owner, base::ToWide(text).c_str(), title_.c_str(),
+                       MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | (owner ? MB_APPLMODAL : MB_TASKMODAL)) == IDOK;
+}
+
+void Application::ShowMessage(const base::Text& text, HWND owner)
+{
+    MessageBoxW(owner, base::ToWide(text).c_str(), title_.c_str(), MB_OK | (owner ? MB_APPLMODAL : MB_TASKMODAL));
 }
 
 void Application::HandleException(std::exception_ptr error) noexcept

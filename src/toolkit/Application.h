@@ -61,7 +61,11 @@ public:
     void ShowMessage(const base::Text& text);
     // The same box with "OK" and "Cancel", a question mark and "Cancel"
     // chosen by default: true for "OK". Escape cancels.
-    bool Confirm(const base::Text& text);
+    // `owner`: the window that asks, which the box belongs to and which is
+    // active again once it closes; null for the program's forms as a whole.
+    bool Confirm(const base::Text& text, HWND owner = nullptr);
+    // ShowMessage for the window `owner` that it is about, as Confirm.
+    void ShowMessage(const base::Text& text, HWND owner);
     // The error box: error icon, the error's text, the title as caption.
     void HandleException(std::exception_ptr error) noexcept;
 
@@ -90,6 +94,11 @@ public:
     // Whether the form is still the application's (a form that went is not;
     // the pointer is only compared, never followed).
     bool Holds(const Form* form) const noexcept;
+    // The application's form whose window is `wnd`, when it is a TForm;
+    // null for any other window.
+    // (Defined in Form.h, where a form is whole.)
+    template <class TForm>
+    TForm* FormAt(HWND wnd) const noexcept;
 
 private:
     Application();

@@ -349,7 +349,10 @@ bool Form::ShowContextMenu(HWND control, const POINT* at)
     for (const Command& command : commands_) {
         if (command.control == control && !command.menuText.empty()) {
             entries.push_back(&command);
-            texts.push_back({command.menuText, command.checked && command.checked(), command.submenu});
+            EntryState state{true, command.checked && command.checked()};
+            if (command.state)
+                state = command.state(at);
+            texts.push_back({command.menuText, state.checked, command.submenu, state.enabled});
         }
     }
     const auto found = byHandle_.find(control);

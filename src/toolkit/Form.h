@@ -72,10 +72,19 @@ std::wstring ShortcutText(const Shortcut& shortcut);
 // wherever the focus is in the form.
 enum class KeyScope { Control, Form };
 
+// How a command's menu entry shows at the moment its menu opens.
+struct EntryState {
+    bool enabled = true;
+    bool checked = false;
+};
+
 template <class TForm>
 struct LayoutHandlers {
     using Handler = void (TForm::*)(Object* sender);
     using NodeHandler = void (TForm::*)(Object* sender, TreeNode node);
+    // The state of an entry for the node its menu was opened on (a tree
+    // view's; an empty node for other controls).
+    using StateHandler = EntryState (TForm::*)(TreeNode node);
     using Event = std::variant<std::monostate, Handler, NodeHandler>;
     using HintHandler = std::wstring (TForm::*)(Object* sender, TreeNode node);
 };
@@ -92,6 +101,7 @@ struct LayoutCommand {
     KeyScope scope = KeyScope::Control;
     bool (TForm::*checked)() const = nullptr; // an option: whether its entry shows a check mark
     std::string_view submenu{}; // the submenu its entry goes in; empty: the menu itself
+    typename LayoutHandlers<TForm>::StateHandler state = nullptr; // null: enabled, as `checked` says
 };
 
 // What a control does when the form grows beyond its design size: how far
@@ -243,6 +253,7 @@ private:
         std::function<void(const POINT* at)> run;
         std::function<bool()> checked; // null: not an option
         std::wstring submenu;          // empty: the menu itself
+        std::function<EntryState(const POINT* at)> state; // null: enabled, as `checked` says
     };
     template <class TForm, class Kind>
     void BindCommands(TForm& self, Kind* control, const std::vector<LayoutCommand<TForm>>& commands);
@@ -290,12 +301,21 @@ void Form::BindCommands(TForm& self, Kind* control, const std::vector<LayoutComm
         std::function<bool()> checked;
         if (command.checked)
             checked = [&self, query = command.checked] { return (self.*query)(); };
+        std::function<EntryState(const POINT*)> state;
+        if (command.state) {
+            state = [&self, control, query = command.state](const POINT* at) {
+                TreeNode node;
+                if constexpr (std::is_same_v<Kind, TreeView>)
+                    node = at ? control->NodeAtPoint(*at) : control->Selected();
+                return (self.*query)(node);
+            };
+        }
         std::wstring submenu;
         if (!command.submenu.empty())
             submenu = base::ToWide(base::OwnText(command.submenu));
         if (run)
             commands_.push_back({control->Handle(), std::move(menuText), command.shortcut, command.scope,
-                                 std::move(run), std::move(checked), std::move(submenu)});
+                                 std::move(run), std::move(checked), std::move(submenu), std::move(state)});
     }
 }
 
@@ -381,6 +401,12 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
         onDestroy_ = [&self, handler = layout.onDestroy] { (self.*handler)(&self); };
     if (layout.onCreate)
         Application::Instance().Guard([&] { (self.*layout.onCreate)(&self); });
+}
+
+template <class TForm>
+TForm* Application::FormAt(HWND wnd) const noexcept
+{
+    return wnd ? dynamic_cast<TForm*>(FormOf(wnd)) : nullptr;
 }
 
 } // namespace toolkit

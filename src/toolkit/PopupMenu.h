@@ -16,6 +16,7 @@ struct MenuEntry {
     std::wstring text;
     bool checked = false;
     std::wstring submenu;
+    bool enabled = true; // false: shown greyed, cannot be chosen
 };
 
 // Shows the entries at `screen` (its top-left corner) for `owner`; the index

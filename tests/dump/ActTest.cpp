@@ -3,8 +3,10 @@
 // line that says it, style edits by name and by value, the frame redrawn,
 // a hung program, a window that is gone, and --find with several matches.
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "core/WindowActions.h"
+#include "core/WindowTree.h"
 #include "dump/Dump.h"
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -174,7 +177,7 @@ TEST_F(ActOnWindow, UndoPutsBackWhatEachChangeReplacedOnWine)
         ASSERT_TRUE(std::holds_alternative<WindowActions::Action>(parsed));
         const WindowActions::Action& action = std::get<WindowActions::Action>(parsed);
         const WindowActions::Outcome outcome = WindowActions::Apply(wnd, action);
-        ASSERT_TRUE(outcome.ok) << outcome.error;
+        ASSERT_TRUE(outcome.Done()) << outcome.error;
         history.Add(wnd, action, outcome);
         EXPECT_TRUE(desktop::WaitUntil([&] { return c.state(wnd) != before.back(); }, 2000)) << "not done";
     }
@@ -189,13 +192,13 @@ TEST_F(ActOnWindow, UndoPutsBackWhatEachChangeReplacedOnWine)
         ASSERT_TRUE(history.Last());
         EXPECT_EQ(history.Last()->asked, base::Utf8(c.action));
         const WindowActions::Outcome undone = history.UndoLast();
-        EXPECT_TRUE(undone.ok) << undone.error;
+        EXPECT_TRUE(undone.Done()) << undone.error;
         const HWND wnd = this->*c.window;
         EXPECT_TRUE(desktop::WaitUntil([&] { return c.state(wnd) == before[i]; }, 2000))
             << "now " << base::Utf8(c.state(wnd)) << ", before " << base::Utf8(before[i]);
     }
     EXPECT_FALSE(history.Last());
-    EXPECT_FALSE(history.UndoLast().ok);
+    EXPECT_FALSE(history.UndoLast().Done());
 }
 
 // Styles by name (the class's own and WS_), by value with bits no name
@@ -225,6 +228,7 @@ TEST_F(ActOnWindow, StyleEditsByNameAndByValueOnWine)
     const json first = json::parse(outcome.out.substr(0, lineEnd));
     EXPECT_EQ(first["action"], "style=+WS_CAPTION");
     EXPECT_EQ(first["ok"], true);
+    EXPECT_EQ(first["outcome"], "done");
     EXPECT_EQ(first["after"]["style"].get<std::string>().find("$14CF0000"), 0u) << first.dump();
     EXPECT_TRUE(first["error"].is_null());
 
@@ -297,29 +301,261 @@ TEST_F(ActOnWindow, FindActsOnOneOrWithAllOnEveryMatchOnWine)
 }
 
 // A program that does not answer: what must be sent is not, and is said
-// at once, also before the system counts the program as hung (the text
-// read for the facts before is the action's one wait); what is posted and
-// does not land within the bound is not done either; a close is asked
+// at once; what is posted is posted and said to be pending, without a
+// wait for a program the system takes for hung; a close is pending too
 // (its program decides). Had one of these waited on the program, the test
 // would not end.
 TEST(ActOnHung, NothingWaitsOnAProgramThatDoesNotAnswerOnWine)
 {
     endtoend::HungProgram hung;
     ASSERT_TRUE(hung.Hung());
-    for (const wchar_t* sent : {L"text=x", L"disable", L"style=+WS_BORDER"}) {
-        const Dump::Outcome outcome = Act(hung.child, {sent});
-        EXPECT_EQ(outcome.exitCode, 1) << outcome.out;
-        EXPECT_NE(outcome.errors.find("its program does not answer: nothing was sent"), std::string::npos)
-            << outcome.errors;
-    }
-    const Dump::Outcome posted = Act(hung.root, {L"hide", L"minimize"});
+    // The first send of a step waits its bound and is pending; the program
+    // is sent nothing more in the step. A text is read before it is sent,
+    // and a program silent for the read is sent nothing.
+    const Dump::Outcome sent = Act(hung.child, {L"disable", L"text=x", L"style=+WS_BORDER"});
+    EXPECT_EQ(sent.exitCode, 1) << sent.out;
+    EXPECT_NE(sent.out.find("disable\tpending: sent"), std::string::npos) << sent.out;
+    EXPECT_NE(sent.out.find("text=x\tfailed: its program does not answer: nothing was sent"), std::string::npos)
+        << sent.out;
+    EXPECT_NE(sent.out.find("style=+WS_BORDER\tfailed: its program does not answer: nothing was sent"),
+              std::string::npos)
+        << sent.out;
+    const Dump::Outcome read = Act(hung.child, {L"text=x"});
+    EXPECT_NE(read.out.find("text=x\tfailed: its program does not answer: nothing was sent"), std::string::npos)
+        << read.out;
+    const Dump::Outcome posted = Act(hung.root, {L"hide", L"minimize", L"close"}, true);
     EXPECT_EQ(posted.exitCode, 1) << posted.out;
-    EXPECT_NE(posted.errors.find("hide: its program did not answer within 200 ms"), std::string::npos)
-        << posted.errors;
-    EXPECT_NE(posted.errors.find("minimize: its program did not answer within 200 ms"), std::string::npos)
-        << posted.errors;
-    EXPECT_EQ(Act(hung.root, {L"close"}).exitCode, 0);
+    size_t lines = 0;
+    for (size_t at = 0; at < posted.out.size(); at = posted.out.find('\n', at) + 1, ++lines) {
+        const json line = json::parse(posted.out.substr(at, posted.out.find('\n', at) - at));
+        EXPECT_EQ(line["outcome"], "pending") << line.dump();
+        EXPECT_EQ(line["ok"], false) << line.dump();
+        EXPECT_TRUE(line["undo"].is_null()) << line.dump();
+    }
+    EXPECT_EQ(lines, 3u) << posted.out;
     hung.program.Kill();
 }
 
 } // namespace
+
+namespace {
+
+// The "acting" fixture: a program whose thread is busy for a second after
+// any of its windows is hidden, and windows that take a change otherwise
+// than asked.
+struct ActOnBusy : ::testing::Test {
+    desktop::Program program{L"wintree_fixture.exe", L"Twin 1", L"acting"};
+    HWND twin1 = program.MainWindow();
+    HWND twin2 = FindWindowW(L"ActFixture", L"Twin 2");
+    HWND slow = [] {
+        HWND found = nullptr;
+        desktop::WaitUntil([&] { return (found = FindWindowW(L"ActFixture", L"Slow")) != nullptr; });
+        return found;
+    }();
+
+    HWND Named(const wchar_t* text) const { return FindWindowW(L"ActFixture", text); }
+};
+
+// The real program, as a script runs it: two windows of one program hidden
+// in one command while the program is busy after the first; both found
+// again hidden and shown; hidden and shown again in one command. Each
+// change lands within the wait that a busy program is given.
+TEST_F(ActOnBusy, ABusyProgramTakesEveryChangeOfOneCommandOnWine)
+{
+    const desktop::ConsoleResult hidden = desktop::RunConsole(L"wintree-dump.exe", L"--find Twin --all --act hide");
+    EXPECT_EQ(hidden.exitCode, 0u) << hidden.out << hidden.errors;
+    EXPECT_EQ(std::count(hidden.out.begin(), hidden.out.end(), '\n'), 2) << hidden.out;
+    EXPECT_EQ(hidden.out.find("pending"), std::string::npos) << hidden.out;
+    EXPECT_FALSE(IsWindowVisible(twin1));
+    EXPECT_FALSE(IsWindowVisible(twin2));
+    // Once the program is idle again: a program found busy by the search of
+    // a command is waited for once, by the search.
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        DWORD_PTR answer = 0;
+        return SendMessageTimeoutW(twin1, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 100, &answer) != 0;
+    }));
+
+    // Hidden top-level windows are found, marked as hidden.
+    const desktop::ConsoleResult found = desktop::RunConsole(L"wintree-dump.exe", L"--find Twin");
+    EXPECT_EQ(found.exitCode, 0u) << found.errors;
+    EXPECT_NE(found.out.find("ActFixture$"), std::string::npos) << found.out;
+    const desktop::ConsoleResult shown = desktop::RunConsole(L"wintree-dump.exe", L"--find Twin --all --act show");
+    EXPECT_EQ(shown.exitCode, 0u) << shown.out << shown.errors;
+    EXPECT_TRUE(IsWindowVisible(twin1));
+    EXPECT_TRUE(IsWindowVisible(twin2));
+
+    const Dump::Outcome twice = Act(twin1, {L"hide", L"show"});
+    EXPECT_EQ(twice.exitCode, 0) << twice.out << twice.errors;
+    EXPECT_NE(twice.out.find("visible: yes -> no"), std::string::npos) << twice.out;
+    EXPECT_NE(twice.out.find("visible: no -> yes"), std::string::npos) << twice.out;
+    EXPECT_TRUE(IsWindowVisible(twin1));
+}
+
+// Done means the state asked for was reached: a close waits for the window
+// to go, and is pending while its program keeps it; a window that cannot
+// be shown, or that limits its size, says so.
+TEST_F(ActOnBusy, EachOutcomeIsToldAsItLandsOnWine)
+{
+    const struct Case {
+        const char* what;
+        const wchar_t* window;
+        const wchar_t* action;
+        const char* outcome;
+        const char* says; // in the line
+        bool undo;        // an undo is kept
+    } cases[] = {
+        {"a close that lands", L"Closes", L"close", "done", "\"after\":{\"exists\":\"no\"}", false},
+        {"a close its program declines", L"Asks", L"close", "pending", "its program decides", false},
+        {"a message-only window shown", L"act worker", L"show", "failed", "message-only", false},
+        {"a move below the least size", L"Least", L"move=10,10,10,10", "failed", "200x150", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND wnd = nullptr;
+        if (std::wstring(c.window) == L"act worker")
+            wnd = FindWindowExW(HWND_MESSAGE, nullptr, L"ActFixture", c.window);
+        else
+            wnd = Named(c.window);
+        ASSERT_TRUE(wnd);
+        const Dump::Outcome outcome = Act(wnd, {c.action}, true);
+        EXPECT_EQ(outcome.exitCode, std::string(c.outcome) == "done" ? 0 : 1) << outcome.out;
+        const json line = json::parse(outcome.out);
+        EXPECT_EQ(line["outcome"], c.outcome) << line.dump();
+        EXPECT_NE(line.dump().find(c.says), std::string::npos) << line.dump();
+        EXPECT_EQ(!line["undo"].is_null(), c.undo) << line.dump();
+    }
+    EXPECT_FALSE(Named(L"Closes"));
+    EXPECT_TRUE(Named(L"Asks"));
+    RECT least{};
+    GetWindowRect(Named(L"Least"), &least);
+    EXPECT_EQ(least.right - least.left, 200);
+}
+
+// What must be sent waits the bound, judged from outside: a window that
+// takes three seconds to take a text costs the command well under that,
+// and is said to be pending.
+TEST_F(ActOnBusy, ASendWaitsOnlyItsBoundOnWine)
+{
+    ASSERT_TRUE(slow);
+    const ULONGLONG start = GetTickCount64();
+    const desktop::ConsoleResult sent =
+        desktop::RunConsole(L"wintree-dump.exe", L"--window " + Handle(slow) + L" --act text=later");
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_EQ(sent.exitCode, 1u) << sent.out;
+    EXPECT_NE(sent.out.find("pending: sent"), std::string::npos) << sent.out;
+    EXPECT_LT(took, 2500u) << "the send was waited for beyond its bound";
+    // The text lands when the program takes it.
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+        wchar_t text[16] = L"";
+        InternalGetWindowText(slow, text, 16);
+        return std::wstring(text) == L"later";
+    }));
+}
+
+} // namespace
+
+// Values are taken strictly, and the forms the tool writes are taken back:
+// a `before` style value or an `undo` value fed back as it was written.
+TEST_F(ActOnWindow, ValuesAreTakenStrictlyAndTheirWrittenFormsBackOnWine)
+{
+    const struct {
+        std::vector<std::wstring> args;
+        const char* named;
+    } refused[] = {
+        {{L"--window", Handle(root), L"--act", L"move=99999999999,0"}, "99999999999"},
+        {{L"--window", Handle(root), L"--act", L"move=0,0,10,-1"}, "not negative"},
+        {{L"--by-program", L"--pid", L"-1"}, "--pid -1"},
+        {{L"--by-program", L"--pid", L"0"}, "--pid 0"},
+        {{L"--window", L"-1", L"--act", L"hide"}, "--window -1"},
+        {{L"--window", Handle(root), L"--act", L"style=0x"}, "style=0x"},
+        {{L"--window", Handle(root), L"--act", L"style=0xZZ"}, "style=0xZZ"},
+        {{L"--window", Handle(root), L"--act", L"style=0x100000000"}, "style=0x100000000"},
+        {{L"--window", Handle(root), L"--act", L"exstyle=0xG"}, "exstyle=0xG"},
+        {{L"--window", Handle(root), L"--act", L"style=+0xZZ"}, "0xZZ"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.named);
+        const Dump::Outcome outcome = Dump::Run(c.args);
+        EXPECT_EQ(outcome.exitCode, 2) << outcome.out;
+        EXPECT_NE(outcome.errors.find(c.named), std::string::npos) << outcome.errors;
+        EXPECT_NE(outcome.errors.find("Try 'wintree-dump --help'."), std::string::npos) << outcome.errors;
+    }
+    EXPECT_TRUE(IsWindowVisible(root)) << "nothing was done";
+
+    const auto style = [&] { return static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)); };
+    const DWORD was = style();
+    for (const std::wstring& form : {L"$" + std::wstring(base::WidenAscii(base::StyleBits(was)).substr(2)),
+                                     std::to_wstring(was)}) {
+        SCOPED_TRACE(base::Utf8(form));
+        ASSERT_EQ(Act(child, {L"style=-WS_BORDER"}).exitCode, 0);
+        ASSERT_NE(style(), was);
+        const Dump::Outcome back = Act(child, {L"style=" + form});
+        EXPECT_EQ(back.exitCode, 0) << back.errors;
+        EXPECT_EQ(style(), was);
+    }
+    // Each line's undo, fed back, puts back what it changed.
+    const Dump::Outcome moved = Act(child, {L"move=5,6,120,90", L"hide"}, true);
+    ASSERT_EQ(moved.exitCode, 0) << moved.errors;
+    std::vector<std::wstring> undos;
+    for (size_t at = 0; at < moved.out.size(); at = moved.out.find('\n', at) + 1)
+        undos.insert(undos.begin(), base::ToWide(base::Text(
+            json::parse(moved.out.substr(at, moved.out.find('\n', at) - at))["undo"].get<std::string>(), CP_UTF8)));
+    ASSERT_EQ(undos.size(), 2u);
+    const Dump::Outcome undone = Act(child, {undos[0], undos[1]});
+    EXPECT_EQ(undone.exitCode, 0) << undone.errors;
+    EXPECT_TRUE(IsWindowVisible(child));
+    const RECT place = PlaceInParent(child);
+    EXPECT_EQ(place.left, 10);
+    EXPECT_EQ(place.right, 310);
+}
+
+// The text form keeps each action on its line: a text's line breaks and
+// tabs escaped as the tree's texts are. Several matches without --all name
+// the first of them and point at --help.
+TEST_F(ActOnWindow, TheTextFormStaysOnOneLineAndSeveralMatchesAreNamedOnWine)
+{
+    const Dump::Outcome text = Act(child, {L"text=one\r\ntwo\tthree\\"});
+    ASSERT_EQ(text.exitCode, 0) << text.errors;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 1) << text.out;
+    EXPECT_EQ(text.out.find('\r'), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("-> one\\r\\ntwo\\tthree\\\\"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("undo: text=child"), std::string::npos) << text.out;
+
+    const HWND owned = FindWindowW(L"PickFixture", L"owned");
+    const HWND ownedHidden = FindWindowW(L"PickFixture", L"owned hidden");
+    const Dump::Outcome several = Dump::Run({L"--find", L"owned", L"--act", L"hide"});
+    EXPECT_EQ(several.exitCode, 2);
+    for (const HWND wnd : {owned, ownedHidden})
+        EXPECT_NE(several.errors.find(WindowTree::HandleText(wnd) + "  PickFixture"), std::string::npos)
+            << several.errors;
+    EXPECT_NE(several.errors.find("Try 'wintree-dump --help'."), std::string::npos) << several.errors;
+}
+
+// Undo restores only what the change changed: a child hidden under a
+// hidden parent is given its own bit back; a style bit its program changed
+// since stays as the program set it.
+TEST_F(ActOnWindow, UndoPutsBackOnlyWhatTheChangeChangedOnWine)
+{
+    WindowActions::History history;
+    const auto act = [&](HWND wnd, const wchar_t* asked) {
+        const WindowActions::Action action = std::get<WindowActions::Action>(WindowActions::Parse(asked));
+        const WindowActions::Outcome outcome = WindowActions::Apply(wnd, action);
+        EXPECT_TRUE(outcome.Done()) << outcome.error;
+        history.Add(wnd, action, outcome);
+    };
+    act(root, L"hide");
+    act(child, L"hide");
+    ASSERT_FALSE(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(history.UndoLast().Done());
+    EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) << "the child's own bit is back";
+    EXPECT_TRUE(history.UndoLast().Done());
+    EXPECT_TRUE(IsWindowVisible(child));
+
+    act(root, L"style=-WS_CAPTION");
+    EnableWindow(root, FALSE); // its program disables it meanwhile
+    ASSERT_TRUE(GetWindowLongW(root, GWL_STYLE) & WS_DISABLED);
+    EXPECT_TRUE(history.UndoLast().Done());
+    EXPECT_EQ(GetWindowLongW(root, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(GetWindowLongW(root, GWL_STYLE) & WS_DISABLED) << "the program's change stays";
+    EnableWindow(root, TRUE);
+}

@@ -45,6 +45,13 @@
 //   the second thread: "second" (visible), "second hidden" (hidden),
 //     message-only "second worker"; made before the first thread's, so that
 //     all are there once "ProgramFixture" shows.
+// "acting": windows to act on, of the class "ActFixture", in one thread
+//   that is busy for a second after any of its windows is hidden (as a
+//   program doing work is): "Twin 1" and "Twin 2" (visible); "Asks", which
+//   keeps itself when asked to close (as a program asking its user does);
+//   "Closes", which goes when asked; "Least", which is never smaller than
+//   200x150; a message-only "act worker"; and, in a second thread, "Slow",
+//   which takes three seconds to take a text.
 // It runs until its first window is closed.
 
 #include "UnicodeFixture.h"
@@ -222,6 +229,84 @@ DWORD WINAPI SecondThread(void* made)
     return 0;
 }
 
+// The "acting" mode's windows: what each does differently, by its GWLP_USERDATA.
+enum ActFixtureKind : LONG_PTR { kPlain = 0, kAsks = 1, kLeast = 2, kSlow = 3 };
+
+LRESULT CALLBACK ActProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LONG_PTR kind = GetWindowLongPtrW(wnd, GWLP_USERDATA);
+    switch (msg) {
+    case WM_WINDOWPOSCHANGED:
+        if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)
+            PostMessageW(wnd, WM_APP + 50, 0, 0);
+        break;
+    case WM_APP + 50:
+        Sleep(1000); // busy once the window is hidden
+        return 0;
+    case WM_CLOSE:
+        if (kind == kAsks)
+            return 0;
+        break;
+    case WM_GETMINMAXINFO:
+        if (kind == kLeast) {
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {200, 150};
+            return 0;
+        }
+        break;
+    case WM_SETTEXT:
+        if (kind == kSlow)
+            Sleep(3000);
+        break;
+    case WM_DESTROY:
+        if (wnd == first)
+            PostQuitMessage(0);
+        break;
+    }
+    return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+HWND MakeActWindow(const wchar_t* text, LONG_PTR kind, int x, int y, HWND parent = nullptr)
+{
+    HWND wnd = CreateWindowExW(0, L"ActFixture", text, parent ? 0 : WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 300, 200,
+                               parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(wnd, GWLP_USERDATA, kind);
+    if (!first)
+        first = wnd;
+    return wnd;
+}
+
+DWORD WINAPI SlowThread(void* made)
+{
+    MakeActWindow(L"Slow", kSlow, 600, 500);
+    SetEvent(static_cast<HANDLE>(made));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    return 0;
+}
+
+void MakeActingWindows()
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ActProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"ActFixture";
+    RegisterClassW(&wc);
+    MakeActWindow(L"Twin 1", kPlain, 700, 100);
+    MakeActWindow(L"Twin 2", kPlain, 740, 140);
+    MakeActWindow(L"Asks", kAsks, 780, 180);
+    MakeActWindow(L"Closes", kPlain, 820, 220);
+    MakeActWindow(L"Least", kLeast, 860, 260);
+    MakeActWindow(L"act worker", kPlain, 0, 0, HWND_MESSAGE);
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (HANDLE thread = CreateThread(nullptr, 0, SlowThread, made, 0, nullptr)) {
+        WaitForSingleObject(made, 10000);
+        CloseHandle(thread);
+    }
+    CloseHandle(made);
+}
+
 void MakeProgramWindows()
 {
     HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -266,6 +351,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         MakeGroupWindows();
     else if (mode == "programs")
         MakeProgramWindows();
+    else if (mode == "acting")
+        MakeActingWindows();
     else if (mode == "unicode")
         MakeUnicodeWindows();
     else if (mode == "messages")
