@@ -60,12 +60,6 @@ std::optional<std::uintptr_t> ParseHandle(std::wstring_view text)
         ParseDecimal(text, static_cast<unsigned long long>(std::numeric_limits<std::intptr_t>::max()));
     if (!value)
         return std::nullopt;
-    // A negative number is a handle only as the "HANDLE" row writes a 32-bit
-    // handle whose top bit is set (sign-extended): at least 2^16 below zero,
-    // since the window manager never hands out a handle whose upper 16 bits
-    // are all set (it takes them as "any generation").
-    if (*value < 0 && (*value < -(1LL << 31) || *value > -(1LL << 16) - 1))
-        return std::nullopt;
     return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(*value));
 }
 

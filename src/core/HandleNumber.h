@@ -9,9 +9,8 @@
 namespace WindowTree {
 
 // A window handle: hexadecimal after "0x" or "$", else decimal (a minus sign
-// allowed for the 32-bit handles whose top bit is set, as the "HANDLE" row
-// shows them negative). Empty when the text is no number or does not fit a
-// handle.
+// allowed, as the "HANDLE" row shows negative handles). Empty when the text
+// is no number or does not fit a handle.
 std::optional<std::uintptr_t> ParseHandle(std::wstring_view text);
 
 // A decimal number with an optional minus sign, within [-limit - 1, limit].

@@ -27,7 +27,9 @@ const char* const Usage =
     "  --find TEXT    only the windows that TEXT finds, each under its ancestors from\n"
     "                 its root: TEXT in the class name, the window text or the program's\n"
     "                 file name (any case), the handle (as --window takes it), or #ID\n"
-    "                 for a control ID; exit status 1 when none matches\n"
+    "                 for a control ID; searched: every window of the tree, then the\n"
+    "                 hidden top-level windows without an owner and their subtrees\n"
+    "                 (hidden roots marked $); exit status 1 when none matches\n"
     "  --by-program   every top-level window, visible or not, owned or not, under its\n"
     "                 program and thread, the message-only windows in a group of their\n"
     "                 own, each window with its whole subtree (as \"By program\" shows it)\n"
@@ -156,7 +158,7 @@ const Rule Rules[] = {
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          const auto id = WindowTree::ParseDecimal(value, std::numeric_limits<DWORD>::max());
          if (!id || *id <= 0)
-             return UsageError{"--pid " + Utf8(value) + ": not a process id (a whole number from 1 on)"};
+             return UsageError{"--pid " + Utf8(value) + ": not a process id"};
          options.processId = static_cast<DWORD>(*id);
          return std::nullopt;
      }},

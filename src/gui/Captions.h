@@ -103,8 +103,8 @@ inline constexpr std::string_view HideQuestion =
     "Hide '%s' (%s)?\r\n\r\nHidden, it may be hard to find again: the tree (marked $), "
     "Find (Ctrl+F) and F3 still reach it, and Undo (Ctrl+Z) shows it again.";
 inline constexpr std::string_view NothingToUndo = "Nothing to undo: no change of this session is left whose window still exists.";
-// The first, greyed entry of "Changes...".
-inline constexpr std::string_view ChangesNote = "Choosing a change undoes it and every newer change too:";
+// The last, greyed entry of "Changes...".
+inline constexpr std::string_view ChangesNote = "Choosing a change undoes it and every newer change too";
 // "Hide $00012345 failed: ..."
 inline constexpr std::string_view ActionFailed = " failed: ";
 inline constexpr std::string_view OwnWindowKept =

@@ -248,15 +248,17 @@ void Run(HWND owner, HWND target, const Entry& entry)
             application.ShowMessage(base::OwnText(texts::NothingToUndo), owner);
             return;
         }
-        std::vector<toolkit::MenuEntry> entries{{Own(texts::ChangesNote), false, {}, false}};
+        std::vector<toolkit::MenuEntry> entries;
         for (const WindowActions::History::Entry& change : recent)
             entries.push_back({Own(texts::UndoCommand) + L" " +
                                    Outline::Escape(base::ToWide(base::Text(change.asked, CP_UTF8))) + L"\t" +
                                    base::WidenAscii(WindowTree::HandleText(change.window)),
                                false, {}});
+        // Last and greyed, so that the changes keep their places.
+        entries.push_back({Own(texts::ChangesNote), false, {}, false});
         const int chosen = toolkit::ChooseFromMenu(owner, toolkit::Mouse::CursorPos(), entries);
-        if (chosen >= 1)
-            Undo(owner, recent[static_cast<size_t>(chosen - 1)].number, application);
+        if (chosen >= 0 && static_cast<size_t>(chosen) < recent.size())
+            Undo(owner, recent[static_cast<size_t>(chosen)].number, application);
         return;
     }
     default:

@@ -156,7 +156,9 @@ TEST(WindowSearch, AQueryAsksOnlyWhatItCanMatchOnWine)
          {top.Get(), child.Get(), grandchild.Get()}, {grandchild.Get()}, false},
         {"a handle of a root", hex(top.Get()), {}, {top.Get()}, {top.Get()}, false},
         {"a handle below an excluded window", hex(grandchild.Get()), {child.Get()}, {top.Get()}, {}, false},
-        {"a handle under a hidden root", hex(underHidden.Get()), {}, {}, {}, false},
+        // Searched after the shown roots: a window hidden from the tree is still found.
+        {"a handle under a hidden root", hex(underHidden.Get()), {}, {hiddenRoot.Get(), underHidden.Get()}, {},
+         false},
         {"a handle the walk does not reach", hex(elsewhere), {}, {}, {}, false},
         {"#ID", L"#4321", {}, {}, {grandchild.Get()}, false},
         {"the program's file name", L"wintree_tests", {}, {}, {top.Get(), child.Get(), grandchild.Get()}, false},

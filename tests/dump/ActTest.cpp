@@ -466,7 +466,6 @@ TEST_F(ActOnWindow, ValuesAreTakenStrictlyAndTheirWrittenFormsBackOnWine)
         {{L"--window", Handle(root), L"--act", L"move=0,0,10,-1"}, "not negative"},
         {{L"--by-program", L"--pid", L"-1"}, "--pid -1"},
         {{L"--by-program", L"--pid", L"0"}, "--pid 0"},
-        {{L"--window", L"-1", L"--act", L"hide"}, "--window -1"},
         {{L"--window", Handle(root), L"--act", L"style=0x"}, "style=0x"},
         {{L"--window", Handle(root), L"--act", L"style=0xZZ"}, "style=0xZZ"},
         {{L"--window", Handle(root), L"--act", L"style=0x100000000"}, "style=0x100000000"},

@@ -625,9 +625,7 @@ TEST(DumpCommandLine, HandlesAndPointsInEveryFormOnWine)
         std::uintptr_t handle;
     } handles[] = {
         {L"0x2005A", 0x2005A}, {L"0X2005a", 0x2005A}, {L"$0002005A", 0x2005A},
-        {L"131162", 131162},
-        // A 32-bit handle whose top bit is set, as the "HANDLE" row writes it.
-        {L"-2147483000", static_cast<std::uintptr_t>(static_cast<std::intptr_t>(-2147483000))},
+        {L"131162", 131162},   {L"-2", static_cast<std::uintptr_t>(-2)},
     };
     for (const auto& c : handles)
         EXPECT_EQ(Dump::ParseHandle(c.text), c.handle) << base::FromWide(c.text);

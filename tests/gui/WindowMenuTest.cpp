@@ -258,3 +258,48 @@ TEST_F(WindowMenu, ChangesUndoesDownToTheOneChosenOnWine)
     SendMessageTimeoutW(controls.form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr);
     EXPECT_FALSE(IsWindowVisible(grandchild)) << "an older change was undone too";
 }
+
+// What shows a window follows each change made to it from anywhere in the
+// program: hidden from the tree, the window's node and the nodes below it
+// are marked "$" and the open edit window shows the style it has now; the
+// change undone from "Changes...", the marks go and the edit window shows
+// the style it has again.
+TEST_F(WindowMenu, MarksAndTheEditWindowFollowEveryChangeOnWine)
+{
+    const HWND grandchild = ChildByText(child, L"grandchild");
+    ASSERT_TRUE(grandchild);
+    const std::wstring childNode = NodeOf(child).text;
+    const std::wstring grandchildNode = NodeOf(grandchild).text;
+    ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(child), static_cast<int>(TreeMenuEntry::Count),
+                                      WindowMenuEntry::Edit));
+    const HWND form = WaitForShown(L"TWindowEditForm");
+    ASSERT_TRUE(form);
+    const std::vector<HWND> edits = remote::ChildrenOfClass(form, L"Edit");
+    ASSERT_EQ(edits.size(), 4u);
+    const auto styleShown = [&] { return TipText(edits[2]); };
+    ASSERT_TRUE(desktop::WaitUntil([&] { return styleShown() == L"0x50800000"; }));
+    // Out of the tree's way, the main window active again.
+    SetWindowPos(form, nullptr, 820, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    desktop::ClickCenter(controls.countLabel);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return GetForegroundWindow() == controls.form; }));
+
+    ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(child), static_cast<int>(TreeMenuEntry::Count),
+                                      WindowMenuEntry::Hide));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(child); }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(grandchild).text == grandchildNode + L"$"; }))
+        << testing::PrintToString(NodeOf(grandchild).text);
+    EXPECT_EQ(NodeOf(child).text, childNode + L"$");
+    EXPECT_TRUE(desktop::WaitUntil([&] { return styleShown() == L"0x40800000"; }))
+        << testing::PrintToString(styleShown());
+
+    ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(root), static_cast<int>(TreeMenuEntry::Count),
+                                      WindowMenuEntry::Changes));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !ShownWindowsOfClass(program.Id(), L"#32768").empty(); }));
+    Keys("Down Return");
+    EXPECT_TRUE(desktop::WaitUntil([&] { return IsWindowVisible(child) != FALSE; })) << "not undone";
+    EXPECT_TRUE(desktop::WaitUntil([&] { return NodeOf(grandchild).text == grandchildNode; }))
+        << testing::PrintToString(NodeOf(grandchild).text);
+    EXPECT_EQ(NodeOf(child).text, childNode);
+    EXPECT_TRUE(desktop::WaitUntil([&] { return styleShown() == L"0x50800000"; }))
+        << testing::PrintToString(styleShown());
+}
