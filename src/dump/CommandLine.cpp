@@ -177,7 +177,7 @@ const Rule Rules[] = {
     {L"--depth", true, Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          const auto depth = WindowTree::ParseDecimal(value, 1ul << 16);
-         if (!depth)
+         if (!depth || *depth < 0)
              return UsageError{"--depth " + Utf8(value) + ": not a depth from 0 to 65536"};
          options.depth = static_cast<unsigned long>(*depth);
          return std::nullopt;

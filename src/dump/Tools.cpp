@@ -210,9 +210,9 @@ const Argument kFindArguments[] = {
 
 const Argument kAtArguments[] = {
     {.name = "x", .type = Type::Whole, .description = "The screen point's x, in physical pixels.", .required = true,
-     .least = 0, .most = std::numeric_limits<LONG>::max()},
+     .least = std::numeric_limits<LONG>::min(), .most = std::numeric_limits<LONG>::max()},
     {.name = "y", .type = Type::Whole, .description = "The screen point's y, in physical pixels.", .required = true,
-     .least = 0, .most = std::numeric_limits<LONG>::max()},
+     .least = std::numeric_limits<LONG>::min(), .most = std::numeric_limits<LONG>::max()},
 };
 
 const Argument kByProgramArguments[] = {
