@@ -307,9 +307,14 @@ std::optional<std::string> Misfits(const Argument& argument, const Json& value)
     switch (argument.type) {
     case Type::Window:
         if (value.is_number_integer()) {
-            if (value.is_number_unsigned() && value.get<unsigned long long>() > static_cast<unsigned long long>(
-                                                                                   std::numeric_limits<std::intptr_t>::max()))
-                return "not a window handle";
+            // A handle is a number of the program's pointer width, as the JSON's "handle" writes it.
+            constexpr auto most = std::numeric_limits<std::intptr_t>::max();
+            constexpr auto least = std::numeric_limits<std::intptr_t>::min();
+            const bool fits = value.is_number_unsigned()
+                                  ? value.get<unsigned long long>() <= static_cast<unsigned long long>(most)
+                                  : value.get<long long>() >= least && value.get<long long>() <= most;
+            if (!fits)
+                return "not a window handle: " + value.dump();
             return std::nullopt;
         }
         if (value.is_string() &&

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <psapi.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <set>
@@ -316,6 +319,27 @@ TEST(ServeErrors, EachBadLineHasItsAnswerAndTheServerGoesOnOnWine)
     }
     server.CloseInput();
     EXPECT_EQ(server.WaitForExit(10000), 0u);
+}
+
+// A line far beyond the bound is refused without being held: the server's
+// memory stays far below the line's size (a server that held it would have
+// committed at least as much).
+TEST(ServeErrors, ALineBeyondTheBoundIsNotHeldOnWine)
+{
+    desktop::ServerProcess server;
+    ASSERT_TRUE(server.Ask(Request(1, "ping")));
+    constexpr size_t kLine = 64u << 20;
+    const std::string line = "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\",\"pad\":\"" + std::string(kLine, 'x') + "\"}";
+    const auto refused = server.Ask(line);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(json::parse(*refused)["error"]["code"], -32600);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    ASSERT_TRUE(GetProcessMemoryInfo(server.Handle(), &memory, sizeof memory));
+    const SIZE_T committed = std::max(memory.PeakPagefileUsage, memory.PagefileUsage);
+    EXPECT_GT(committed, 0u);
+    EXPECT_LT(committed, kLine / 4) << "the server held the line";
+    EXPECT_TRUE(server.Ask(Request(3, "ping"))) << "the server goes on";
 }
 
 // A tool that cannot do what it was asked answers with isError and the
