@@ -60,7 +60,7 @@ std::string Result(const Json& id, Json result)
 Json Initialized(const Json& params)
 {
     std::string version = kProtocolVersions[0];
-    const std::string asked = params.value("protocolVersion", std::string());
+    const std::string asked = params.contains("protocolVersion") ? params.at("protocolVersion").get<std::string>() : "";
     if (std::find(std::begin(kProtocolVersions), std::end(kProtocolVersions), asked) != std::end(kProtocolVersions))
         version = asked;
     Json result;
@@ -149,7 +149,7 @@ std::optional<std::string> AnswerLine(const std::string& line, bool tooLong, con
     const Json id = hasId ? message.at("id") : Json();
     if (hasId && !id.is_string() && !id.is_number_integer())
         return Error(nullptr, kInvalidRequest, "id: neither a text nor a whole number");
-    if (message.value("jsonrpc", std::string()) != "2.0")
+    if (!message.contains("jsonrpc") || message.at("jsonrpc") != "2.0")
         return Error(hasId ? id : Json(), kInvalidRequest, "jsonrpc: not \"2.0\"");
     if (!message.contains("method")) {
         // An answer from the client: this server asks it nothing.

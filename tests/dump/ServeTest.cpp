@@ -266,6 +266,7 @@ TEST(ServeErrors, EachBadLineHasItsAnswerAndTheServerGoesOnOnWine)
         {"[1, 2]", -32600, true},                                                 // no batches
         {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", -32600, true},           // an id that is no id
         {R"({"jsonrpc":"1.0","id":1,"method":"ping"})", -32600, false},
+        {R"({"jsonrpc":2,"id":1,"method":"ping"})", -32600, false},
         {R"({"jsonrpc":"2.0","id":1})", -32600, false},                           // no method
         {R"({"jsonrpc":"2.0","id":1,"method":"resources/list"})", -32601, false},
         {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"nothing"}})", -32602, false, "name"},
