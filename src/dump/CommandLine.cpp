@@ -10,9 +10,11 @@
 namespace Dump {
 
 const char* const Usage =
-    "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT] [--json] [--details] [--output FILE]\n"
-    "       wintree-dump --by-program [--pid N] [--find TEXT] [--json] [--details] [--output FILE]\n"
-    "       wintree-dump --messages HWND [--children] [--seconds N] [--json] [--output FILE]\n"
+    "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT [--max N]] [--depth N] [--max-nodes N]\n"
+    "                    [--json] [--details] [--output FILE]\n"
+    "       wintree-dump --by-program [--pid N] [--find TEXT [--max N]] [--json] [--details] [--output FILE]\n"
+    "       wintree-dump --messages HWND [--children] [--seconds N] [--max N] [--json] [--output FILE]\n"
+    "       wintree-dump --serve [--read-only]\n"
     "       wintree-dump --act ACTION[=VALUE] ... (--window HWND | --find TEXT [--all]) [--json] [--output FILE]\n"
     "       wintree-dump --help | -h | /? | --version\n"
     "\n"
@@ -34,6 +36,10 @@ const char* const Usage =
     "                 program and thread, the message-only windows in a group of their\n"
     "                 own, each window with its whole subtree (as \"By program\" shows it)\n"
     "  --pid N        with --by-program: the program of process N alone\n"
+    "  --max N        with --find: the first N matches alone; with --messages: end\n"
+    "                 after N messages\n"
+    "  --depth N      the nodes down to depth N alone (a root is at depth 0)\n"
+    "  --max-nodes N  N nodes at most; the JSON's \"leftOut\" counts the others\n"
     "  --json         JSON instead of text\n"
     "  --details      each window's facts too: rectangles, state, styles by name,\n"
     "                 relations, process, DPI, window properties, class\n"
@@ -53,6 +59,10 @@ const char* const Usage =
     "                 changed, before -> after, and the --act value that undoes it),\n"
     "                 pending (sent, not taken yet: it may still land) or failed (why)\n"
     "  --all          with --act and --find: every window found\n"
+    "  --serve        answer questions as a server of the Model Context Protocol:\n"
+    "                 JSON-RPC 2.0 on standard input and output, one message a line,\n"
+    "                 until standard input ends\n"
+    "  --read-only    with --serve: no tool that changes a window\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
@@ -82,7 +92,7 @@ namespace {
 
 // Which commands an option goes with: the tree's dump (and help), the
 // message log, acting on windows.
-enum For : unsigned { Tree = 1, Messages = 2, Act = 4, All = 7 };
+enum For : unsigned { Tree = 1, Messages = 2, Act = 4, Serve = 8, All = 15 };
 
 // One option of the command line: its name, whether a value follows it (as
 // the next argument or after "="), the commands it goes with, and what it
@@ -162,7 +172,29 @@ const Rule Rules[] = {
          options.processId = static_cast<DWORD>(*id);
          return std::nullopt;
      }},
-    {L"--json", false, All,
+    {L"--max", true, Tree | Messages,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         options.max = Count(value, 1ul << 24);
+         if (!options.max)
+             return UsageError{"--max " + Utf8(value) + ": not a number from 1 to 16777216"};
+         return std::nullopt;
+     }},
+    {L"--depth", true, Tree,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         const auto depth = WindowTree::ParseDecimal(value, 1ul << 16);
+         if (!depth || *depth < 0)
+             return UsageError{"--depth " + Utf8(value) + ": not a depth from 0 to 65536"};
+         options.depth = static_cast<unsigned long>(*depth);
+         return std::nullopt;
+     }},
+    {L"--max-nodes", true, Tree,
+     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         options.maxNodes = Count(value, 1ul << 24);
+         if (!options.maxNodes)
+             return UsageError{"--max-nodes " + Utf8(value) + ": not a number from 1 to 16777216"};
+         return std::nullopt;
+     }},
+    {L"--json", false, Tree | Messages | Act,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.json = true;
          return std::nullopt;
@@ -172,7 +204,7 @@ const Rule Rules[] = {
          options.details = true;
          return std::nullopt;
      }},
-    {L"--output", true, All,
+    {L"--output", true, Tree | Messages | Act,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (value.empty())
              return UsageError{"--output needs a file name"};
@@ -231,6 +263,16 @@ const Rule Rules[] = {
          options.all = true;
          return std::nullopt;
      }},
+    {L"--serve", false, Serve,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.serve = true;
+         return std::nullopt;
+     }},
+    {L"--read-only", false, Serve,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.readOnly = true;
+         return std::nullopt;
+     }},
 };
 
 // The short forms that Windows users type for help.
@@ -281,15 +323,25 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
     // commands: an option of one does not go with another.
     if (options.messages && !options.actions.empty())
         return UsageError{"--act cannot be used with --messages"};
-    const unsigned command = options.messages ? Messages : !options.actions.empty() ? Act : Tree;
-    const char* const commandName = command == Messages ? "--messages" : "--act";
+    if (options.serve && (options.messages || !options.actions.empty()))
+        return UsageError{std::string(options.messages ? "--messages" : "--act") + " cannot be used with --serve"};
+    const unsigned command = options.serve              ? Serve
+                             : options.messages         ? Messages
+                             : !options.actions.empty() ? Act
+                                                        : Tree;
+    const char* const commandName = command == Serve ? "--serve" : command == Messages ? "--messages" : "--act";
     for (const Rule* rule : seen) {
         if (rule->commands & command)
             continue;
         if (command != Tree)
             return UsageError{Utf8(rule->name) + " cannot be used with " + commandName};
-        return UsageError{Utf8(rule->name) + " goes only with " + (rule->commands & Messages ? "--messages" : "--act")};
+        return UsageError{Utf8(rule->name) + " goes only with " +
+                          (rule->commands & Messages ? "--messages"
+                           : rule->commands & Serve  ? "--serve"
+                                                     : "--act")};
     }
+    if (options.max && command == Tree && !options.find)
+        return UsageError{"--max goes only with --find or --messages"};
     if (command == Act && options.scope != Options::Scope::Window && !options.find)
         return UsageError{"--act needs --window HWND or --find TEXT"};
     if (options.all && !options.find)

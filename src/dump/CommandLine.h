@@ -23,6 +23,9 @@ struct Options {
     std::optional<std::wstring> find; // only the windows that match, under their ancestors
     bool byProgram = false;          // the tree by program and thread
     std::optional<DWORD> processId;  // --pid: with byProgram, that program alone
+    std::optional<unsigned long> depth;    // --depth: the nodes down to that depth alone (roots are 0)
+    std::optional<unsigned long> maxNodes; // --max-nodes: that many nodes at most
+    std::optional<unsigned long> max;      // --max: the first N matches of --find, or N messages
     bool json = false;
     bool details = false; // each node's facts after its rows
     std::optional<std::wstring> output;
@@ -39,6 +42,11 @@ struct Options {
     // (--find), in order, instead of a tree.
     std::vector<WindowActions::Action> actions;
     bool all = false; // every window found, when more than one is
+
+    // --serve: questions and answers of the Model Context Protocol on
+    // standard input and output, instead of one command.
+    bool serve = false;
+    bool readOnly = false; // --read-only: no tool that changes a window
 };
 
 // A bad command line: the line that names the bad argument (UTF-8, no line end).

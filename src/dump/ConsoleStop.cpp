@@ -27,10 +27,15 @@ BOOL WINAPI OnControl(DWORD event)
     return TRUE;
 }
 
-void Install()
+void InstallHandler()
 {
     FinishedEvent();
     SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+void Install()
+{
+    InstallHandler();
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == nullptr || input == INVALID_HANDLE_VALUE)
         return;

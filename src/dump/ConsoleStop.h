@@ -1,5 +1,5 @@
 #pragma once
-// What ends the message log from outside: Ctrl+C or Ctrl+Break, the end of
+// What ends the message log and the server from outside: Ctrl+C or Ctrl+Break, the end of
 // standard input, and the console's own end (its window closed, the user
 // logging off, the system shutting down). On those last three the system
 // ends the process as soon as the handler returns; the handler holds it
@@ -12,6 +12,8 @@ namespace Dump::ConsoleStop {
 
 // Sets the handler and starts watching standard input (when there is one).
 void Install();
+// Sets the handler alone, for a command that reads standard input itself.
+void InstallHandler();
 
 // Ctrl+C, Ctrl+Break or the console's end.
 bool Interrupted();

@@ -17,6 +17,7 @@
 #include "dump/TreeWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -54,10 +55,13 @@ Node NodeOf(const WindowTree::WalkNode& found)
 // each, before the first match below them), as a walk hands them on.
 class MatchesWriter {
 public:
-    explicit MatchesWriter(TreeWriter& writer) : writer_(writer) {}
+    // With `max`, the first `max` matches alone.
+    MatchesWriter(TreeWriter& writer, std::optional<unsigned long> max) : writer_(writer), max_(max) {}
 
     void See(Node node, bool match)
     {
+        if (Full())
+            return;
         const auto depth = static_cast<size_t>(node.depth);
         path_.resize(depth);
         written_ = std::min(written_, depth);
@@ -65,6 +69,7 @@ public:
         if (!match)
             return;
         any_ = true;
+        ++matches_;
         path_.back().match = true;
         for (; written_ < path_.size(); ++written_)
             writer_.Add(path_[written_]);
@@ -72,9 +77,13 @@ public:
 
     // False when none matched.
     bool Any() const { return any_; }
+    // The matches asked for are written: the rest of the walk is not.
+    bool Full() const { return max_ && matches_ >= *max_; }
 
 private:
     TreeWriter& writer_;
+    std::optional<unsigned long> max_;
+    unsigned long matches_ = 0;
     std::vector<Node> path_; // the nodes from the top down to the node in hand
     size_t written_ = 0;     // how many of them are written
     bool any_ = false;
@@ -82,13 +91,18 @@ private:
 
 // The windows that match, each under its ancestors from its root. False
 // when none matches.
-bool WriteMatches(TreeWriter& writer, const std::wstring& text)
+bool WriteMatches(TreeWriter& writer, const std::wstring& text, std::optional<unsigned long> max)
 {
     WindowTree::WindowQuery query(text);
-    MatchesWriter matches(writer);
-    WindowTree::SearchDesktop(query, {}, [&](const WindowTree::WalkNode& found, bool match) {
-        matches.See(NodeOf(found), match);
-    });
+    MatchesWriter matches(writer, max);
+    std::atomic<bool> full{false};
+    WindowTree::SearchDesktop(
+        query, {},
+        [&](const WindowTree::WalkNode& found, bool match) {
+            matches.See(NodeOf(found), match);
+            full = matches.Full();
+        },
+        &full);
     return matches.Any();
 }
 
@@ -128,14 +142,14 @@ Node NodeOf(const WindowTree::ListingNode& at)
 // The tree by program, or with `find` only its windows that match, each
 // under its program, thread and ancestors. False when `find` matches none.
 bool WriteByProgram(TreeWriter& writer, const std::vector<WindowTree::ProgramWindows>& programs,
-                    const std::optional<std::wstring>& find)
+                    const std::optional<std::wstring>& find, std::optional<unsigned long> max)
 {
     if (!find) {
         WindowTree::WalkPrograms(programs, [&](const WindowTree::ListingNode& at) { writer.Add(NodeOf(at)); });
         return true;
     }
     WindowTree::WindowQuery query(*find);
-    MatchesWriter matches(writer);
+    MatchesWriter matches(writer, max);
     WindowTree::WalkPrograms(programs, [&](const WindowTree::ListingNode& at) {
         const bool window = at.part == WindowTree::ListingPart::Window;
         matches.See(NodeOf(at), window && query.Matches(at.node));
@@ -143,7 +157,122 @@ bool WriteByProgram(TreeWriter& writer, const std::vector<WindowTree::ProgramWin
     return matches.Any();
 }
 
+// Feeds the same nodes to the text and the JSON writer: both forms of one
+// walk, for a question asked of the server.
+class BothForms : public TreeWriter {
+public:
+    BothForms(TreeWriter& text, TreeWriter& json) : text_(text), json_(json) {}
+    void Add(const Node& node) override
+    {
+        text_.Add(node);
+        json_.Add(node);
+    }
+    void LeftOut(size_t count) override
+    {
+        text_.LeftOut(count);
+        json_.LeftOut(count);
+    }
+    std::string Finish() override { return {}; }
+
+private:
+    TreeWriter& text_;
+    TreeWriter& json_;
+};
+
+// Hands on the nodes down to --depth and no more than --max-nodes of them,
+// and counts the others.
+class Limited : public TreeWriter {
+public:
+    Limited(TreeWriter& writer, std::optional<unsigned long> depth, std::optional<unsigned long> nodes)
+        : writer_(writer), depth_(depth), nodes_(nodes)
+    {
+    }
+    void Add(const Node& node) override
+    {
+        if ((depth_ && static_cast<unsigned long>(node.depth) > *depth_) || (nodes_ && passed_ >= *nodes_)) {
+            ++leftOut_;
+            return;
+        }
+        ++passed_;
+        writer_.Add(node);
+    }
+    void LeftOut(size_t count) override { writer_.LeftOut(count); }
+    std::string Finish() override { return {}; }
+    size_t Count() const { return leftOut_; }
+
+private:
+    TreeWriter& writer_;
+    std::optional<unsigned long> depth_;
+    std::optional<unsigned long> nodes_;
+    unsigned long passed_ = 0;
+    size_t leftOut_ = 0;
+};
+
 } // namespace
+
+std::variant<TreeQuestion, Outcome> AimTree(const Options& options)
+{
+    TreeQuestion question;
+    switch (options.scope) {
+    case Options::Scope::Window:
+        // Named by the handle the window manager gives it, whatever form was typed.
+        question.target = WindowFacts::WindowHandle(options.window);
+        if (!question.target)
+            return NotAWindow(options.window);
+        question.root = WindowTree::GetRootWindow(question.target);
+        break;
+    case Options::Scope::At:
+        question.target = WindowTree::WindowAtPoint(options.at);
+        question.root = WindowTree::GetRootWindow(question.target);
+        if (!question.root)
+            return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));
+        break;
+    case Options::Scope::Desktop:
+        break;
+    }
+    return question;
+}
+
+std::optional<Outcome> WalkTree(const Options& options, const TreeQuestion& question, TreeWriter& writer)
+{
+    Limited limited(writer, options.depth, options.maxNodes);
+    TreeWriter& to = options.depth || options.maxNodes ? limited : writer;
+    if (options.byProgram) {
+        const auto programs = WindowTree::ListPrograms(options.processId);
+        if (options.processId && programs.empty())
+            return Failed("process " + std::to_string(*options.processId) + " has no window");
+        if (!WriteByProgram(to, programs, options.find, options.max))
+            return Failed("no window matches " + base::Utf8(*options.find));
+    } else if (options.find) {
+        if (!WriteMatches(to, *options.find, options.max))
+            return Failed("no window matches " + base::Utf8(*options.find));
+    } else if (question.root) {
+        WriteTree(to, question.root);
+    } else {
+        WindowTree::TWindowList list;
+        const int n = WindowTree::EnumTopWindows(list);
+        for (int i = 1; i <= n; ++i)
+            WriteTree(to, WindowTree::WindowAt(list, i));
+    }
+    if (options.depth || options.maxNodes)
+        writer.LeftOut(limited.Count());
+    return std::nullopt;
+}
+
+std::variant<TreeForms, Outcome> AnswerTree(const Options& options)
+{
+    auto aimed = AimTree(options);
+    if (auto* failed = std::get_if<Outcome>(&aimed))
+        return std::move(*failed);
+    const TreeQuestion& question = std::get<TreeQuestion>(aimed);
+    WindowTree::WaitScope scope;
+    const auto text = MakeTextWriter(question.target, options.details);
+    const auto json = MakeJsonWriter(question.target, options.details, options.byProgram);
+    BothForms both(*text, *json);
+    if (auto failed = WalkTree(options, question, both))
+        return std::move(*failed);
+    return TreeForms{text->Finish(), json->Finish()};
+}
 
 Outcome Run(const std::vector<std::wstring>& args)
 {
@@ -158,25 +287,10 @@ Outcome Run(const std::vector<std::wstring>& args)
     if (!options.actions.empty())
         return RunActions(options);
 
-    HWND target = nullptr;
-    HWND root = nullptr;
-    switch (options.scope) {
-    case Options::Scope::Window:
-        // Named by the handle the window manager gives it, whatever form was typed.
-        target = WindowFacts::WindowHandle(options.window);
-        if (!target)
-            return NotAWindow(options.window);
-        root = WindowTree::GetRootWindow(target);
-        break;
-    case Options::Scope::At:
-        target = WindowTree::WindowAtPoint(options.at);
-        root = WindowTree::GetRootWindow(target);
-        if (!root)
-            return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));
-        break;
-    case Options::Scope::Desktop:
-        break;
-    }
+    auto aimed = AimTree(options);
+    if (auto* failed = std::get_if<Outcome>(&aimed))
+        return std::move(*failed);
+    const TreeQuestion& question = std::get<TreeQuestion>(aimed);
 
     // Where the output goes is looked at before the walk, which may take
     // seconds: a place that cannot be written is refused at once.
@@ -187,26 +301,11 @@ Outcome Run(const std::vector<std::wstring>& args)
     // The whole dump is one step: a program that does not answer for its
     // windows' texts costs it one wait at most.
     WindowTree::WaitScope scope;
-    const std::unique_ptr<TreeWriter> writer = options.json
-                                                   ? MakeJsonWriter(target, options.details, options.byProgram)
-                                                   : MakeTextWriter(target, options.details);
-    if (options.byProgram) {
-        const auto programs = WindowTree::ListPrograms(options.processId);
-        if (options.processId && programs.empty())
-            return Failed("process " + std::to_string(*options.processId) + " has no window");
-        if (!WriteByProgram(*writer, programs, options.find))
-            return Failed("no window matches " + base::Utf8(*options.find));
-    } else if (options.find) {
-        if (!WriteMatches(*writer, *options.find))
-            return Failed("no window matches " + base::Utf8(*options.find));
-    } else if (root) {
-        WriteTree(*writer, root);
-    } else {
-        WindowTree::TWindowList list;
-        const int n = WindowTree::EnumTopWindows(list);
-        for (int i = 1; i <= n; ++i)
-            WriteTree(*writer, WindowTree::WindowAt(list, i));
-    }
+    const std::unique_ptr<TreeWriter> writer =
+        options.json ? MakeJsonWriter(question.target, options.details, options.byProgram)
+                     : MakeTextWriter(question.target, options.details);
+    if (auto failed = WalkTree(options, question, *writer))
+        return std::move(*failed);
     std::string document = writer->Finish();
 
     if (!output)

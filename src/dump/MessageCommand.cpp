@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace Dump {
 
@@ -23,8 +24,9 @@ using base::HexNumber;
 using base::Milliseconds;
 using base::Utf8;
 
-// One message, one line.
-std::string Line(const Record& record, double ms, const std::string& name, bool json)
+} // namespace
+
+std::string MessageLine(const Record& record, double ms, const std::string& name, bool json)
 {
     const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(record.window));
     const bool returned = record.kind == MessageRecordFormat::kReturned;
@@ -62,7 +64,12 @@ std::string Line(const Record& record, double ms, const std::string& name, bool 
     return line;
 }
 
-} // namespace
+std::string EndLine(const LogEnd& end, bool json)
+{
+    return json ? "{\"end\": true, \"count\": " + std::to_string(end.count) +
+                      ", \"dropped\": " + std::to_string(end.dropped) + "}\n"
+                : "end\tcount=" + std::to_string(end.count) + "\tdropped=" + std::to_string(end.dropped) + "\n";
+}
 
 bool IsMessagesCommand(const std::vector<std::wstring>& args)
 {
@@ -70,6 +77,68 @@ bool IsMessagesCommand(const std::vector<std::wstring>& args)
     const auto parsed = ParseCommandLine(args);
     const auto* options = std::get_if<Options>(&parsed);
     return options && options->messages;
+}
+
+std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink, const Stops& stops)
+{
+    auto started = MessageLog::Logger::Start(
+        {options.messages.value_or(nullptr), options.children, options.ring.value_or(MessageLog::kDefaultCapacity)});
+    if (const auto* refusal = std::get_if<MessageLog::Refusal>(&started))
+        return Failed(refusal->reason);
+    MessageLog::Logger& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);
+
+    MessageText::Namer namer;
+    LogEnd end;
+    // With --max, the messages after the first N are not handed on.
+    const auto full = [&] { return options.max && end.count >= *options.max; };
+    // A drain takes at most a ring's worth: a program that writes as fast as
+    // this reads cannot keep the checks below from running.
+    const auto drain = [&] {
+        const std::uint64_t before = end.count;
+        logger.Drain([&](const Record& record) {
+            if (full())
+                return;
+            ++end.count;
+            sink.message(record, logger.Milliseconds(record), namer.Name(record));
+        });
+        return end.count - before;
+    };
+    // The ring is read every few milliseconds, at once again only while
+    // records keep coming in numbers; and the window is asked after at most
+    // every 100 ms. Under Wine each question about another program's window
+    // is a round trip to the wineserver, which the logged program needs for
+    // every hook call: asked at every read while records trickle in, it
+    // would take turns with the logged program message by message.
+    constexpr std::uint64_t kBusyDrain = 256;
+    constexpr ULONGLONG kWindowCheckMs = 100;
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG windowChecked = start;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        // With --seconds the log runs its time whatever standard input does.
+        bool over = (stops.interrupted && stops.interrupted()) || full() ||
+                    (options.seconds ? now - start >= *options.seconds * 1000ull
+                                     : stops.inputEnded && stops.inputEnded());
+        if (!over && now - windowChecked >= kWindowCheckMs) {
+            windowChecked = now;
+            over = !logger.WindowAlive();
+        }
+        if (over)
+            break;
+        const std::uint64_t taken = drain();
+        if (!(end.written = sink.flush()))
+            break;
+        if (taken < kBusyDrain)
+            Sleep(2);
+    }
+    logger.Stop();
+    // The tail: what was written before the hooks went, a ring's worth at most.
+    if (end.written) {
+        drain();
+        end.written = sink.flush();
+    }
+    end.dropped = logger.Dropped();
+    return end;
 }
 
 Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<bool(const std::string&)>& write,
@@ -86,12 +155,6 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
     if (auto refused = OpenOutput(options.output, output))
         return std::move(*refused);
 
-    auto started = MessageLog::Logger::Start(
-        {options.messages.value_or(nullptr), options.children, options.ring.value_or(MessageLog::kDefaultCapacity)});
-    if (const auto* refusal = std::get_if<MessageLog::Refusal>(&started))
-        return Failed(refusal->reason);
-    MessageLog::Logger& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);
-
     // With --output everything goes to the file at the end, whole or not at all.
     std::string kept;
     const auto put = [&](const std::string& text) {
@@ -101,62 +164,26 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
         }
         return text.empty() || write(text);
     };
-    MessageText::Namer namer;
-    std::uint64_t count = 0;
-    // A drain takes at most a ring's worth: a program that writes as fast as
-    // this reads cannot keep the checks below from running.
-    const auto drain = [&] {
-        std::string batch;
-        const std::uint64_t taken = logger.Drain([&](const Record& record) {
-            batch += Line(record, logger.Milliseconds(record), namer.Name(record), options.json);
-        });
-        count += taken;
-        return put(batch);
+    std::string batch;
+    const LogSink sink{
+        [&](const Record& record, double ms, const std::string& name) {
+            batch += MessageLine(record, ms, name, options.json);
+        },
+        [&] { return put(std::exchange(batch, {})); },
     };
-    // The ring is read every few milliseconds, at once again only while
-    // records keep coming in numbers; and the window is asked after at most
-    // every 100 ms. Under Wine each question about another program's window
-    // is a round trip to the wineserver, which the logged program needs for
-    // every hook call: asked at every read while records trickle in, it
-    // would take turns with the logged program message by message.
-    constexpr std::uint64_t kBusyDrain = 256;
-    constexpr ULONGLONG kWindowCheckMs = 100;
-    const ULONGLONG start = GetTickCount64();
-    ULONGLONG windowChecked = start;
-    bool written = true;
-    for (;;) {
-        const ULONGLONG now = GetTickCount64();
-        // With --seconds the log runs its time whatever standard input does.
-        bool over = (stops.interrupted && stops.interrupted()) ||
-                    (options.seconds ? now - start >= *options.seconds * 1000ull
-                                     : stops.inputEnded && stops.inputEnded());
-        if (!over && now - windowChecked >= kWindowCheckMs) {
-            windowChecked = now;
-            over = !logger.WindowAlive();
-        }
-        if (over)
-            break;
-        const std::uint64_t before = count;
-        if (!(written = drain()))
-            break;
-        if (count - before < kBusyDrain)
-            Sleep(2);
-    }
-    logger.Stop();
-    // The tail: what was written before the hooks went, a ring's worth at most.
+    auto logged = RunLog(options, sink, stops);
+    if (auto* refused = std::get_if<Outcome>(&logged))
+        return std::move(*refused);
+    const LogEnd& end = std::get<LogEnd>(logged);
+    bool written = end.written;
     if (written)
-        written = drain();
-    const std::uint64_t dropped = logger.Dropped();
-    std::string end = options.json ? "{\"end\": true, \"count\": " + std::to_string(count) +
-                                         ", \"dropped\": " + std::to_string(dropped) + "}\n"
-                                   : "end\tcount=" + std::to_string(count) + "\tdropped=" + std::to_string(dropped) + "\n";
-    if (written)
-        written = put(end);
+        written = put(EndLine(end, options.json));
     if (!written)
         return Failed("cannot write to standard output: " + Utf8(base::SystemErrorText(GetLastError())));
     Outcome outcome;
-    if (dropped)
-        outcome.errors = "wintree-dump: " + std::to_string(dropped) + " messages were dropped: the log's ring was full\n";
+    if (end.dropped)
+        outcome.errors =
+            "wintree-dump: " + std::to_string(end.dropped) + " messages were dropped: the log's ring was full\n";
     if (options.output) {
         try {
             output->Write(kept);

@@ -3,10 +3,14 @@
 // as they come, as text lines or JSON Lines, until the time is up, standard
 // input ends, Ctrl+C is pressed or the window is gone.
 
+#include "core/MessageRecord.h"
+#include "dump/CommandLine.h"
 #include "dump/Dump.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace Dump {
@@ -26,5 +30,30 @@ struct Stops {
 // went through `write`).
 Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<bool(const std::string&)>& write,
                     const Stops& stops);
+
+// What a log hands on: each message as it is taken from the ring, with its
+// time from the log's start and its name; then, after each batch, `flush`
+// (false: the output could not be written, and the log ends).
+struct LogSink {
+    std::function<void(const MessageRecordFormat::Record& record, double ms, const std::string& name)> message;
+    std::function<bool()> flush;
+};
+
+// How a log ended.
+struct LogEnd {
+    std::uint64_t count = 0;   // messages handed on
+    std::uint64_t dropped = 0; // records the hook had to drop (the ring was full)
+    bool written = true;       // false: a flush failed
+};
+
+// The log of `options` (--messages, --children, --seconds, --ring, --max)
+// until its time is up, it has its --max messages, `stops` end it or the
+// window is gone; or why it could not start.
+std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink, const Stops& stops);
+
+// One message as a line of the log, text or JSON Lines (with its line end).
+std::string MessageLine(const MessageRecordFormat::Record& record, double ms, const std::string& name, bool json);
+// The log's last line: how many messages it holds and how many were dropped.
+std::string EndLine(const LogEnd& end, bool json);
 
 } // namespace Dump

@@ -26,6 +26,113 @@ std::string HandleOrNull(HWND wnd)
     return wnd ? HandleNumber(wnd) : "null";
 }
 
+std::string String(std::wstring_view text)
+{
+    return JsonString(Utf8(text));
+}
+
+std::string String(std::string_view utf8)
+{
+    return JsonString(utf8);
+}
+
+std::string Bool(bool value) { return value ? "true" : "false"; }
+
+std::string Rect(const RECT& r)
+{
+    std::string list(1, '[');
+    for (const LONG edge : {r.left, r.top, r.right, r.bottom})
+        list.append(list.size() > 1 ? ", " : "").append(std::to_string(edge));
+    return list + ']';
+}
+
+std::string Names(const std::vector<std::string>& names)
+{
+    std::string list = "[";
+    for (const std::string& name : names)
+        list += (list.size() > 1 ? ", " : "") + String(name);
+    return list + "]";
+}
+
+// A fact's value in JSON, as its kind is written.
+std::string Json(const WindowFacts::Fact& fact, const WindowFacts::Value& value)
+{
+    using WindowFacts::Kind;
+    switch (fact.kind) {
+    case Kind::Window:
+        return HandleOrNull(value.window);
+    case Kind::Text:
+        return String(*value.text);
+    case Kind::YesNo:
+        return Bool(value.yes);
+    case Kind::Rect:
+        return Rect(value.rect);
+    case Kind::Size:
+        return "[" + std::to_string(value.rect.right - value.rect.left) + ", " +
+               std::to_string(value.rect.bottom - value.rect.top) + "]";
+    case Kind::Style:
+        return std::to_string(value.number) + ", \"" + fact.jsonKey + "Names\": " + Names(*value.names);
+    case Kind::Number:
+    case Kind::Hex:
+    case Kind::Atom:
+        return std::to_string(value.number);
+    case Kind::Program:
+    case Kind::MenuName:
+        return value.text ? String(*value.text) : "null";
+    case Kind::Dpi:
+        return value.known ? std::to_string(value.number) : "null";
+    case Kind::Awareness:
+        return value.known ? String(std::string_view(WindowFacts::DpiAwarenessName(value.awareness))) : "null";
+    case Kind::Props: {
+        std::string list = "[";
+        for (const WindowFacts::WindowProp& prop : *value.props) {
+            if (list.size() > 1)
+                list += ", ";
+            list += "{\"name\": " + String(prop.name) +
+                    ", \"value\": " + std::to_string(static_cast<unsigned long long>(prop.value)) + "}";
+        }
+        return list + "]";
+    }
+    }
+    return "null";
+}
+
+// The facts that "details" holds, in their places.
+const std::vector<const WindowFacts::Fact*>& DetailFacts()
+{
+    static const std::vector<const WindowFacts::Fact*> placed = [] {
+        std::vector<const WindowFacts::Fact*> facts;
+        for (const WindowFacts::Fact& fact : WindowFacts::Table())
+            if (!fact.onNode)
+                facts.push_back(&fact);
+        std::stable_sort(facts.begin(), facts.end(), [](const auto* a, const auto* b) {
+            return a->jsonPlace < b->jsonPlace;
+        });
+        return facts;
+    }();
+    return placed;
+}
+
+} // namespace
+
+// A node's facts, one object on the node's line; a fact that is not told
+// of such a window (a child's menu) is null.
+std::string DetailsJson(const WindowFacts::Facts& facts)
+{
+    if (!facts.exists)
+        return "null";
+    std::string d = "{";
+    for (const WindowFacts::Fact* fact : DetailFacts()) {
+        if (d.size() > 1)
+            d += ", ";
+        d.append(1, '"').append(fact->jsonKey).append("\": ");
+        d += WindowFacts::Applies(*fact, facts) ? Json(*fact, fact->read(facts)) : "null";
+    }
+    return d + "}";
+}
+
+namespace {
+
 // Lines of text: two spaces per depth, the node's text, TAB, the handle;
 // with details, the node's facts below it, indented a level more, one
 // "label: value" line each; then, for a target, its rows as "label<TAB>value".
@@ -69,6 +176,12 @@ public:
         out_ += facts;
     }
 
+    void LeftOut(size_t count) override
+    {
+        if (count)
+            out_ += "... " + std::to_string(count) + " more nodes left out (--depth, --max-nodes)\n";
+    }
+
     std::string Finish() override
     {
         if (target_) {
@@ -91,21 +204,7 @@ public:
 private:
     std::string FactLines(const Node& node)
     {
-        std::string lines;
-        const std::string indent(2 * static_cast<size_t>(node.depth) + 4, ' ');
-        for (const WindowFacts::Line& row : WindowFacts::Lines(WindowFacts::Gather(node.window, images_))) {
-            lines += indent;
-            // A window property's name is the other program's: it is told
-            // apart from the labels.
-            if (row.group == WindowFacts::Group::Props)
-                lines += "Property ";
-            // One line each, escaped as the rows are.
-            lines += Utf8(Outline::Escape(row.label));
-            lines += ": ";
-            lines += Utf8(Outline::Escape(row.value));
-            lines += '\n';
-        }
-        return lines;
+        return Dump::FactLines(WindowFacts::Gather(node.window, images_), 2 * static_cast<size_t>(node.depth) + 4);
     }
 
     HWND target_;
@@ -156,7 +255,7 @@ public:
                 },
                 &textFrom);
         });
-        const std::string details = details_ ? Details(WindowFacts::Gather(node.window, images_)) : std::string();
+        const std::string details = details_ ? DetailsJson(WindowFacts::Gather(node.window, images_)) : std::string();
         // A window that went while its rows or its details were read has
         // zeros there: it is written as gone, that is, not at all.
         if (!IsWindow(node.window)) {
@@ -182,18 +281,20 @@ public:
         levels_.push_back({});
     }
 
+    void LeftOut(size_t count) override { leftOut_ = count; }
+
     std::string Finish() override
     {
         while (levels_.size() > 1)
             Close();
-        out_ += levels_.back().filled ? "\n  ]\n}\n" : "]\n}\n";
+        out_ += levels_.back().filled ? "\n  ]" : "]";
+        if (leftOut_)
+            out_ += ",\n  \"leftOut\": " + std::to_string(*leftOut_);
+        out_ += "\n}\n";
         return std::move(out_);
     }
 
 private:
-    static std::string String(std::wstring_view text) { return JsonString(Utf8(text)); }
-    static std::string String(std::string_view utf8) { return JsonString(utf8); }
-
     // The rows that `query` hands on, as [label, value] pairs.
     template <class Query>
     static std::string Rows(Query query)
@@ -205,99 +306,6 @@ private:
             rows += '[' + String(label) + ", " + String(value) + ']';
         });
         return rows + ']';
-    }
-
-    static std::string Bool(bool value) { return value ? "true" : "false"; }
-
-    static std::string Rect(const RECT& r)
-    {
-        std::string list(1, '[');
-        for (const LONG edge : {r.left, r.top, r.right, r.bottom})
-            list.append(list.size() > 1 ? ", " : "").append(std::to_string(edge));
-        return list + ']';
-    }
-
-    static std::string Names(const std::vector<std::string>& names)
-    {
-        std::string list = "[";
-        for (const std::string& name : names)
-            list += (list.size() > 1 ? ", " : "") + String(name);
-        return list + "]";
-    }
-
-    // A fact's value in JSON, as its kind is written.
-    static std::string Json(const WindowFacts::Fact& fact, const WindowFacts::Value& value)
-    {
-        using WindowFacts::Kind;
-        switch (fact.kind) {
-        case Kind::Window:
-            return HandleOrNull(value.window);
-        case Kind::Text:
-            return String(*value.text);
-        case Kind::YesNo:
-            return Bool(value.yes);
-        case Kind::Rect:
-            return Rect(value.rect);
-        case Kind::Size:
-            return "[" + std::to_string(value.rect.right - value.rect.left) + ", " +
-                   std::to_string(value.rect.bottom - value.rect.top) + "]";
-        case Kind::Style:
-            return std::to_string(value.number) + ", \"" + fact.jsonKey + "Names\": " + Names(*value.names);
-        case Kind::Number:
-        case Kind::Hex:
-        case Kind::Atom:
-            return std::to_string(value.number);
-        case Kind::Program:
-        case Kind::MenuName:
-            return value.text ? String(*value.text) : "null";
-        case Kind::Dpi:
-            return value.known ? std::to_string(value.number) : "null";
-        case Kind::Awareness:
-            return value.known ? String(std::string_view(WindowFacts::DpiAwarenessName(value.awareness))) : "null";
-        case Kind::Props: {
-            std::string list = "[";
-            for (const WindowFacts::WindowProp& prop : *value.props) {
-                if (list.size() > 1)
-                    list += ", ";
-                list += "{\"name\": " + String(prop.name) +
-                        ", \"value\": " + std::to_string(static_cast<unsigned long long>(prop.value)) + "}";
-            }
-            return list + "]";
-        }
-        }
-        return "null";
-    }
-
-    // The facts that "details" holds, in their places.
-    static const std::vector<const WindowFacts::Fact*>& DetailFacts()
-    {
-        static const std::vector<const WindowFacts::Fact*> placed = [] {
-            std::vector<const WindowFacts::Fact*> facts;
-            for (const WindowFacts::Fact& fact : WindowFacts::Table())
-                if (!fact.onNode)
-                    facts.push_back(&fact);
-            std::stable_sort(facts.begin(), facts.end(), [](const auto* a, const auto* b) {
-                return a->jsonPlace < b->jsonPlace;
-            });
-            return facts;
-        }();
-        return placed;
-    }
-
-    // A node's facts, one object on the node's line; a fact that is not told
-    // of such a window (a child's menu) is null.
-    static std::string Details(const WindowFacts::Facts& facts)
-    {
-        if (!facts.exists)
-            return "null";
-        std::string d = "{";
-        for (const WindowFacts::Fact* fact : DetailFacts()) {
-            if (d.size() > 1)
-                d += ", ";
-            d.append(1, '"').append(fact->jsonKey).append("\": ");
-            d += WindowFacts::Applies(*fact, facts) ? Json(*fact, fact->read(facts)) : "null";
-        }
-        return d + "}";
     }
 
     // Ends the nodes open below `depth`, and starts the line of a node at
@@ -376,10 +384,29 @@ private:
     std::vector<Level> levels_;
     std::string out_;
     int leftOutDepth_ = -1; // the depth of the node left out last, while below it
+    std::optional<size_t> leftOut_; // with --depth or --max-nodes: the nodes they left out
 
 };
 
 } // namespace
+
+std::string FactLines(const WindowFacts::Facts& facts, size_t indent)
+{
+    std::string lines;
+    for (const WindowFacts::Line& row : WindowFacts::Lines(facts)) {
+        lines.append(indent, ' ');
+        // A window property's name is the other program's: it is told
+        // apart from the labels.
+        if (row.group == WindowFacts::Group::Props)
+            lines += "Property ";
+        // One line each, escaped as the rows are.
+        lines += Utf8(Outline::Escape(row.label));
+        lines += ": ";
+        lines += Utf8(Outline::Escape(row.value));
+        lines += '\n';
+    }
+    return lines;
+}
 
 std::unique_ptr<TreeWriter> MakeTextWriter(HWND target, bool details)
 {

@@ -4,6 +4,7 @@
 // for whatever else it writes about a window (its text, its rows) itself.
 
 #include "core/ProgramWindows.h"
+#include "core/WindowFacts.h"
 
 #include <windows.h>
 
@@ -34,6 +35,8 @@ class TreeWriter {
 public:
     virtual ~TreeWriter() = default;
     virtual void Add(const Node& node) = 0;
+    // How many nodes --depth and --max-nodes left out: said at the end.
+    virtual void LeftOut(size_t count) = 0;
     // The whole document, UTF-8.
     virtual std::string Finish() = 0;
 };
@@ -43,5 +46,12 @@ public:
 // `byProgram`: the JSON's programs, threads and windows in place of roots.
 std::unique_ptr<TreeWriter> MakeTextWriter(HWND target, bool details = false);
 std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target, bool details = false, bool byProgram = false);
+
+// A window's facts as the text form writes them below its line: one
+// "label: value" line each, `indent` spaces in.
+std::string FactLines(const WindowFacts::Facts& facts, size_t indent);
+// A window's facts as the JSON form's "details" object (null for a window
+// that is gone).
+std::string DetailsJson(const WindowFacts::Facts& facts);
 
 } // namespace Dump

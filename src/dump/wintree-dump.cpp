@@ -6,6 +6,7 @@
 #include "dump/ConsoleStop.h"
 #include "dump/Dump.h"
 #include "dump/MessageCommand.h"
+#include "dump/Server.h"
 
 #include <windows.h>
 
@@ -70,7 +71,18 @@ int main()
         for (int i = 1; argv && i < count; ++i)
             args.emplace_back(argv[i]);
         LocalFree(argv);
-        if (Dump::IsMessagesCommand(args)) {
+        Dump::ServeOptions serve;
+        if (Dump::IsServeCommand(args, serve)) {
+            // The server reads standard input itself; its answers are
+            // written as they come, and nothing else goes to standard output.
+            Dump::ConsoleStop::InstallHandler();
+            outcome.exitCode = Dump::Serve(
+                GetStdHandle(STD_INPUT_HANDLE), serve,
+                [](const std::string& line) { return Write(STD_OUTPUT_HANDLE, line); }, Dump::ConsoleStop::Interrupted);
+            if (outcome.exitCode != 0)
+                outcome.errors = "wintree-dump: cannot write to standard output: " +
+                                 base::Utf8(base::SystemErrorText(GetLastError())) + "\n";
+        } else if (Dump::IsMessagesCommand(args)) {
             Dump::ConsoleStop::Install();
             outcome = Dump::RunMessages(
                 args, [](const std::string& text) { return Write(STD_OUTPUT_HANDLE, text); },

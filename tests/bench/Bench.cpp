@@ -28,12 +28,15 @@
 //   13. with 6, wintree-dump --find HANDLE of a window deep in the big root
 //      against wintree-dump --window HANDLE of the same window, start-up
 //      included;
+//   14. a question to the running server (wintree-dump --serve) against the
+//      same question as a program start; questions a second, one after the
+//      other; the server's memory over 10,000 questions;
 //   and, with 3 and 6, what asking a window for its text costs (in one
 //   request, as the program asks, and in two) against reading the window
 //   manager's copy. Every bare text read asks as the program asks: one
 //   WM_GETTEXT into room for 512 characters.
 // Arguments name the parts to run ("build", "enum", "startup", "dump",
-// "find", "messages", "details", "act", "programs"); none runs all.
+// "find", "messages", "details", "act", "programs", "serve"); none runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
 #include "core/MessageLog.h"
@@ -48,6 +51,7 @@
 #include "support/OwnRing.h"
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
+#include "support/ServerProcess.h"
 
 #include <psapi.h>
 
@@ -1198,6 +1202,86 @@ void ActPart()
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
 }
 
+// The memory a process has committed, as Wine counts it for another process.
+SIZE_T CommittedBytesOf(HANDLE process)
+{
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+    return memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+}
+
+// A question to the running server (wintree-dump --serve) against the same
+// question as a program start; how many questions a second the server
+// answers, one after the other; and its memory over 10,000 questions.
+void ServePart()
+{
+    desktop::Program program(L"wintree_fixture.exe", L"PickFixture", L"");
+    const HWND child = FindWindowExW(program.MainWindow(), nullptr, nullptr, L"child");
+    const std::string decimal = std::to_string(reinterpret_cast<std::uintptr_t>(child));
+    wchar_t handle[32];
+    std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(child)));
+
+    desktop::ServerProcess server;
+    server.Ask(desktop::Request(0, "initialize", R"({"protocolVersion":"2025-06-18","capabilities":{},)"
+                                                 R"("clientInfo":{"name":"bench","version":"1"}})"));
+    server.Send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    int id = 0;
+    const std::string details = R"({"name":"details","arguments":{"window":)" + decimal + "}}";
+    const std::string tree = R"({"name":"tree","arguments":{"window":)" + decimal + "}}";
+    bool answered = true;
+    const auto ask = [&](const std::string& method, const std::string& params) {
+        const auto line = server.Ask(desktop::Request(++id, method, params));
+        answered = answered && line && (method == "ping" || line->find("\"isError\":false") != std::string::npos);
+    };
+    DumpRun last;
+    constexpr int kServeRuns = 41;
+    const std::vector<Figures> figures = SideBySide(kServeRuns, {
+        {[&] { ask("tools/call", details); }},
+        {[&] { last = RunDump(std::wstring(L"--window ") + handle + L" --details --json"); }},
+        {[&] { ask("tools/call", tree); }},
+        {[&] { RunDump(std::wstring(L"--window ") + handle + L" --json"); }},
+        {[] { RunDump(L"--version"); }},
+        {[&] { ask("ping", "{}"); }},
+    });
+    Header(kServeRuns, ", taking turns");
+    Row("14. details of one window asked of the running server (wintree-dump --serve), request to answer", figures[0]);
+    Row("14. wintree-dump --window CHILD --details --json, start-up included (its root's 6 windows, each with its facts)",
+        figures[1]);
+    Row("14. tree of the window's root asked of the running server", figures[2]);
+    Row("14. wintree-dump --window CHILD --json, start-up included", figures[3]);
+    Row("14. of the dump, start-up and end alone (wintree-dump --version)", figures[4]);
+    Row("14. ping asked of the running server", figures[5]);
+    std::printf("\n- ratio: program start / server, details = %.1f by the medians (target 10 or more); "
+                "start-up alone / server details = %.1f; the program's exit code %lu\n",
+                figures[1].median / figures[0].median, figures[4].median / figures[0].median, last.exitCode);
+
+    // One after the other, as a script asks: the next question once the answer is in.
+    constexpr int kRate = 2000;
+    const double detailsMs = TimeOf([&] {
+        for (int i = 0; i < kRate; ++i)
+            ask("tools/call", details);
+    });
+    const double pingMs = TimeOf([&] {
+        for (int i = 0; i < kRate; ++i)
+            ask("ping", "{}");
+    });
+    std::printf("- questions a second, %d after one another: details %.0f (target 1000 or more), ping %.0f\n", kRate,
+                kRate * 1000.0 / detailsMs, kRate * 1000.0 / pingMs);
+
+    // Memory: after 1,000 questions (the server's own start done), then after 10,000 more.
+    for (int i = 0; i < 1000; ++i)
+        ask("tools/call", i % 2 ? details : tree);
+    const SIZE_T before = CommittedBytesOf(server.Handle());
+    for (int i = 0; i < 10000; ++i)
+        ask("tools/call", i % 2 ? details : tree);
+    const SIZE_T after = CommittedBytesOf(server.Handle());
+    std::printf("- the server's committed memory: %.1f MB after 1,000 questions, %.1f MB after 10,000 more "
+                "(details and tree in turn), %+.0f KB\n",
+                before / 1048576.0, after / 1048576.0, (static_cast<double>(after) - static_cast<double>(before)) / 1024.0);
+    std::printf("- every answer came and none was an error: %s\n", answered ? "yes" : "no");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1233,6 +1317,8 @@ int main(int argc, char** argv)
             ActPart();
         if (wanted("details"))
             DetailsPart();
+        if (wanted("serve"))
+            ServePart();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,4 +127,59 @@ TEST_F(DumpFind, NoMatchAndBadCombinationsOnWine)
         EXPECT_TRUE(bad.out.empty());
         EXPECT_TRUE(bad.errors.starts_with("wintree-dump: " + c.named + "\n")) << bad.errors;
     }
+}
+
+// --depth and --max-nodes bound the tree and say how many nodes they left
+// out (a line at the end of the text, "leftOut" in the JSON); --max takes
+// the first matches of --find alone.
+TEST_F(DumpFind, BoundsOfTheTreeAndOfTheMatchesOnWine)
+{
+    const std::wstring window = L"--window " + Hex(root);
+    struct Case {
+        const char* what;
+        std::wstring bounds;
+        std::vector<HWND> written; // in the tree's order
+        size_t leftOut;
+    } cases[] = {
+        // root, child, grandchild (depth 2), hidden, owned hidden, owned
+        {"down to depth 1", L"--depth 1", {root, child}, 1},
+        {"the roots alone", L"--depth 0", {root}, 5},
+        {"two nodes", L"--max-nodes 2", {root, child}, 4},
+        {"more than there are", L"--max-nodes 100", {root, child, grandchild}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const desktop::ConsoleResult text = desktop::RunConsole(L"wintree-dump.exe", window + L" " + c.bounds);
+        ASSERT_EQ(text.exitCode, 0u) << text.errors;
+        const std::vector<std::string> lines = Lines(text.out);
+        for (size_t i = 0; i < c.written.size(); ++i)
+            EXPECT_NE(lines.at(i).find(fixture::HandleRow(c.written[i])), std::string::npos) << lines.at(i);
+        const std::string said = "... " + std::to_string(c.leftOut) + " more nodes left out (--depth, --max-nodes)";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), said), c.leftOut ? 1 : 0) << text.out;
+
+        const desktop::ConsoleResult asJson =
+            desktop::RunConsole(L"wintree-dump.exe", L"--json " + window + L" " + c.bounds);
+        ASSERT_EQ(asJson.exitCode, 0u) << asJson.errors;
+        const json document = json::parse(asJson.out);
+        EXPECT_EQ(document["leftOut"], c.leftOut);
+        size_t nodes = 0;
+        const std::function<void(const json&)> count = [&](const json& list) {
+            for (const json& node : list) {
+                ++nodes;
+                count(node["children"]);
+            }
+        };
+        count(document["roots"]);
+        EXPECT_EQ(nodes + c.leftOut, 6u);
+    }
+    // Without bounds, no "leftOut".
+    const desktop::ConsoleResult whole = desktop::RunConsole(L"wintree-dump.exe", L"--json " + window);
+    EXPECT_FALSE(json::parse(whole.out).contains("leftOut"));
+
+    // The first match alone: the fixture's windows all match its program's name.
+    const desktop::ConsoleResult first = desktop::RunConsole(L"wintree-dump.exe", L"--find WINTREE_FIXTURE --max 1");
+    ASSERT_EQ(first.exitCode, 0u) << first.errors;
+    const std::vector<std::string> lines = Lines(first.out);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with("<- match"); }),
+              1);
 }

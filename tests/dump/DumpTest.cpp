@@ -371,6 +371,16 @@ TEST(DumpCommandLine, BadCommandLinesAreUsageErrorsNamingTheArgumentOnWine)
         {{L"--json", L"--seconds=5"}, "--seconds goes only with --messages"},
         {{L"--messages=0x10", L"--find", L"x"}, "--find cannot be used with --messages"},
         {{L"--messages", L"0x10", L"--ring", L"1"}, "--ring 1: not a number of records"},
+        // The bounds of a tree, of a find and of a log.
+        {{L"--depth", L"-1"}, "--depth -1: not a depth"},
+        {{L"--max-nodes", L"0"}, "--max-nodes 0: not a number"},
+        {{L"--find", L"x", L"--max", L"0"}, "--max 0: not a number"},
+        {{L"--max", L"3"}, "--max goes only with --find or --messages"},
+        {{L"--act", L"hide", L"--window", L"0x10", L"--max", L"3"}, "--max cannot be used with --act"},
+        // The server takes no other command's options.
+        {{L"--read-only"}, "--read-only goes only with --serve"},
+        {{L"--serve", L"--window", L"0x10"}, "--window cannot be used with --serve"},
+        {{L"--serve", L"--messages", L"0x10"}, "--messages cannot be used with --serve"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);

@@ -1,0 +1,417 @@
+#include "dump/Tools.h"
+
+#include "base/Text.h"
+#include "core/HandleNumber.h"
+#include "core/WindowFacts.h"
+#include "core/WindowText.h"
+#include "dump/CommandLine.h"
+#include "dump/Dump.h"
+#include "dump/MessageCommand.h"
+#include "dump/Report.h"
+#include "dump/TreeWriter.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace Dump::Tools {
+
+namespace {
+
+// The longest a tool may wait (messages, wait): the server answers in
+// order, so every later request waits as long.
+constexpr long long kMostSeconds = 300;
+
+// How the command line says that it could not: its line, without the line end.
+Answer Failure(const Outcome& outcome)
+{
+    std::string line = outcome.errors;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return {true, std::move(line), {}};
+}
+
+Json Parsed(const std::string& document)
+{
+    return Json::parse(document);
+}
+
+// A window argument, already checked: a number, or a text as --window takes it.
+HWND WindowOf(const Json& value)
+{
+    if (value.is_number_integer())
+        return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value.get<long long>()));
+    const auto handle = WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8)));
+    return reinterpret_cast<HWND>(*handle);
+}
+
+std::wstring TextOf(const Json& value)
+{
+    return base::ToWide(base::Text(value.get<std::string>(), CP_UTF8));
+}
+
+unsigned long WholeOf(const Json& value)
+{
+    return static_cast<unsigned long>(value.get<long long>());
+}
+
+std::optional<unsigned long> OptionalWhole(const Json& arguments, const char* name)
+{
+    if (!arguments.contains(name))
+        return std::nullopt;
+    return WholeOf(arguments.at(name));
+}
+
+// A tree question, in both forms from one walk.
+Answer TreeAnswer(const Options& options)
+{
+    auto answered = AnswerTree(options);
+    if (auto* failed = std::get_if<Outcome>(&answered))
+        return Failure(*failed);
+    auto& forms = std::get<TreeForms>(answered);
+    return {false, std::move(forms.text), Parsed(forms.json)};
+}
+
+Answer AnswerTreeTool(const Json& arguments, const Context&)
+{
+    Options options;
+    if (arguments.contains("window")) {
+        options.scope = Options::Scope::Window;
+        options.window = WindowOf(arguments.at("window"));
+    }
+    options.depth = OptionalWhole(arguments, "depth");
+    options.maxNodes = OptionalWhole(arguments, "maxNodes");
+    return TreeAnswer(options);
+}
+
+Answer AnswerDetails(const Json& arguments, const Context&)
+{
+    const HWND asked = WindowOf(arguments.at("window"));
+    const HWND window = WindowFacts::WindowHandle(asked);
+    if (!window)
+        return Failure(NotAWindow(asked));
+    // One step: a program that does not answer costs it one wait at most.
+    WindowTree::WaitScope scope;
+    const WindowFacts::Facts facts = WindowFacts::Gather(window);
+    if (!facts.exists)
+        return Failure(NotAWindow(asked));
+    Json structured;
+    structured["handle"] = static_cast<long long>(reinterpret_cast<std::intptr_t>(window));
+    structured["details"] = Parsed(DetailsJson(facts));
+    return {false, FactLines(facts, 0), std::move(structured)};
+}
+
+Answer AnswerFind(const Json& arguments, const Context&)
+{
+    Options options;
+    options.find = TextOf(arguments.at("query"));
+    options.max = OptionalWhole(arguments, "max");
+    return TreeAnswer(options);
+}
+
+Answer AnswerAt(const Json& arguments, const Context&)
+{
+    Options options;
+    options.scope = Options::Scope::At;
+    options.at = {static_cast<LONG>(arguments.at("x").get<long long>()),
+                  static_cast<LONG>(arguments.at("y").get<long long>())};
+    return TreeAnswer(options);
+}
+
+Answer AnswerByProgram(const Json& arguments, const Context&)
+{
+    Options options;
+    options.byProgram = true;
+    if (arguments.contains("pid"))
+        options.processId = static_cast<DWORD>(arguments.at("pid").get<long long>());
+    return TreeAnswer(options);
+}
+
+// A log's default length: an answer holds the whole log.
+constexpr long long kDefaultMessages = 1000;
+
+Answer AnswerMessages(const Json& arguments, const Context& context)
+{
+    Options options;
+    options.messages = WindowOf(arguments.at("window"));
+    options.seconds = WholeOf(arguments.at("seconds"));
+    options.children = arguments.value("children", false);
+    options.max = OptionalWhole(arguments, "max").value_or(kDefaultMessages);
+    std::string text;
+    Json records = Json::array();
+    const LogSink sink{
+        [&](const MessageRecordFormat::Record& record, double ms, const std::string& name) {
+            text += MessageLine(record, ms, name, false);
+            records.push_back(Parsed(MessageLine(record, ms, name, true)));
+        },
+        [] { return true; },
+    };
+    auto logged = RunLog(options, sink, {context.interrupted, nullptr});
+    if (auto* refused = std::get_if<Outcome>(&logged))
+        return Failure(*refused);
+    const LogEnd& end = std::get<LogEnd>(logged);
+    text += EndLine(end, false);
+    Json structured;
+    structured["records"] = std::move(records);
+    structured["count"] = end.count;
+    structured["dropped"] = end.dropped;
+    return {false, std::move(text), std::move(structured)};
+}
+
+Answer AnswerWait(const Json& arguments, const Context& context)
+{
+    Options options;
+    options.find = TextOf(arguments.at("query"));
+    options.max = 1;
+    const unsigned long seconds = WholeOf(arguments.at("seconds"));
+    // Asked again every 100 ms: each look is one step of its own, as a
+    // find on the command line is.
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        auto answered = AnswerTree(options);
+        if (auto* forms = std::get_if<TreeForms>(&answered))
+            return {false, std::move(forms->text), Parsed(forms->json)};
+        if (GetTickCount64() - start >= seconds * 1000ull || (context.interrupted && context.interrupted()))
+            return Failure(Failed("no window matches " + arguments.at("query").get<std::string>() + " within " +
+                                  std::to_string(seconds) + (seconds == 1 ? " second" : " seconds")));
+        Sleep(100);
+    }
+}
+
+constexpr const char* kWindowWords =
+    "The window: its handle as a number (as the JSON's \"handle\"), or as a text in the forms "
+    "wintree-dump --window takes (\"0x2005A\", \"$0002005A\", \"131162\").";
+
+const Argument kTreeArguments[] = {
+    {.name = "window", .type = Type::Window,
+     .description = "A window whose root's tree is wanted, the window marked as the target and its rows after "
+                    "the tree (as wintree-dump --window). Without it: every root that \"EnumMostTop\" lists, "
+                    "each with its whole subtree."},
+    {.name = "depth", .type = Type::Whole, .description = "The nodes down to this depth alone (a root is at 0).",
+     .least = 0, .most = 1 << 16},
+    {.name = "maxNodes", .type = Type::Whole,
+     .description = "This many nodes at most; \"leftOut\" counts the others.", .least = 1, .most = 1 << 24},
+};
+
+const Argument kDetailsArguments[] = {
+    {.name = "window", .type = Type::Window, .description = kWindowWords, .required = true},
+};
+
+const Argument kFindArguments[] = {
+    {.name = "query", .type = Type::Text,
+     .description = "Part of a class name, a window's text or its program's file name (any case), a handle, "
+                    "or #ID for a control ID.",
+     .required = true},
+    {.name = "max", .type = Type::Whole, .description = "The first this many matches alone.", .least = 1,
+     .most = 1 << 24},
+};
+
+const Argument kAtArguments[] = {
+    {.name = "x", .type = Type::Whole, .description = "The screen point's x, in physical pixels.", .required = true,
+     .least = std::numeric_limits<LONG>::min(), .most = std::numeric_limits<LONG>::max()},
+    {.name = "y", .type = Type::Whole, .description = "The screen point's y, in physical pixels.", .required = true,
+     .least = std::numeric_limits<LONG>::min(), .most = std::numeric_limits<LONG>::max()},
+};
+
+const Argument kByProgramArguments[] = {
+    {.name = "pid", .type = Type::Whole, .description = "The process whose windows alone are wanted.", .least = 0,
+     .most = std::numeric_limits<DWORD>::max()},
+};
+
+const Argument kMessagesArguments[] = {
+    {.name = "window", .type = Type::Window, .description = kWindowWords, .required = true},
+    {.name = "seconds", .type = Type::Whole, .description = "How long to log (the answer comes at its end).",
+     .required = true, .least = 1, .most = kMostSeconds},
+    {.name = "children", .type = Type::YesNo,
+     .description = "The window's descendants' messages too (those of its thread)."},
+    {.name = "max", .type = Type::Whole, .description = "End after this many messages (1000 when not given).",
+     .least = 1, .most = 100000},
+};
+
+const Argument kWaitArguments[] = {
+    {.name = "query", .type = Type::Text, .description = "What to wait for, as find takes it.", .required = true},
+    {.name = "seconds", .type = Type::Whole, .description = "How long to wait at most.", .required = true,
+     .least = 1, .most = kMostSeconds},
+};
+
+// The tools that change windows (act, undo, changes, capture) are rows
+// here too, with `changes` set, so that --read-only leaves them out.
+const Tool kTools[] = {
+    {.name = "tree",
+     .title = "Window tree",
+     .description = "The window tree as wintree shows it: every root that \"EnumMostTop\" lists with its subtree, "
+                    "or the tree of a window's root with the window's class and window rows. structuredContent is "
+                    "what wintree-dump --json writes for the same question.",
+     .arguments = kTreeArguments,
+     .answer = AnswerTreeTool},
+    {.name = "details",
+     .title = "Window details",
+     .description = "Every fact of a window, as the properties window shows them: rectangles, state, styles by "
+                    "name, relations, process, DPI, window properties, class. structuredContent's \"details\" is "
+                    "the window's \"details\" in wintree-dump --window HWND --details --json.",
+     .arguments = kDetailsArguments,
+     .answer = AnswerDetails},
+    {.name = "find",
+     .title = "Find windows",
+     .description = "The windows that a text finds, each under its ancestors from its root, as wintree-dump --find; "
+                    "a tool error when none matches.",
+     .arguments = kFindArguments,
+     .answer = AnswerFind},
+    {.name = "at",
+     .title = "Window at a point",
+     .description = "The tree of the window under a screen point, the window marked as the target, as "
+                    "wintree-dump --at X,Y.",
+     .arguments = kAtArguments,
+     .answer = AnswerAt},
+    {.name = "by_program",
+     .title = "Windows by program",
+     .description = "Every top-level window under its program and thread, message-only windows too, each with its "
+                    "subtree, as wintree-dump --by-program [--pid N].",
+     .arguments = kByProgramArguments,
+     .answer = AnswerByProgram},
+    {.name = "messages",
+     .title = "Log messages",
+     .description = "The messages a window is sent and posted during the given seconds, as wintree-dump --messages "
+                    "--json writes them, with how many were taken and dropped. The server answers nothing else "
+                    "meanwhile.",
+     .arguments = kMessagesArguments,
+     .answer = AnswerMessages},
+    {.name = "wait",
+     .title = "Wait for a window",
+     .description = "The first window that the query finds, as soon as one exists (as find with max 1), or a tool "
+                    "error when none came within the seconds.",
+     .arguments = kWaitArguments,
+     .answer = AnswerWait},
+};
+
+const char* TypeName(Type type)
+{
+    switch (type) {
+    case Type::Whole:
+        return "integer";
+    case Type::Text:
+        return "string";
+    case Type::YesNo:
+        return "boolean";
+    case Type::Window:
+        break;
+    }
+    return "string";
+}
+
+// Why `value` does not fit `argument`; empty when it does.
+std::optional<std::string> Misfits(const Argument& argument, const Json& value)
+{
+    switch (argument.type) {
+    case Type::Window:
+        if (value.is_number_integer()) {
+            // A handle is a number of the program's pointer width, as the JSON's "handle" writes it.
+            constexpr auto most = std::numeric_limits<std::intptr_t>::max();
+            constexpr auto least = std::numeric_limits<std::intptr_t>::min();
+            const bool fits = value.is_number_unsigned()
+                                  ? value.get<unsigned long long>() <= static_cast<unsigned long long>(most)
+                                  : value.get<long long>() >= least && value.get<long long>() <= most;
+            if (!fits)
+                return "not a window handle: " + value.dump();
+            return std::nullopt;
+        }
+        if (value.is_string() &&
+            WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8))))
+            return std::nullopt;
+        return value.is_string() ? "not a window handle: " + value.get<std::string>()
+                                 : std::string("not a window handle (a number, or a text as --window takes it)");
+    case Type::Whole: {
+        if (!value.is_number_integer())
+            return "not a whole number";
+        const bool above = value.is_number_unsigned() ? value.get<unsigned long long>() >
+                                                            static_cast<unsigned long long>(argument.most)
+                                                      : value.get<long long>() > argument.most;
+        if (above || (!value.is_number_unsigned() && value.get<long long>() < argument.least))
+            return "not a whole number from " + std::to_string(argument.least) + " to " + std::to_string(argument.most);
+        return std::nullopt;
+    }
+    case Type::Text:
+        if (!value.is_string())
+            return "not a text";
+        if (value.get<std::string>().empty())
+            return "an empty text";
+        return std::nullopt;
+    case Type::YesNo:
+        if (!value.is_boolean())
+            return "not true or false";
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::span<const Tool> Table()
+{
+    return kTools;
+}
+
+Json Listing(const Tool& tool)
+{
+    Json properties = Json::object();
+    Json required = Json::array();
+    for (const Argument& argument : tool.arguments) {
+        Json property;
+        if (argument.type == Type::Window)
+            property["type"] = Json::array({"integer", "string"});
+        else
+            property["type"] = TypeName(argument.type);
+        property["description"] = argument.description;
+        if (argument.type == Type::Whole) {
+            property["minimum"] = argument.least;
+            property["maximum"] = argument.most;
+        }
+        properties[argument.name] = std::move(property);
+        if (argument.required)
+            required.push_back(argument.name);
+    }
+    Json schema;
+    schema["type"] = "object";
+    schema["properties"] = std::move(properties);
+    if (!required.empty())
+        schema["required"] = std::move(required);
+    schema["additionalProperties"] = false;
+    Json annotations;
+    annotations["title"] = tool.title;
+    annotations["readOnlyHint"] = !tool.changes;
+    if (tool.changes)
+        annotations["destructiveHint"] = tool.destructive;
+    annotations["openWorldHint"] = false;
+    Json entry;
+    entry["name"] = tool.name;
+    entry["title"] = tool.title;
+    entry["description"] = tool.description;
+    entry["inputSchema"] = std::move(schema);
+    entry["annotations"] = std::move(annotations);
+    return entry;
+}
+
+std::optional<Misfit> Check(const Tool& tool, const Json& arguments)
+{
+    for (const auto& [name, value] : arguments.items()) {
+        bool known = false;
+        for (const Argument& argument : tool.arguments)
+            known = known || name == argument.name;
+        if (!known)
+            return Misfit{name, name + ": not an argument of " + tool.name};
+    }
+    for (const Argument& argument : tool.arguments) {
+        if (!arguments.contains(argument.name)) {
+            if (argument.required)
+                return Misfit{argument.name, std::string(argument.name) + ": missing"};
+            continue;
+        }
+        if (auto why = Misfits(argument, arguments.at(argument.name)))
+            return Misfit{argument.name, std::string(argument.name) + ": " + *why};
+    }
+    return std::nullopt;
+}
+
+} // namespace Dump::Tools
