@@ -22,9 +22,9 @@ constexpr DWORD kBoundMs = 200;
 constexpr const char* kNotAnswered =
     "sent, but its program did not answer within 200 ms: the change may still land when it does";
 constexpr const char* kNotTaken =
-    "posted, but its program has not taken it within 2.5 s: it may still land when it does";
+    "posted, but its program has not taken it within 1.5 s: it may still land when it does";
 constexpr const char* kNotClosed =
-    "asked to close, but the window is still there after 2.5 s: its program decides (it may be asking its "
+    "asked to close, but the window is still there after 1.5 s: its program decides (it may be asking its "
     "user), and may still close it";
 constexpr const char* kNoAnswerNothingSent = "its program does not answer: nothing was sent";
 

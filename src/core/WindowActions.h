@@ -54,7 +54,7 @@ enum class Verb {
 // How long a posted change is watched for: a program busy for a moment (a
 // thread that has just hidden a window, a program doing work) takes it
 // within this; one that takes longer gets "pending".
-inline constexpr DWORD kLandingMs = 2500;
+inline constexpr DWORD kLandingMs = 1500;
 
 // A style edit: a value, or names (or bits, "0x00C00000") to add and to
 // remove, applied in the order asked ("-WS_CAPTION,+WS_BORDER" keeps the

@@ -112,15 +112,18 @@ TEST_F(WindowMenu, EntriesActAndCtrlZUndoesFromTheTreeAndThePropertiesWindowOnWi
     }
 }
 
-// Close asks first, naming the window and its program; Escape keeps the
-// window. Hiding another program's top-level window asks too.
+// Close asks first, naming the window (its text on one line) and its
+// program, in a box of the window that asks; Escape keeps the window.
+// Hiding another program's top-level window asks too.
 TEST_F(WindowMenu, CloseAndHidingAnotherProgramsWindowAskFirstOnWine)
 {
+    SetWindowTextW(owned, L"owned\r\nsecond");
     ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(owned), static_cast<int>(TreeMenuEntry::Count),
                                       WindowMenuEntry::Close));
     HWND box = WaitForBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ(BoxText(box), L"Close 'owned' (wintree_fixture.exe)?");
+    EXPECT_EQ(BoxText(box), L"Close 'owned\\r\\nsecond' (wintree_fixture.exe)?");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), controls.form) << "the box belongs to the window that asks";
     Keys("Escape");
     ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindow(box); }));
     Sleep(300);

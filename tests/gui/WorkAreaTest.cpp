@@ -130,3 +130,35 @@ TEST_F(MainForm, EveryWindowFitsTheWorkAreaAtAnyDpiOnWine)
         self->ApplyDpi(96);
     }
 }
+
+// The edit window's labels end before their fields begin, at every DPI:
+// each label's text, drawn in its own font, fits left of its field.
+TEST_F(MainForm, TheEditWindowsLabelsEndBeforeTheirFieldsAtAnyDpiOnWine)
+{
+    auto* form = static_cast<TWindowEditForm*>(Create<TWindowEditForm>());
+    for (const int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        form->ApplyDpi(dpi);
+        const std::pair<toolkit::Label*, toolkit::Edit*> rows[] = {{form->TextLabel, form->TextEdit},
+                                                                   {form->PlaceLabel, form->PlaceEdit},
+                                                                   {form->StyleLabel, form->StyleEdit},
+                                                                   {form->ExStyleLabel, form->ExStyleEdit}};
+        for (const auto& [label, field] : rows) {
+            wchar_t text[64] = L"";
+            GetWindowTextW(label->Handle(), text, 64);
+            SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+            HDC dc = GetDC(label->Handle());
+            const HGDIOBJ was =
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label->Handle(), WM_GETFONT, 0, 0)));
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
+            SelectObject(dc, was);
+            ReleaseDC(label->Handle(), dc);
+            const RECT labelPlace = ClientPlace(label->Handle());
+            const RECT fieldPlace = ClientPlace(field->Handle());
+            EXPECT_LE(labelPlace.left + extent.cx, labelPlace.right) << "the label's text is cut";
+            EXPECT_LT(labelPlace.right, fieldPlace.left) << "the field covers its label";
+        }
+    }
+    form->ApplyDpi(96);
+}
