@@ -14,6 +14,7 @@ const char* const Usage =
     "       wintree-dump --by-program [--pid N] [--find TEXT] [--json] [--details] [--output FILE]\n"
     "       wintree-dump --messages HWND [--children] [--seconds N] [--json] [--output FILE]\n"
     "       wintree-dump --act ACTION[=VALUE] ... (--window HWND | --find TEXT [--all]) [--json] [--output FILE]\n"
+    "       wintree-dump --capture (--window HWND | --find TEXT | --at X,Y) [--client] [--json] --output FILE.png\n"
     "       wintree-dump --help | -h | /? | --version\n"
     "\n"
     "Writes the tree of windows and their properties as the wintree window shows them.\n"
@@ -48,6 +49,12 @@ const char* const Usage =
     "                 exstyle=...; given several times, applied in order; one line per\n"
     "                 window and action: what changed, before -> after\n"
     "  --all          with --act and --find: every window found\n"
+    "  --capture      the window's picture (--window, --find matching one window, or\n"
+    "                 --at) as PNG to --output FILE.png, or to standard output with\n"
+    "                 --output -; drawn by the window itself, or taken from the screen\n"
+    "                 when its program does not answer within 200 ms; with --json, a\n"
+    "                 line that says what was captured: window, rectangle, size, source\n"
+    "  --client       with --capture: the client area alone, without the frame\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
@@ -77,7 +84,13 @@ namespace {
 
 // Which commands an option goes with: the tree's dump (and help), the
 // message log, acting on windows.
-enum For : unsigned { Tree = 1, Messages = 2, Act = 4, All = 7 };
+enum For : unsigned { Tree = 1, Messages = 2, Act = 4, Capture = 8, All = 15 };
+
+// The option that starts a command other than the tree's dump.
+const char* CommandName(unsigned command)
+{
+    return command & Messages ? "--messages" : command & Act ? "--act" : "--capture";
+}
 
 // One option of the command line: its name, whether a value follows it (as
 // the next argument or after "="), the commands it goes with, and what it
@@ -111,7 +124,7 @@ std::optional<UsageError> OneScope(const Options& options, std::wstring_view nam
 }
 
 const Rule Rules[] = {
-    {L"--window", true, Tree | Act,
+    {L"--window", true, Tree | Act | Capture,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (auto both = OneScope(options, L"--window"))
              return both;
@@ -122,7 +135,7 @@ const Rule Rules[] = {
          options.window = reinterpret_cast<HWND>(*handle);
          return std::nullopt;
      }},
-    {L"--at", true, Tree,
+    {L"--at", true, Tree | Capture,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (auto both = OneScope(options, L"--at"))
              return both;
@@ -133,7 +146,7 @@ const Rule Rules[] = {
          options.at = *point;
          return std::nullopt;
      }},
-    {L"--find", true, Tree | Act,
+    {L"--find", true, Tree | Act | Capture,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (value.empty())
              return UsageError{"--find needs a text"};
@@ -226,6 +239,16 @@ const Rule Rules[] = {
          options.all = true;
          return std::nullopt;
      }},
+    {L"--capture", false, Capture,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.capture = true;
+         return std::nullopt;
+     }},
+    {L"--client", false, Capture,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.client = true;
+         return std::nullopt;
+     }},
 };
 
 // The short forms that Windows users type for help.
@@ -272,18 +295,30 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
         if (auto error = rule->apply(options, value ? *value : std::wstring()))
             return *error;
     }
-    // The message log, acting on windows and the tree's dump are three
-    // commands: an option of one does not go with another.
+    // The message log, acting on windows, a window's picture and the tree's
+    // dump are four commands: an option of one does not go with another.
     if (options.messages && !options.actions.empty())
         return UsageError{"--act cannot be used with --messages"};
-    const unsigned command = options.messages ? Messages : !options.actions.empty() ? Act : Tree;
-    const char* const commandName = command == Messages ? "--messages" : "--act";
+    if (options.capture && (options.messages || !options.actions.empty()))
+        return UsageError{std::string("--capture cannot be used with ") + (options.messages ? "--messages" : "--act")};
+    const unsigned command = options.messages        ? Messages
+                             : !options.actions.empty() ? Act
+                             : options.capture          ? Capture
+                                                        : Tree;
     for (const Rule* rule : seen) {
         if (rule->commands & command)
             continue;
         if (command != Tree)
-            return UsageError{Utf8(rule->name) + " cannot be used with " + commandName};
-        return UsageError{Utf8(rule->name) + " goes only with " + (rule->commands & Messages ? "--messages" : "--act")};
+            return UsageError{Utf8(rule->name) + " cannot be used with " + CommandName(command)};
+        return UsageError{Utf8(rule->name) + " goes only with " + CommandName(rule->commands)};
+    }
+    if (command == Capture) {
+        if (options.scope == Options::Scope::Desktop && !options.find)
+            return UsageError{"--capture needs --window HWND, --find TEXT or --at X,Y"};
+        if (!options.output)
+            return UsageError{"--capture needs --output FILE.png (or --output - for standard output)"};
+        if (options.json && *options.output == kStandardOutput)
+            return UsageError{"--json cannot be used with --output -: the picture goes to standard output"};
     }
     if (command == Act && options.scope != Options::Scope::Window && !options.find)
         return UsageError{"--act needs --window HWND or --find TEXT"};

@@ -39,7 +39,15 @@ struct Options {
     // (--find), in order, instead of a tree.
     std::vector<WindowActions::Action> actions;
     bool all = false; // every window found, when more than one is
+
+    // --capture: the picture of the window (--window, --find or --at) as
+    // PNG to --output ("-": standard output), instead of a tree.
+    bool capture = false;
+    bool client = false; // its client area alone
 };
+
+// --output's name for standard output, with --capture.
+inline constexpr wchar_t kStandardOutput[] = L"-";
 
 // A bad command line: the line that names the bad argument (UTF-8, no line end).
 struct UsageError {

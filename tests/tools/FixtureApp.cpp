@@ -45,8 +45,12 @@
 //   the second thread: "second" (visible), "second hidden" (hidden),
 //     message-only "second worker"; made before the first thread's, so that
 //     all are there once "ProgramFixture" shows.
+// "picture": "PictureFixture" with its child "cover", painting known colours
+//   at known places (see PictureFixture.h); posted WM_USER+103, its one
+//   thread stops handling messages, as a hung program's does.
 // It runs until its first window is closed.
 
+#include "PictureFixture.h"
 #include "UnicodeFixture.h"
 
 #include <windows.h>
@@ -206,6 +210,11 @@ void MakeGroupWindows()
                     GetModuleHandleW(nullptr), nullptr);
 }
 
+void MakePictureWindows()
+{
+    first = picture_fixture::Make(820, 100, true);
+}
+
 DWORD WINAPI SecondThread(void* made)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -268,6 +277,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         MakeProgramWindows();
     else if (mode == "unicode")
         MakeUnicodeWindows();
+    else if (mode == "picture")
+        MakePictureWindows();
     else if (mode == "messages")
         messageChild = CreateWindowExW(0, L"PickFixture", L"child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50,
                                        Make(L"MessageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300,
