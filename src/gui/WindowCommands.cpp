@@ -4,6 +4,7 @@
 #include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 #include "gui/EditForm.h"
+#include "gui/WindowPictureCommands.h"
 #include "toolkit/Application.h"
 #include "toolkit/Mouse.h"
 #include "toolkit/PopupMenu.h"
@@ -211,6 +212,14 @@ void Run(HWND owner, HWND target, const Entry& entry)
     }
     if (entry.command == Command::Edit) {
         OpenEditWindow(target);
+        return;
+    }
+    if (entry.command == Command::CopyPicture) {
+        WindowPictureCommands::CopyPicture(owner, target);
+        return;
+    }
+    if (entry.command == Command::SavePicture) {
+        WindowPictureCommands::SavePicture(owner, target);
         return;
     }
     WindowActions::Action asked;
