@@ -4,11 +4,13 @@
 //
 // The window draws itself (PrintWindow, with the full content where the
 // system composes windows), so that a covered window or one partly off the
-// screen is whole. It is asked from a thread of its own and waited for
-// within the bound that texts use (200 ms), and not at all when its program
-// is hung or has already failed to answer during the step (WaitScope): then,
-// as for a window that prints nothing, the picture is the screen's, as the
-// screen shows it, and the answer says so.
+// screen is whole; where the system's print leaves out the child windows,
+// each is drawn in at its place. It is asked from a thread of its own (a
+// window of the calling thread directly) and waited for within the bound
+// that texts use (200 ms), and not at all when its program is hung or has
+// already failed to answer during the step (WaitScope): then, as for a
+// window that prints nothing, the picture is the screen's, as the screen
+// shows it, and the answer says so.
 
 #include "base/Pixels.h"
 

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <objbase.h>
-#include <shlwapi.h>
 #include <wincodec.h>
 
 namespace picture {
