@@ -87,6 +87,20 @@ std::optional<std::string> ClipboardBytes(UINT format)
     return bytes;
 }
 
+// A text on the clipboard, put there by this process.
+void CopyToClipboardHere(const wchar_t* text)
+{
+    const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text, bytes);
+    GlobalUnlock(memory);
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+    }
+}
+
 // The folders the system's file dialogs remember for each program.
 void ForgetTheSystemsFolders()
 {
@@ -233,6 +247,26 @@ TEST_F(PictureMenu, SavePictureWritesThePngWhereChosenAndTheNextRunOpensThereOnW
     EXPECT_TRUE(desktop::WaitUntil([&] { return GetFileAttributesW(second.c_str()) != INVALID_FILE_ATTRIBUTES; }))
         << "not saved in the folder of the last picture";
     EXPECT_EQ(ReadFile(second), ReadFile(first));
+}
+
+// A hidden window has no picture: the program says so, naming the window,
+// and the clipboard keeps what it held.
+TEST_F(PictureMenu, CopyPictureOfAHiddenWindowSaysWhyAndLeavesTheClipboardOnWine)
+{
+    const HWND cover = FindWindowExW(root, nullptr, nullptr, picture_fixture::kCoverText);
+    ASSERT_TRUE(cover);
+    ShowWindow(cover, SW_HIDE);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !IsWindowVisible(cover); }));
+    CopyToClipboardHere(L"kept");
+    ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(cover), static_cast<int>(TreeMenuEntry::Count),
+                                      WindowMenuEntry::CopyPicture));
+    desktop::Box box;
+    ASSERT_TRUE(desktop::WaitUntil([&] { return (box = desktop::FindBox(program.Id())).wnd != nullptr; }));
+    desktop::CloseBox(box);
+    EXPECT_NE(box.text.find(L"Copy picture "), std::wstring::npos) << testing::PrintToString(box.text);
+    EXPECT_NE(box.text.find(L" failed: the window is hidden"), std::wstring::npos)
+        << testing::PrintToString(box.text);
+    EXPECT_EQ(ClipboardText(), L"kept");
 }
 
 } // namespace
