@@ -47,29 +47,6 @@ const DpiFunctions& Dpi()
     return functions;
 }
 
-// Rectangles in physical pixels, whatever the calling program declared:
-// the thread sees every window per monitor while one of these lives.
-class PhysicalPixels {
-public:
-    PhysicalPixels()
-    {
-        if (Dpi().setThreadContext)
-            previous_ = Dpi().setThreadContext(kPerMonitorV2);
-        if (!previous_ && Dpi().setThreadContext)
-            previous_ = Dpi().setThreadContext(kPerMonitor);
-    }
-    PhysicalPixels(const PhysicalPixels&) = delete;
-    PhysicalPixels& operator=(const PhysicalPixels&) = delete;
-    ~PhysicalPixels()
-    {
-        if (previous_)
-            Dpi().setThreadContext(previous_);
-    }
-
-private:
-    AwarenessContext previous_ = nullptr;
-};
-
 DpiAwareness AwarenessOf(HWND wnd)
 {
     const DpiFunctions& dpi = Dpi();
@@ -128,6 +105,20 @@ std::optional<std::wstring> MenuNameOf(HWND wnd, DWORD processId, ATOM atom)
 }
 
 } // namespace
+
+PhysicalPixels::PhysicalPixels()
+{
+    if (Dpi().setThreadContext)
+        previous_ = Dpi().setThreadContext(kPerMonitorV2);
+    if (!previous_ && Dpi().setThreadContext)
+        previous_ = Dpi().setThreadContext(kPerMonitor);
+}
+
+PhysicalPixels::~PhysicalPixels()
+{
+    if (previous_)
+        Dpi().setThreadContext(previous_);
+}
 
 bool ShownPlace(HWND wnd, RECT& place)
 {

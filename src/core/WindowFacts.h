@@ -48,6 +48,19 @@ private:
     std::unordered_map<DWORD, std::optional<std::wstring>> paths_;
 };
 
+// Rectangles in physical pixels, whatever the calling program declared:
+// the thread sees every window per monitor while one of these lives.
+class PhysicalPixels {
+public:
+    PhysicalPixels();
+    PhysicalPixels(const PhysicalPixels&) = delete;
+    PhysicalPixels& operator=(const PhysicalPixels&) = delete;
+    ~PhysicalPixels();
+
+private:
+    HANDLE previous_ = nullptr; // the thread's DPI awareness context before
+};
+
 enum class DpiAwareness { Unknown, Unaware, System, PerMonitor, PerMonitorV2, UnawareGdiScaled };
 
 // A window's prop (SetProp): its name, or "#<atom>" for an atom that has

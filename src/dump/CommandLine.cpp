@@ -16,6 +16,7 @@ const char* const Usage =
     "       wintree-dump --messages HWND [--children] [--seconds N] [--max N] [--json] [--output FILE]\n"
     "       wintree-dump --serve [--read-only]\n"
     "       wintree-dump --act ACTION[=VALUE] ... (--window HWND | --find TEXT [--all]) [--json] [--output FILE]\n"
+    "       wintree-dump --capture (--window HWND | --find TEXT | --at X,Y) [--client] [--json] --output FILE.png\n"
     "       wintree-dump --help | -h | /? | --version\n"
     "\n"
     "Writes the tree of windows and their properties as the wintree window shows them.\n"
@@ -63,6 +64,12 @@ const char* const Usage =
     "                 JSON-RPC 2.0 on standard input and output, one message a line,\n"
     "                 until standard input ends\n"
     "  --read-only    with --serve: no tool that changes a window\n"
+    "  --capture      the window's picture (--window, --find matching one window, or\n"
+    "                 --at) as PNG to --output FILE.png, or to standard output with\n"
+    "                 --output -; drawn by the window itself, or taken from the screen\n"
+    "                 when its program does not answer within 200 ms; with --json, a\n"
+    "                 line that says what was captured: window, rectangle, size, source\n"
+    "  --client       with --capture: the client area alone, without the frame\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
@@ -91,8 +98,14 @@ std::optional<POINT> ParsePoint(std::wstring_view text)
 namespace {
 
 // Which commands an option goes with: the tree's dump (and help), the
-// message log, acting on windows.
-enum For : unsigned { Tree = 1, Messages = 2, Act = 4, Serve = 8, All = 15 };
+// message log, acting on windows, the server, a window's picture.
+enum For : unsigned { Tree = 1, Messages = 2, Act = 4, Serve = 8, Capture = 16, All = 31 };
+
+// The option that starts a command other than the tree's dump.
+const char* CommandName(unsigned command)
+{
+    return command & Messages ? "--messages" : command & Act ? "--act" : command & Serve ? "--serve" : "--capture";
+}
 
 // One option of the command line: its name, whether a value follows it (as
 // the next argument or after "="), the commands it goes with, and what it
@@ -126,7 +139,7 @@ std::optional<UsageError> OneScope(const Options& options, std::wstring_view nam
 }
 
 const Rule Rules[] = {
-    {L"--window", true, Tree | Act,
+    {L"--window", true, Tree | Act | Capture,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (auto both = OneScope(options, L"--window"))
              return both;
@@ -137,7 +150,7 @@ const Rule Rules[] = {
          options.window = reinterpret_cast<HWND>(*handle);
          return std::nullopt;
      }},
-    {L"--at", true, Tree,
+    {L"--at", true, Tree | Capture,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (auto both = OneScope(options, L"--at"))
              return both;
@@ -148,7 +161,7 @@ const Rule Rules[] = {
          options.at = *point;
          return std::nullopt;
      }},
-    {L"--find", true, Tree | Act,
+    {L"--find", true, Tree | Act | Capture,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (value.empty())
              return UsageError{"--find needs a text"};
@@ -194,7 +207,7 @@ const Rule Rules[] = {
              return UsageError{"--max-nodes " + Utf8(value) + ": not a number from 1 to 16777216"};
          return std::nullopt;
      }},
-    {L"--json", false, Tree | Messages | Act,
+    {L"--json", false, Tree | Messages | Act | Capture,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
          options.json = true;
          return std::nullopt;
@@ -204,7 +217,7 @@ const Rule Rules[] = {
          options.details = true;
          return std::nullopt;
      }},
-    {L"--output", true, Tree | Messages | Act,
+    {L"--output", true, Tree | Messages | Act | Capture,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          if (value.empty())
              return UsageError{"--output needs a file name"};
@@ -273,6 +286,16 @@ const Rule Rules[] = {
          options.readOnly = true;
          return std::nullopt;
      }},
+    {L"--capture", false, Capture,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.capture = true;
+         return std::nullopt;
+     }},
+    {L"--client", false, Capture,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         options.client = true;
+         return std::nullopt;
+     }},
 };
 
 // The short forms that Windows users type for help.
@@ -319,26 +342,35 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
         if (auto error = rule->apply(options, value ? *value : std::wstring()))
             return *error;
     }
-    // The message log, acting on windows and the tree's dump are three
-    // commands: an option of one does not go with another.
+    // The message log, acting on windows, a window's picture, the server and
+    // the tree's dump are five commands: an option of one does not go with
+    // another.
     if (options.messages && !options.actions.empty())
         return UsageError{"--act cannot be used with --messages"};
-    if (options.serve && (options.messages || !options.actions.empty()))
-        return UsageError{std::string(options.messages ? "--messages" : "--act") + " cannot be used with --serve"};
+    if (options.serve && (options.messages || !options.actions.empty() || options.capture))
+        return UsageError{std::string(options.messages ? "--messages" : options.capture ? "--capture" : "--act") +
+                          " cannot be used with --serve"};
+    if (options.capture && (options.messages || !options.actions.empty()))
+        return UsageError{std::string("--capture cannot be used with ") + (options.messages ? "--messages" : "--act")};
     const unsigned command = options.serve              ? Serve
                              : options.messages         ? Messages
                              : !options.actions.empty() ? Act
+                             : options.capture          ? Capture
                                                         : Tree;
-    const char* const commandName = command == Serve ? "--serve" : command == Messages ? "--messages" : "--act";
     for (const Rule* rule : seen) {
         if (rule->commands & command)
             continue;
         if (command != Tree)
-            return UsageError{Utf8(rule->name) + " cannot be used with " + commandName};
-        return UsageError{Utf8(rule->name) + " goes only with " +
-                          (rule->commands & Messages ? "--messages"
-                           : rule->commands & Serve  ? "--serve"
-                                                     : "--act")};
+            return UsageError{Utf8(rule->name) + " cannot be used with " + CommandName(command)};
+        return UsageError{Utf8(rule->name) + " goes only with " + CommandName(rule->commands)};
+    }
+    if (command == Capture) {
+        if (options.scope == Options::Scope::Desktop && !options.find)
+            return UsageError{"--capture needs --window HWND, --find TEXT or --at X,Y"};
+        if (!options.output)
+            return UsageError{"--capture needs --output FILE.png (or --output - for standard output)"};
+        if (options.json && *options.output == kStandardOutput)
+            return UsageError{"--json cannot be used with --output -: the picture goes to standard output"};
     }
     if (options.max && command == Tree && !options.find)
         return UsageError{"--max goes only with --find or --messages"};

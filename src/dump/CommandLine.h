@@ -47,7 +47,14 @@ struct Options {
     // standard input and output, instead of one command.
     bool serve = false;
     bool readOnly = false; // --read-only: no tool that changes a window
+    // --capture: the picture of the window (--window, --find or --at) as
+    // PNG to --output ("-": standard output), instead of a tree.
+    bool capture = false;
+    bool client = false; // its client area alone
 };
+
+// --output's name for standard output, with --capture.
+inline constexpr wchar_t kStandardOutput[] = L"-";
 
 // A bad command line: the line that names the bad argument (UTF-8, no line end).
 struct UsageError {

@@ -12,6 +12,7 @@
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "dump/ActCommand.h"
+#include "dump/CaptureCommand.h"
 #include "dump/CommandLine.h"
 #include "dump/Report.h"
 #include "dump/TreeWriter.h"
@@ -286,6 +287,8 @@ Outcome Run(const std::vector<std::wstring>& args)
         return {0, "wintree-dump " WINTREE_VERSION_TEXT "\n", {}};
     if (!options.actions.empty())
         return RunActions(options);
+    if (options.capture)
+        return RunCapture(options);
 
     auto aimed = AimTree(options);
     if (auto* failed = std::get_if<Outcome>(&aimed))

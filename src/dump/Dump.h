@@ -18,6 +18,7 @@ struct Outcome {
     int exitCode = 0;   // 0 done, 1 could not be done, 2 a bad command line
     std::string out;    // for standard output, UTF-8
     std::string errors; // for standard error, UTF-8
+    bool binary = false; // `out` is bytes (a picture), not text: never written to a console
 };
 
 // Runs the program for its arguments (the program's own name left out).

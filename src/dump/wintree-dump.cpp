@@ -59,6 +59,12 @@ bool Write(DWORD stream, const std::string& utf8)
     return true;
 }
 
+bool IsConsole(DWORD stream)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+}
+
 } // namespace
 
 int main()
@@ -93,6 +99,9 @@ int main()
     } catch (const std::exception& error) {
         outcome = {1, {}, std::string("wintree-dump: ") + error.what() + "\n"};
     }
+    // A picture's bytes are no text for a console to show.
+    if (outcome.binary && IsConsole(STD_OUTPUT_HANDLE))
+        outcome = {1, {}, "wintree-dump: a picture is not written to a console: redirect standard output or give --output FILE.png\n"};
     if (!Write(STD_OUTPUT_HANDLE, outcome.out)) {
         const std::string cause = base::Utf8(base::SystemErrorText(GetLastError()));
         Write(STD_ERROR_HANDLE, "wintree-dump: cannot write to standard output: " + cause + "\n");

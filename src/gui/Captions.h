@@ -81,6 +81,11 @@ inline constexpr std::string_view CloseCommand = "Close...";
 inline constexpr std::string_view UndoCommand = "Undo";
 inline constexpr std::string_view ChangesCommand = "Changes...";
 inline constexpr std::string_view EditCommand = "Edit...";
+// A window's picture, whole: to the clipboard, or to a PNG file.
+inline constexpr std::string_view CopyPictureCommand = "Copy picture";
+inline constexpr std::string_view SavePictureCommand = "Save picture...";
+inline constexpr std::string_view PictureSaveFilter = "PNG picture (*.png)";
+inline constexpr std::string_view PictureSaveCannot = "Cannot save the picture to ";
 // The edit window of one window: its text, place, styles, each bit by name.
 // "Edit $00012345"
 inline constexpr std::string_view EditCaption = "Edit ";

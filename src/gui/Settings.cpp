@@ -2,11 +2,14 @@
 
 #include "toolkit/WorkArea.h"
 
+#include <string>
+
 namespace Settings {
 
 namespace {
 
 const wchar_t kKey[] = L"Software\\wintree";
+const wchar_t kPictureFolder[] = L"PictureFolder";
 
 std::optional<DWORD> ReadDword(HKEY key, const wchar_t* name)
 {
@@ -59,6 +62,37 @@ void Store(const Remembered& remembered)
         WriteDword(key, L"Height", static_cast<DWORD>(place->bottom - place->top));
     }
     WriteDword(key, L"ShowDetails", remembered.showDetails ? 1 : 0);
+    RegCloseKey(key);
+}
+
+std::wstring PictureFolder()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return {};
+    std::wstring folder;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, kPictureFolder, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
+        size >= sizeof(wchar_t)) {
+        std::wstring read(size / sizeof(wchar_t), L'\0');
+        if (RegQueryValueExW(key, kPictureFolder, nullptr, &type, reinterpret_cast<BYTE*>(read.data()), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ)
+            folder.assign(read.c_str()); // up to the first null, which a REG_SZ may or may not end with
+    }
+    RegCloseKey(key);
+    return folder;
+}
+
+void KeepPictureFolder(const std::wstring& folder)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, kPictureFolder, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // What the program remembers per user between runs, under
-// HKCU\Software\wintree: the main window's place and size, and "Show
-// details in nodes". Deleting that key forgets them.
+// HKCU\Software\wintree: the main window's place and size, "Show details
+// in nodes", and the folder a window's picture was last saved in. Deleting
+// that key forgets them.
 
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
 namespace Settings {
 
@@ -24,6 +26,12 @@ struct Remembered {
 Remembered Load();
 // Writes the values; a failure is not reported (the next run starts as designed).
 void Store(const Remembered& remembered);
+
+// The folder "Save picture..." opens in: where the last picture was saved;
+// empty when none was (the dialog then opens where the system chooses).
+std::wstring PictureFolder();
+// Keeps the folder of a picture saved; a failure is not reported.
+void KeepPictureFolder(const std::wstring& folder);
 
 // Whether any part of a place is on one of today's monitors.
 bool OnAScreen(const RECT& place);

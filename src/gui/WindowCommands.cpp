@@ -5,6 +5,7 @@
 #include "core/WindowFacts.h"
 #include "core/WindowTree.h"
 #include "gui/EditForm.h"
+#include "gui/WindowPictureCommands.h"
 #include "toolkit/Application.h"
 #include "toolkit/Mouse.h"
 #include "toolkit/PopupMenu.h"
@@ -214,6 +215,10 @@ toolkit::EntryState StateOf(HWND target, const Entry& entry)
         return {!Session().Empty()};
     case Command::Edit:
         return {target && IsWindow(target)};
+    case Command::CopyPicture:
+    case Command::SavePicture:
+        // A hidden or minimized window has no picture.
+        return {target && IsWindowVisible(target) && !IsIconic(target)};
     case Command::Act:
         break;
     }
@@ -280,6 +285,14 @@ void Run(HWND owner, HWND target, const Entry& entry)
     }
     if (entry.command == Command::Edit) {
         OpenEditWindow(target);
+        return;
+    }
+    if (entry.command == Command::CopyPicture) {
+        WindowPictureCommands::CopyPicture(owner, target);
+        return;
+    }
+    if (entry.command == Command::SavePicture) {
+        WindowPictureCommands::SavePicture(owner, target);
         return;
     }
     WindowActions::Action asked;

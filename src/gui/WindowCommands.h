@@ -26,6 +26,8 @@ enum class Command {
     Undo,    // the newest change still undoable, of any window
     Changes, // the last ten changes: the one chosen is undone, with every newer one
     Edit,    // the edit window of the window: text, place, styles bit by bit
+    CopyPicture, // the window's picture to the clipboard
+    SavePicture, // the window's picture to a PNG file
 };
 
 struct Entry {
@@ -51,6 +53,8 @@ inline constexpr Entry kEntries[] = {
     {texts::UndoCommand, toolkit::CtrlKey('Z'), Command::Undo},
     {texts::ChangesCommand, {}, Command::Changes},
     {texts::EditCommand, {}, Command::Edit},
+    {texts::CopyPictureCommand, {}, Command::CopyPicture},
+    {texts::SavePictureCommand, {}, Command::SavePicture},
 };
 
 // Carries out the entry on `target` (Undo and Changes need none) for the

@@ -31,18 +31,29 @@
 //   14. a question to the running server (wintree-dump --serve) against the
 //      same question as a program start; questions a second, one after the
 //      other; the server's memory over 10,000 questions;
+//   15. a window's picture at 1,000 x 800: taken of the fixture program's
+//      window (another process; under Wine from the screen, which is all
+//      another process can have of it there), of a window of this thread
+//      (drawn by itself, its child drawn in), of a window whose thread does
+//      not answer (the bound waited out, then the screen), and its PNG,
+//      against a bare BitBlt of the screen of the same size; and
+//      wintree-dump --capture to a file, start-up included;
 //   and, with 3 and 6, what asking a window for its text costs (in one
 //   request, as the program asks, and in two) against reading the window
 //   manager's copy. Every bare text read asks as the program asks: one
 //   WM_GETTEXT into room for 512 characters.
 // Arguments name the parts to run ("build", "enum", "startup", "dump",
-// "find", "messages", "details", "act", "programs", "serve"); none runs all.
+// "find", "messages", "details", "act", "programs", "serve", "capture"); none
+// runs all.
 // It prints a Markdown section for docs/benchmarks.md.
 
+#include "base/Png.h"
 #include "core/MessageLog.h"
 #include "core/SubTreeWalk.h"
 #include "core/FactTable.h"
+#include "core/WindowPicture.h"
 #include "core/WindowSearch.h"
+#include "core/WindowText.h"
 #include "core/WindowTree.h"
 #include "gui/LogLines.h"
 #include "gui/Main.h"
@@ -52,6 +63,7 @@
 #include "support/FixtureWindows.h"
 #include "support/RemoteControls.h"
 #include "support/ServerProcess.h"
+#include "tools/PictureFixture.h"
 
 #include <psapi.h>
 
@@ -62,6 +74,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 using namespace WindowTree;
@@ -1282,6 +1295,151 @@ void ServePart()
     std::printf("- every answer came and none was an error: %s\n", answered ? "yes" : "no");
 }
 
+// 15. A window's picture at 1,000 x 800.
+constexpr int kCaptureRuns = 15;
+constexpr int kPictureWidth = 1000;
+constexpr int kPictureHeight = 800;
+
+// The bare cost of the screen's copy: a 32-bit bitmap of the size, the
+// screen blitted into it, the bitmap let go.
+void BareBlit(const RECT& place)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kPictureWidth;
+    info.bmiHeader.biHeight = -kPictureHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, kPictureWidth, kPictureHeight, screen, place.left, place.top, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// The picture window at the size on a thread of its own, which stops taking
+// messages when asked (and is let go at the end).
+class PictureWindowThread {
+public:
+    PictureWindowThread()
+    {
+        thread_ = std::thread([this] {
+            root_ = picture_fixture::Make(0, 0, false);
+            SetWindowPos(root_, nullptr, 0, 0, kPictureWidth, kPictureHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+            UpdateWindow(root_);
+            SetEvent(ready_);
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                if (!msg.hwnd && msg.message == WM_APP) {
+                    WaitForSingleObject(release_, INFINITE);
+                    continue;
+                }
+                DispatchMessageW(&msg);
+            }
+            DestroyWindow(root_);
+        });
+        WaitForSingleObject(ready_, 10000);
+        id_ = GetWindowThreadProcessId(root_, nullptr);
+    }
+    ~PictureWindowThread()
+    {
+        SetEvent(release_);
+        PostThreadMessageW(id_, WM_QUIT, 0, 0);
+        thread_.join();
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
+    HWND Root() const { return root_; }
+    void Hang() { PostThreadMessageW(id_, WM_APP, 0, 0); }
+
+private:
+    HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND root_ = nullptr;
+    DWORD id_ = 0;
+    std::thread thread_;
+};
+
+void CapturePart()
+{
+    // This process's window first, the other program's then over it: the
+    // screen shows the other program's whole.
+    PictureWindowThread own;
+    desktop::Program program(L"wintree_fixture.exe", picture_fixture::kText, L"picture");
+    const HWND other = program.MainWindow();
+    SetWindowPos(other, HWND_TOP, 0, 0, kPictureWidth, kPictureHeight, SWP_NOACTIVATE);
+    desktop::WaitUntil([&] {
+        RECT place{};
+        GetWindowRect(other, &place);
+        return place.right - place.left == kPictureWidth && place.bottom - place.top == kPictureHeight;
+    });
+    RECT place{};
+    GetWindowRect(other, &place);
+    wchar_t handle[32];
+    std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(other)));
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring file = std::wstring(folder) + L"wintree-bench-capture.png";
+    const std::wstring capture = std::wstring(L"--capture --window ") + handle + L" --output \"" + file + L"\"";
+
+    WindowPicture::Picture taken;
+    WindowPicture::Source otherSource = WindowPicture::Source::Window;
+    WindowPicture::Source ownSource = WindowPicture::Source::Screen;
+    std::size_t pngBytes = 0;
+    DumpRun last;
+    const auto Take = [](HWND wnd) {
+        auto result = WindowPicture::Take(wnd, WindowPicture::Part::Whole);
+        return std::holds_alternative<WindowPicture::Picture>(result) ? std::get<WindowPicture::Picture>(std::move(result))
+                                                                     : WindowPicture::Picture{};
+    };
+    const std::vector<Figures> figures = SideBySide(kCaptureRuns, {
+        {[&] { otherSource = (taken = Take(other)).source; }},
+        {[&] { ownSource = Take(own.Root()).source; }},
+        {[&] { pngBytes = base::EncodePng(taken.pixels).size(); }},
+        {[&] { BareBlit(place); }},
+    });
+    const std::vector<Figures> program_figures = SideBySide(kDumpRuns, {
+        {[&] { last = RunDump(capture); }},
+        {[] { RunDump(L"--version"); }},
+    });
+    own.Hang();
+    WindowPicture::Source hungSource = WindowPicture::Source::Window;
+    const std::vector<Figures> hung = SideBySide(kDumpRuns, {
+        {[&] {
+            WindowTree::WaitScope step; // a step of its own each run: the bound waited out each time
+            hungSource = Take(own.Root()).source;
+        }},
+    });
+    DeleteFileW(file.c_str());
+
+    Header(kCaptureRuns, ", taking turns");
+    Row("15. the picture of another program's 1,000 x 800 window (WindowPicture::Take)", figures[0]);
+    Row("15. the picture of a 1,000 x 800 window of this process, drawn by itself", figures[1]);
+    Row("15. its PNG (base::EncodePng, the system's encoder)", figures[2]);
+    Row("15. a bare BitBlt of the screen, 1,000 x 800, into a new 32-bit bitmap", figures[3]);
+    Header(kDumpRuns, ", taking turns");
+    Row("15. wintree-dump --capture --window HWND --output FILE.png (start-up included)", program_figures[0]);
+    Row("15. of the dump, start-up and end alone (wintree-dump --version)", program_figures[1]);
+    Row("15. the picture of a window whose thread does not answer (the bound, then the screen)", hung[0]);
+    std::printf("\n- sources: another program's window %s, this process's %s, the hung one's %s; "
+                "the picture %d x %d, its PNG %zu bytes; --capture exit code %lu\n",
+                WindowPicture::SourceName(otherSource), WindowPicture::SourceName(ownSource),
+                WindowPicture::SourceName(hungSource), taken.pixels.width, taken.pixels.height, pngBytes,
+                last.exitCode);
+    std::printf("- ratios by the medians (by the minimums): another program's picture / bare BitBlt = %.2f (%.2f); "
+                "picture and PNG / bare BitBlt = %.2f (%.2f)\n",
+                figures[0].median / figures[3].median, figures[0].min / figures[3].min,
+                (figures[0].median + figures[2].median) / figures[3].median,
+                (figures[0].min + figures[2].min) / figures[3].min);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1319,6 +1477,8 @@ int main(int argc, char** argv)
             DetailsPart();
         if (wanted("serve"))
             ServePart();
+        if (wanted("capture"))
+            CapturePart();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -52,8 +52,12 @@
 //   "Closes", which goes when asked; "Least", which is never smaller than
 //   200x150; a message-only "act worker"; and, in a second thread, "Slow",
 //   which takes three seconds to take a text.
+// "picture": "PictureFixture" with its child "cover", painting known colours
+//   at known places (see PictureFixture.h); posted WM_USER+103, its one
+//   thread stops handling messages, as a hung program's does.
 // It runs until its first window is closed.
 
+#include "PictureFixture.h"
 #include "UnicodeFixture.h"
 
 #include <windows.h>
@@ -213,6 +217,11 @@ void MakeGroupWindows()
                     GetModuleHandleW(nullptr), nullptr);
 }
 
+void MakePictureWindows()
+{
+    first = picture_fixture::Make(820, 100, true);
+}
+
 DWORD WINAPI SecondThread(void* made)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -355,6 +364,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         MakeActingWindows();
     else if (mode == "unicode")
         MakeUnicodeWindows();
+    else if (mode == "picture")
+        MakePictureWindows();
     else if (mode == "messages")
         messageChild = CreateWindowExW(0, L"PickFixture", L"child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50,
                                        Make(L"MessageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300,

@@ -1,0 +1,109 @@
+#include "dump/CaptureCommand.h"
+
+#include "base/Error.h"
+#include "base/Png.h"
+#include "base/Text.h"
+#include "base/WholeFile.h"
+#include "core/Texts.h"
+#include "core/WindowAtPoint.h"
+#include "core/WindowFacts.h"
+#include "core/WindowPicture.h"
+#include "core/WindowSearch.h"
+#include "core/WindowTree.h"
+#include "dump/Report.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Dump {
+
+namespace {
+
+using base::Utf8;
+
+// The one window to take, or why there is none.
+std::variant<HWND, Outcome> Target(const Options& options)
+{
+    if (options.find) {
+        std::vector<HWND> windows;
+        WindowTree::WindowQuery query(*options.find);
+        WindowTree::SearchDesktop(query, {}, [&](const WindowTree::WalkNode& found, bool match) {
+            if (match)
+                windows.push_back(found.window);
+        });
+        if (windows.empty())
+            return Failed("no window matches " + Utf8(*options.find));
+        if (windows.size() > 1)
+            return Failed("--find " + Utf8(*options.find) + " matches " + std::to_string(windows.size()) +
+                              " windows: --capture takes one",
+                          2);
+        return windows.front();
+    }
+    if (options.scope == Options::Scope::At) {
+        const HWND at = WindowTree::WindowAtPoint(options.at);
+        if (!at)
+            return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));
+        return at;
+    }
+    const HWND window = WindowFacts::WindowHandle(options.window);
+    if (!window)
+        return NotAWindow(options.window);
+    return window;
+}
+
+std::string JsonLine(const WindowPicture::Picture& picture)
+{
+    const RECT& place = picture.place;
+    std::string line = "{\"window\": " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(picture.window)));
+    line += std::string(", \"part\": ") + (picture.part == WindowPicture::Part::Client ? "\"client\"" : "\"whole\"");
+    line += ", \"rect\": [" + std::to_string(place.left) + ", " + std::to_string(place.top) + ", " +
+            std::to_string(place.right) + ", " + std::to_string(place.bottom) + "]";
+    line += ", \"width\": " + std::to_string(picture.pixels.width);
+    line += ", \"height\": " + std::to_string(picture.pixels.height);
+    line += std::string(", \"source\": \"") + WindowPicture::SourceName(picture.source) + "\"";
+    return line + "}\n";
+}
+
+} // namespace
+
+Outcome RunCapture(const Options& options)
+{
+    // Finding the window and taking it is one step: a program that does not
+    // answer costs it one wait at most.
+    WindowTree::WaitScope scope;
+    auto target = Target(options);
+    if (auto* refused = std::get_if<Outcome>(&target))
+        return std::move(*refused);
+    const HWND window = std::get<HWND>(target);
+
+    // A picture that could not be written is not taken: where it goes is
+    // looked at first.
+    const bool toStandardOutput = *options.output == kStandardOutput;
+    std::optional<base::OutputTarget> output;
+    if (!toStandardOutput)
+        if (auto refused = OpenOutput(options.output, output))
+            return std::move(*refused);
+
+    auto taken = WindowPicture::Take(window, options.client ? WindowPicture::Part::Client : WindowPicture::Part::Whole);
+    if (auto* why = std::get_if<std::string>(&taken))
+        return Failed(WindowTree::HandleText(window) + " cannot be captured: " + *why);
+    const WindowPicture::Picture& picture = std::get<WindowPicture::Picture>(taken);
+    std::string png;
+    try {
+        png = base::EncodePng(picture.pixels);
+    } catch (const base::Error& error) {
+        return Failed("cannot encode the picture as PNG: " + Utf8(error.Message()));
+    }
+    if (toStandardOutput)
+        return {0, std::move(png), {}, true};
+    try {
+        output->Write(png);
+    } catch (const base::Error& error) {
+        return CannotWrite(*options.output, error);
+    }
+    return {0, options.json ? JsonLine(picture) : std::string(), {}};
+}
+
+} // namespace Dump
