@@ -214,11 +214,10 @@ toolkit::EntryState StateOf(HWND target, const Entry& entry)
     case Command::Changes:
         return {!Session().Empty()};
     case Command::Edit:
-        return {target && IsWindow(target)};
+    // A window without a picture (hidden, minimized) is told why.
     case Command::CopyPicture:
     case Command::SavePicture:
-        // A hidden or minimized window has no picture.
-        return {target && IsWindowVisible(target) && !IsIconic(target)};
+        return {target && IsWindow(target)};
     case Command::Act:
         break;
     }
