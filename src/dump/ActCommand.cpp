@@ -6,7 +6,6 @@
 #include "core/Outline.h"
 #include "core/WindowActions.h"
 #include "core/WindowFacts.h"
-#include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "dump/Report.h"
 
@@ -71,21 +70,6 @@ std::string JsonLine(HWND wnd, const std::string& asked, const WindowActions::Ou
     return line + "}\n";
 }
 
-// The usage error of a --find that matches several windows without --all:
-// how many, and the first of them, that the user may choose one.
-Outcome SeveralMatch(const std::wstring& find, const std::vector<HWND>& windows)
-{
-    constexpr size_t kNamed = 10;
-    std::string errors = "wintree-dump: --find " + Utf8(find) + " matches " + std::to_string(windows.size()) +
-                         " windows: add --all to act on every one, or give one with --window\n";
-    for (size_t i = 0; i < windows.size() && i < kNamed; ++i)
-        errors += "  " + WindowTree::HandleText(windows[i]) + "  " + OnOneLine(WindowTree::GetWndClassName(windows[i])) +
-                  "\n";
-    if (windows.size() > kNamed)
-        errors += "  ... and " + std::to_string(windows.size() - kNamed) + " more\n";
-    return {2, {}, errors + UsageHint};
-}
-
 } // namespace
 
 Outcome RunActions(const Options& options)
@@ -95,15 +79,10 @@ Outcome RunActions(const Options& options)
     WindowTree::WaitScope scope;
     std::vector<HWND> windows;
     if (options.find) {
-        WindowTree::WindowQuery query(*options.find);
-        WindowTree::SearchDesktop(query, {}, [&](const WindowTree::WalkNode& found, bool match) {
-            if (match)
-                windows.push_back(found.window);
-        });
-        if (windows.empty())
-            return Failed("no window matches " + Utf8(*options.find));
-        if (windows.size() > 1 && !options.all)
-            return SeveralMatch(*options.find, windows);
+        auto found = FoundWindows(*options.find, options.all, "add --all to act on every one");
+        if (auto* refused = std::get_if<Outcome>(&found))
+            return std::move(*refused);
+        windows = std::get<std::vector<HWND>>(std::move(found));
     } else {
         const HWND window = WindowFacts::WindowHandle(options.window);
         if (!window)

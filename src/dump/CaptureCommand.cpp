@@ -8,7 +8,6 @@
 #include "core/WindowAtPoint.h"
 #include "core/WindowFacts.h"
 #include "core/WindowPicture.h"
-#include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "dump/Report.h"
 
@@ -27,19 +26,10 @@ using base::Utf8;
 std::variant<HWND, Outcome> Target(const Options& options)
 {
     if (options.find) {
-        std::vector<HWND> windows;
-        WindowTree::WindowQuery query(*options.find);
-        WindowTree::SearchDesktop(query, {}, [&](const WindowTree::WalkNode& found, bool match) {
-            if (match)
-                windows.push_back(found.window);
-        });
-        if (windows.empty())
-            return Failed("no window matches " + Utf8(*options.find));
-        if (windows.size() > 1)
-            return Failed("--find " + Utf8(*options.find) + " matches " + std::to_string(windows.size()) +
-                              " windows: --capture takes one",
-                          2);
-        return windows.front();
+        auto found = FoundWindows(*options.find, false, "--capture takes one");
+        if (auto* refused = std::get_if<Outcome>(&found))
+            return std::move(*refused);
+        return std::get<std::vector<HWND>>(found).front();
     }
     if (options.scope == Options::Scope::At) {
         const HWND at = WindowTree::WindowAtPoint(options.at);

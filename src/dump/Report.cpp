@@ -1,7 +1,10 @@
 #include "dump/Report.h"
 
 #include "base/Text.h"
+#include "core/Outline.h"
+#include "core/WindowSearch.h"
 #include "core/WindowTree.h"
+#include "dump/CommandLine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +38,30 @@ std::optional<Outcome> OpenOutput(const std::optional<std::wstring>& path, std::
         return CannotWrite(*path, error);
     }
     return std::nullopt;
+}
+
+std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, bool several,
+                                                      std::string_view remedy)
+{
+    std::vector<HWND> windows;
+    WindowTree::WindowQuery query(find);
+    WindowTree::SearchDesktop(query, {}, [&](const WindowTree::WalkNode& found, bool match) {
+        if (match)
+            windows.push_back(found.window);
+    });
+    if (windows.empty())
+        return Failed("no window matches " + base::Utf8(find));
+    if (windows.size() == 1 || several)
+        return windows;
+    constexpr size_t kNamed = 10;
+    std::string errors = "wintree-dump: --find " + base::Utf8(find) + " matches " + std::to_string(windows.size()) +
+                         " windows: " + std::string(remedy) + ", or give one with --window\n";
+    for (size_t i = 0; i < windows.size() && i < kNamed; ++i)
+        errors += "  " + WindowTree::HandleText(windows[i]) + "  " +
+                  base::Utf8(Outline::Escape(WindowTree::GetWndClassName(windows[i]))) + "\n";
+    if (windows.size() > kNamed)
+        errors += "  ... and " + std::to_string(windows.size() - kNamed) + " more\n";
+    return Outcome{2, {}, errors + UsageHint};
 }
 
 std::string JsonString(std::string_view utf8)

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace Dump {
 
@@ -28,6 +30,15 @@ Outcome CannotWrite(const std::wstring& path, const base::Error& error);
 // it: a place that cannot be written is refused at once. Gives the refusal,
 // or nothing when `target` is ready (or not asked for).
 std::optional<Outcome> OpenOutput(const std::optional<std::wstring>& path, std::optional<base::OutputTarget>& target);
+
+// The windows that --find TEXT finds, in the order the search meets them,
+// when they are as many as the command takes (several only with `several`);
+// else why not: none (exit status 1), or more than one, with how many and
+// the first of them by handle and class, that the user may give one with
+// --window (a usage error, exit status 2). `remedy` says what else would do
+// ("add --all to act on every one").
+std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, bool several,
+                                                      std::string_view remedy);
 
 // A UTF-8 text as a JSON string; bytes that are not UTF-8 are replaced.
 std::string JsonString(std::string_view utf8);
