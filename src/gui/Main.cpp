@@ -320,16 +320,20 @@ void TMainForm::OpenProperties(toolkit::Object*, TreeNode Node)
     const HWND W = HandleOf(Tree->Data(Node));
     toolkit::Application& application = toolkit::Application::Instance();
     // Closed properties windows are gone: their entries too.
-    std::erase_if(FProperties, [&](const auto& entry) { return !application.Holds(entry.second); });
-    TPropertiesForm*& form = FProperties[W];
+    std::erase_if(FProperties,
+                  [&](const auto& entry) { return !application.FormWithId<TPropertiesForm>(entry.second); });
+    TPropertiesForm* form = nullptr;
+    if (const auto open = FProperties.find(W); open != FProperties.end())
+        form = application.FormWithId<TPropertiesForm>(open->second);
     if (!form) {
-        application.CreateForm(form);
-        application.GoOnClose(*form);
         // Beside the last one opened, not over it.
         std::vector<HWND> others;
-        for (const auto& [inspected, other] : FProperties)
-            if (other && other != form)
+        for (const auto& [inspected, id] : FProperties)
+            if (const TPropertiesForm* other = application.FormWithId<TPropertiesForm>(id))
                 others.push_back(other->Handle());
+        application.CreateForm(form);
+        application.GoOnClose(*form);
+        FProperties[W] = form->Id();
         form->Cascade(others);
         form->Inspect(W);
     }
@@ -378,8 +382,9 @@ void TMainForm::WindowChanged(HWND wnd)
         ShowWindowInfo(*WindowList, shown);
     }
     const auto properties = FProperties.find(wnd);
-    if (properties != FProperties.end() && toolkit::Application::Instance().Holds(properties->second))
-        properties->second->Refresh();
+    if (properties != FProperties.end())
+        if (TPropertiesForm* form = toolkit::Application::Instance().FormWithId<TPropertiesForm>(properties->second))
+            form->Refresh();
 }
 
 void TMainForm::ShowAnew(TreeNode Node)

@@ -87,7 +87,8 @@ private:
     toolkit::TreeNode Detailed(toolkit::TreeNode Node);
     // The properties window of each window inspected so far (the
     // application owns them); closed ones are hidden and shown again.
-    std::unordered_map<HWND, TPropertiesForm*> FProperties;
+    // Each inspected window's properties window, by the form's identity.
+    std::unordered_map<HWND, std::uint64_t> FProperties;
     // Made the first time a log is asked for, kept by the application.
     TLogForm* FLogForm = nullptr;
     void BuildSubTree(toolkit::TreeNode Node);

@@ -35,11 +35,11 @@ std::function<void(HWND)>& OnChanged()
     return onChanged;
 }
 
-// The edit windows open now, by their windows: a form is found again by its
-// window only while the application still has it.
-std::vector<HWND>& EditWindows()
+// The edit windows opened, by the forms' identities: one that was closed
+// is let go.
+std::vector<std::uint64_t>& EditWindows()
 {
-    static std::vector<HWND> editWindows;
+    static std::vector<std::uint64_t> editWindows;
     return editWindows;
 }
 
@@ -48,9 +48,9 @@ void Changed(HWND wnd)
     if (OnChanged())
         OnChanged()(wnd);
     const toolkit::Application& application = toolkit::Application::Instance();
-    std::erase_if(EditWindows(), [&](HWND form) { return !application.FormAt<TWindowEditForm>(form); });
-    for (const HWND form : std::vector<HWND>(EditWindows()))
-        if (TWindowEditForm* edit = application.FormAt<TWindowEditForm>(form))
+    std::erase_if(EditWindows(), [&](std::uint64_t id) { return !application.FormWithId<TWindowEditForm>(id); });
+    for (const std::uint64_t id : std::vector<std::uint64_t>(EditWindows()))
+        if (TWindowEditForm* edit = application.FormWithId<TWindowEditForm>(id))
             edit->WindowChanged(wnd);
 }
 
@@ -240,7 +240,7 @@ void OpenEditWindow(HWND target)
     TWindowEditForm* form = nullptr;
     application.CreateForm(form);
     application.GoOnClose(*form);
-    EditWindows().push_back(form->Handle());
+    EditWindows().push_back(form->Id());
     form->EditWindow(target);
     ShowWindow(form->Handle(), SW_SHOW);
     SetForegroundWindow(form->Handle());

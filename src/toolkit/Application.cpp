@@ -188,13 +188,6 @@ void Application::GoOnClose(Form& form)
     goOnClose_.push_back(&form);
 }
 
-bool Application::Holds(const Form* form) const noexcept
-{
-    for (const auto& held : forms_)
-        if (held.get() == form)
-            return true;
-    return false;
-}
 
 bool Application::Minimized() const
 {

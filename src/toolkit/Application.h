@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -91,14 +92,12 @@ public:
     void CloseForm(Form& form);
     // The form goes when it is closed, instead of being hidden.
     void GoOnClose(Form& form);
-    // Whether the form is still the application's (a form that went is not;
-    // the pointer is only compared, never followed).
-    bool Holds(const Form* form) const noexcept;
-    // The application's form whose window is `wnd`, when it is a TForm;
-    // null for any other window.
-    // (Defined in Form.h, where a form is whole.)
+    // The application's form whose identity (Form::Id) is `id`, when it
+    // still has it and it is a TForm; null for a form that went. An
+    // identity is never given twice, so a form made later is never taken
+    // for one that went. (Defined in Form.h, where a form is whole.)
     template <class TForm>
-    TForm* FormAt(HWND wnd) const noexcept;
+    TForm* FormWithId(std::uint64_t id) const noexcept;
 
 private:
     Application();

@@ -34,6 +34,7 @@
 #include "toolkit/VirtualList.h"
 #include "toolkit/Window.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <memory>
@@ -171,6 +172,8 @@ public:
     ~Form() override;
 
     HWND Handle() const noexcept { return window_.Get(); }
+    // The form's identity: given once in the program's run, never again.
+    std::uint64_t Id() const noexcept { return id_; }
 
     // Makes the control the active one: it has the keyboard focus whenever
     // the form is active (at once, if the form is active now).
@@ -207,9 +210,15 @@ public:
     void Build(const FormLayout<TForm>& layout, HWND owner = nullptr);
 
 protected:
-    Form() = default;
+    Form() : id_(NextId()) {}
 
 private:
+    static std::uint64_t NextId() noexcept
+    {
+        static std::uint64_t made = 0;
+        return ++made;
+    }
+    const std::uint64_t id_;
     LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,
@@ -404,9 +413,12 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
 }
 
 template <class TForm>
-TForm* Application::FormAt(HWND wnd) const noexcept
+TForm* Application::FormWithId(std::uint64_t id) const noexcept
 {
-    return wnd ? dynamic_cast<TForm*>(FormOf(wnd)) : nullptr;
+    for (const auto& form : forms_)
+        if (form->Id() == id)
+            return dynamic_cast<TForm*>(form.get());
+    return nullptr;
 }
 
 } // namespace toolkit

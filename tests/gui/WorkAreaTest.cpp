@@ -162,3 +162,23 @@ TEST_F(MainForm, TheEditWindowsLabelsEndBeforeTheirFieldsAtAnyDpiOnWine)
     }
     form->ApplyDpi(96);
 }
+
+// A form is known by an identity that is never given again: a form that
+// went is not found by it, also when a new form of its kind takes its
+// place in memory.
+TEST_F(MainForm, AFormThatWentIsNotTakenForOneMadeLaterOnWine)
+{
+    auto* first = static_cast<TPropertiesForm*>(Create<TPropertiesForm>());
+    app.GoOnClose(*first);
+    const std::uint64_t firstId = first->Id();
+    ASSERT_EQ(app.FormWithId<TPropertiesForm>(firstId), first);
+    SendMessageW(first->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !app.FormWithId<TPropertiesForm>(firstId); })) << "not let go";
+    auto* later = static_cast<TPropertiesForm*>(Create<TPropertiesForm>());
+    app.GoOnClose(*later);
+    EXPECT_NE(later->Id(), firstId);
+    EXPECT_FALSE(app.FormWithId<TPropertiesForm>(firstId)) << "a form that went was found";
+    EXPECT_EQ(app.FormWithId<TPropertiesForm>(later->Id()), later);
+    EXPECT_FALSE(app.FormWithId<TWindowEditForm>(later->Id())) << "another kind of form";
+    SendMessageW(later->Handle(), WM_CLOSE, 0, 0);
+}
