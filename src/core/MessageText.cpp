@@ -115,6 +115,7 @@ std::vector<Field> Decoded(const Record& record)
         // taken for one that points at nothing.
         fields.push_back({"notDecoded",
                           v[0] == kForeignPointer ? "sent from another thread: its pointer is not readable here"
+                          : v[0] == kUnknownForm  ? "the text's form (ANSI or UTF-16) is not known here"
                                                   : "the pointer is not readable in the program",
                           true});
         break;
