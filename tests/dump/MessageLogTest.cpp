@@ -10,6 +10,7 @@
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
+#include "support/OwnRing.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -56,11 +57,6 @@ HMODULE RemoteModule(DWORD processId, const wchar_t* name)
     }
     CloseHandle(process);
     return found;
-}
-
-bool HasModule(DWORD processId, const wchar_t* name)
-{
-    return RemoteModule(processId, name) != nullptr;
 }
 
 // How many times the hook DLL's procedures have been called in the process
@@ -484,6 +480,80 @@ TEST(MessageLogTest, StopRemovesTheHooksAndKeepsTheTailOnWine)
     EXPECT_EQ(HookCalls(target.program.Id()), before) << "the hooks are still set";
 }
 
+// The hooks set a second time for the logged thread, from this process (as
+// a logger killed with its hooks left set leaves them): the hook is called
+// once more for each message, down the chain, and records it once.
+TEST(MessageLogTest, AHookSetTwiceRecordsEachMessageOnceOnWine)
+{
+    MessageFixture target;
+    auto logger = StartLogger({target.window, false});
+    ASSERT_TRUE(logger);
+    const HMODULE dll = LoadLibraryW((desktop::TestFolder() + L"wintree-hook64.dll").c_str());
+    ASSERT_NE(dll, nullptr);
+    const DWORD thread = GetWindowThreadProcessId(target.window, nullptr);
+    const struct {
+        int kind;
+        const char* procedure;
+    } procedures[] = {{WH_CALLWNDPROC, "WintreeCallWndProc"},
+                      {WH_CALLWNDPROCRET, "WintreeCallWndRetProc"},
+                      {WH_GETMESSAGE, "WintreeGetMsgProc"}};
+    std::vector<HHOOK> again;
+    for (const auto& p : procedures) {
+        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, p.procedure)));
+        again.push_back(SetWindowsHookExW(p.kind, proc, dll, thread));
+        ASSERT_NE(again.back(), nullptr) << p.procedure;
+    }
+    const long before = HookCalls(target.program.Id());
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    std::vector<Seen> seen;
+    desktop::WaitUntil([&] {
+        logger->Drain([&](const Record& r) {
+            seen.push_back({MessageText::KindWord(r.kind), r.message, {}, nullptr, r.wParam, 0, 0, {}});
+        });
+        return std::any_of(seen.begin(), seen.end(),
+                           [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
+    });
+    for (HHOOK hook : again)
+        UnhookWindowsHookEx(hook);
+    FreeLibrary(dll);
+    const struct {
+        const char* kind;
+        UINT message;
+    } once[] = {{"sent", kPlay},           {"sent", WM_USER + 5}, {"returned", WM_USER + 5},
+                {"posted", WM_USER + 6},   {"sent", WM_USER + 9}, {"returned", kPlay}};
+    for (const auto& o : once) {
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [&](const Seen& s) { return s.kind == o.kind && s.message == o.message; }),
+                  1)
+            << o.kind << " " << o.message;
+    }
+    // Twice down the chain: the hook's procedures were called for both.
+    EXPECT_GT(HookCalls(target.program.Id()) - before, 2 * static_cast<long>(seen.size()));
+}
+
+// Stopped, the log leaves nothing of itself in the program, log after log:
+// the hook lets go of the ring (in a 32-bit program, 20 MiB of its address
+// space) and of its handle to the logger at once, not when the thread is
+// next logged.
+TEST(MessageLogTest, StopLetsGoOfTheRingInTheProgramOnWine)
+{
+    MessageFixture target;
+    // A ring of a size of its own, to be found among the program's views.
+    constexpr std::uint32_t kCapacity = 4096;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, target.program.Id());
+    ASSERT_NE(process, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto logger = StartLogger({target.window, false, kCapacity});
+        ASSERT_TRUE(logger);
+        EXPECT_EQ(support::RingViews(process, kCapacity), 1) << "the hook has the ring";
+        logger->Stop();
+        EXPECT_EQ(support::RingViews(process, kCapacity), 0) << "the hook keeps the ring mapped";
+    }
+    CloseHandle(process);
+}
+
 TEST(MessageDumpTest, JsonLinesOneObjectPerMessageOnWine)
 {
     for (const bool children : {false, true}) {
@@ -535,22 +605,29 @@ TEST(MessageDumpTest, TinyRingDropsAndCountsOnWine)
 TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
 {
     MessageFixture target;
-    std::wstring command = L"\"" + desktop::TestFolder() + L"wintree-dump.exe\" --messages " + Decimal(target.window);
+    // Logging for longer than the test runs: without standard input a log
+    // without --seconds ends at once, and without standard output at its
+    // first line, unless it writes to a file (at its end, never here).
+    const std::wstring unwritten = desktop::TestFolder() + L"killed-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    std::wstring command = L"\"" + desktop::TestFolder() + L"wintree-dump.exe\" --messages " + Decimal(target.window) +
+                           L" --seconds 600 --output \"" + unwritten + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
                                &startup, &info));
     CloseHandle(info.hThread);
-    // Logging: the hook is in the program.
+    // Logging: the hook has taken the log's ring.
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, target.program.Id());
     const bool hooked = desktop::WaitUntil([&] {
         PostMessageW(target.window, kPlay, 0, 0);
-        return HasModule(target.program.Id(), L"wintree-hook64.dll");
+        return support::RingViews(process, MessageLog::kDefaultCapacity) == 1;
     });
     EXPECT_TRUE(hooked);
     TerminateProcess(info.hProcess, 1);
     WaitForSingleObject(info.hProcess, 10000);
     CloseHandle(info.hProcess);
+    DeleteFileW(unwritten.c_str());
     // Rounds played within a send each: none is left in the queue to run
     // inside the round below.
     for (int round = 0; round < 3; ++round) {
@@ -561,12 +638,17 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     }
     EXPECT_EQ(target.program.WaitForExit(0), STILL_ACTIVE);
 
-    // The killed logger's hooks may stay set (they do under Wine): the next
-    // log is called once more for each message, and records it once. The
-    // round is played within a send (rounds posted above may still come):
-    // what it brought is what lies between its sent and returned lines.
+    // The next log of the thread starts, and the killed logger's ring is no
+    // longer mapped: the hook saw that its logger was gone at a message of
+    // the rounds above (its hooks stay set, as under Wine), or else at this
+    // start. The killed logger's hooks left set, the next log is called
+    // once more for each message, and records it once.
+    // The round is played within a send (rounds posted above may still
+    // come): what it brought is what lies between its sent and returned lines.
     auto logger = StartLogger({target.window, false});
     ASSERT_TRUE(logger);
+    EXPECT_EQ(support::RingViews(process, MessageLog::kDefaultCapacity), 1) << "the dead logger's ring is kept";
+    CloseHandle(process);
     DWORD_PTR answer = 0;
     ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
     std::vector<Seen> seen;
