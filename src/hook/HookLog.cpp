@@ -109,10 +109,12 @@ void Release(Log& log)
     InterlockedExchange(&log.thread, 0);
 }
 
-// Whether the log is over: the logger has ended it, or is gone.
-bool Over(const Log& log)
+// Whether the log is over: the logger has ended it, or (when `askLogger`)
+// is gone.
+bool Over(const Log& log, bool askLogger)
 {
-    return !log.live || log.header->state != kAttached || WaitForSingleObject(log.logger, 0) != WAIT_TIMEOUT;
+    return !log.live || log.header->state != kAttached ||
+           (askLogger && WaitForSingleObject(log.logger, 0) != WAIT_TIMEOUT);
 }
 
 // Whether `log` (this thread's, entered) may still write; a log found over
@@ -138,8 +140,11 @@ bool Live(Log& log)
 // was ended with its hooks removed, or whose logger died with them, is
 // never called again to see that itself: its ring would stay mapped (20 MiB
 // of a 32-bit program's address space) and its entry taken until the table
-// is full. An entry its thread is inside is left to its thread.
-void LetGoOfOthersEnded(LONG me)
+// is full. An entry its thread is inside is left to its thread; while an
+// entry is looked at, its own thread records nothing, so the look is a
+// read of the header's state, and asks whether the logger still runs (a
+// call into the system) only when the table is full (`askLoggers`).
+void LetGoOfOthersEnded(LONG me, bool askLoggers)
 {
     for (Log& log : logs) {
         const LONG owner = Read(&log.thread);
@@ -147,7 +152,7 @@ void LetGoOfOthersEnded(LONG me)
             continue;
         if (InterlockedCompareExchange(&log.thread, kLettingGo, owner) != owner)
             continue;
-        if (Read(&log.entered) != 0 || !Over(log)) {
+        if (Read(&log.entered) != 0 || !Over(log, askLoggers)) {
             InterlockedExchange(&log.thread, owner);
             continue;
         }
@@ -160,6 +165,41 @@ SIZE_T ViewBytes(const void* view)
 {
     MEMORY_BASIC_INFORMATION info{};
     return VirtualQuery(view, &info, sizeof info) ? info.RegionSize : 0;
+}
+
+// Takes a free entry for the log of `thread`, and with it the view and the
+// handle to the logger, and then the log itself (and the section's handle,
+// which it closes); false when no entry is free.
+bool TakeEntry(LONG thread, RingHeader* header, std::uint32_t capacity, HANDLE logger, HANDLE section)
+{
+    for (Log& log : logs) {
+        // Counted in before it is claimed: no other thread lets it go while
+        // it is filled in.
+        InterlockedIncrement(&log.entered);
+        if (InterlockedCompareExchange(&log.thread, thread, 0) != 0) {
+            InterlockedDecrement(&log.entered);
+            continue;
+        }
+        log.header = header;
+        log.capacity = capacity;
+        log.logger = logger;
+        log.windowField = HandleField(header->window);
+        log.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(log.windowField));
+        log.children = header->children != 0;
+        log.checked = GetTickCount();
+        // The logger may have given up waiting: then the log is not taken.
+        log.live = InterlockedCompareExchange(&header->state, kAttached, kWaiting) == kWaiting;
+        if (!log.live) {
+            Release(log);
+        } else {
+            // Taken: the handle is this side's now, and the view alone keeps
+            // the section.
+            CloseHandle(section);
+        }
+        Leave(&log);
+        return true;
+    }
+    return false;
 }
 
 // The logger hands over its section: wParam is the section's handle in this
@@ -181,7 +221,7 @@ void Start(WPARAM wParam, LPARAM lParam)
         return;
     }
     const LONG thread = ThisThread();
-    LetGoOfOthersEnded(thread);
+    LetGoOfOthersEnded(thread, false);
     for (Log& log : logs) {
         if (Read(&log.thread) == thread && Live(log)) {
             InterlockedCompareExchange(&header->state, kBusy, kWaiting);
@@ -194,33 +234,11 @@ void Start(WPARAM wParam, LPARAM lParam)
         UnmapViewOfFile(view);
         return;
     }
-    for (Log& log : logs) {
-        // Counted in before it is claimed: no other thread lets it go while
-        // it is filled in.
-        InterlockedIncrement(&log.entered);
-        if (InterlockedCompareExchange(&log.thread, thread, 0) != 0) {
-            InterlockedDecrement(&log.entered);
-            continue;
-        }
-        log.header = header;
-        log.capacity = capacity;
-        log.logger = logger;
-        log.windowField = HandleField(header->window);
-        log.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(log.windowField));
-        log.children = header->children != 0;
-        log.checked = GetTickCount();
-        // The logger may have given up waiting: then the log is not taken.
-        log.live = InterlockedCompareExchange(&header->state, kAttached, kWaiting) == kWaiting;
-        if (!log.live) {
-            Release(log);
-            Leave(&log);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            LetGoOfOthersEnded(thread, true);
+        if (TakeEntry(thread, header, capacity, logger, section))
             return;
-        }
-        // Taken: the handle is this side's now, and the view alone keeps
-        // the section.
-        CloseHandle(section);
-        Leave(&log);
-        return;
     }
     // More logs at once than the table holds: not taken.
     CloseHandle(logger);
