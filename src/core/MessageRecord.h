@@ -67,7 +67,10 @@ enum NotRead : std::uint8_t {
 enum Flags : std::uint8_t {
     kTextCut = 1,  // the text went on beyond kTextUnits
     kClassCut = 2, // the class name went on beyond kClassUnits
-    kClassAtom = 4 // the class was given as an atom, in values[6]
+    kClassAtom = 4, // the class was given as an atom, in values[6]
+    // kReturned: the system did not hand the hook the result (`result` is
+    // 0 then, whatever the window procedure returned).
+    kResultNotKnown = 8
 };
 
 struct alignas(8) Record {

@@ -39,6 +39,18 @@ const char* KindWord(std::uint8_t kind)
     }
 }
 
+const char* ResultNotKnown(const Record& record)
+{
+    return record.kind == kReturned && (record.flags & kResultNotKnown)
+               ? "sent from another thread: the system did not hand the hook its result"
+               : nullptr;
+}
+
+std::string ResultText(const Record& record)
+{
+    return ResultNotKnown(record) ? "unknown" : std::to_string(static_cast<long long>(record.result));
+}
+
 char KindLetter(std::uint8_t kind)
 {
     switch (kind) {

@@ -38,8 +38,12 @@ std::string Line(const Record& record, double ms, const std::string& name, bool 
         line += ", \"name\": " + JsonString(name);
         line += ", \"wParam\": " + std::to_string(static_cast<unsigned long long>(record.wParam));
         line += ", \"lParam\": " + std::to_string(static_cast<long long>(record.lParam));
-        if (returned)
-            line += ", \"result\": " + std::to_string(static_cast<long long>(record.result));
+        if (returned) {
+            const char* notKnown = MessageText::ResultNotKnown(record);
+            line += ", \"result\": " + (notKnown ? std::string("null") : std::to_string(static_cast<long long>(record.result)));
+            if (notKnown)
+                line += ", \"resultNotKnown\": " + JsonString(notKnown);
+        }
         if (!decoded.empty()) {
             line += ", \"decoded\": {";
             for (size_t i = 0; i < decoded.size(); ++i) {
@@ -55,7 +59,7 @@ std::string Line(const Record& record, double ms, const std::string& name, bool 
            "\t" + HexNumber(record.message) + "\t" + name + "\twParam=" + HexNumber(record.wParam) +
            "\tlParam=" + HexNumber(record.lParam);
     if (returned)
-        line += "\tresult=" + std::to_string(static_cast<long long>(record.result));
+        line += "\tresult=" + MessageText::ResultText(record);
     if (!decoded.empty())
         line += "\t" + MessageText::DecodedText(decoded, "\t", JsonString);
     line += "\n";

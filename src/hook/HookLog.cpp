@@ -23,6 +23,17 @@ struct Inside {
     LPARAM lParam;
 };
 
+// A message sent to the thread from another one, between its sent and
+// returned records: under Wine the returned hook is not told where the
+// message came from, and so learns it from the sent one.
+struct FromElsewhere {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+constexpr int kElsewhereDepth = 16;
+
 // What `thread` holds while another thread lets the entry go. Thread
 // numbers are multiples of four: none is this.
 constexpr LONG kLettingGo = -1;
@@ -45,6 +56,9 @@ struct Log {
     bool live;
     DWORD checked; // GetTickCount when the logger was last seen running
     Inside inside[kHooks];
+    // Messages from another thread under way, the innermost last (Wine only).
+    FromElsewhere elsewhere[kElsewhereDepth];
+    int elsewhereDepth;
 };
 
 constexpr int kLogs = 16;
@@ -104,6 +118,7 @@ void Release(Log& log)
     log.header = nullptr;
     log.logger = nullptr;
     log.live = false;
+    log.elsewhereDepth = 0;
     for (Inside& inside : log.inside)
         inside.active = false;
     InterlockedExchange(&log.thread, 0);
@@ -578,6 +593,31 @@ LRESULT PassOn(Log* log, Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
+// Under Wine, notes a sent message that came from another thread, for its
+// returned record; elsewhere the system tells the returned hook itself
+// (and copies what the message points at).
+void NoteElsewhere(Log& log, const CWPSTRUCT& sent)
+{
+    if (!theSystem.handsSendersPointers || (InSendMessageEx(nullptr) & ISMEX_SEND) == 0 ||
+        log.elsewhereDepth >= kElsewhereDepth)
+        return;
+    log.elsewhere[log.elsewhereDepth++] = {sent.hwnd, sent.message, sent.wParam, sent.lParam};
+}
+
+// Whether the returned message came from another thread, as its sent
+// record noted.
+bool CameFromElsewhere(Log& log, const CWPRETSTRUCT& done)
+{
+    if (log.elsewhereDepth == 0)
+        return false;
+    const FromElsewhere& last = log.elsewhere[log.elsewhereDepth - 1];
+    if (last.window != done.hwnd || last.message != done.message || last.wParam != done.wParam ||
+        last.lParam != done.lParam)
+        return false;
+    --log.elsewhereDepth;
+    return true;
+}
+
 // Each procedure's record; each gives the thread's log, entered, for PassOn
 // and then Leave.
 Log* RecordSent(const CWPSTRUCT& sent)
@@ -585,6 +625,7 @@ Log* RecordSent(const CWPSTRUCT& sent)
     Log* log = ThreadLog(sent.message, sent.wParam, sent.lParam, true);
     if (sent.message == startMessage || !Recording(log, kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam))
         return log;
+    NoteElsewhere(*log, sent);
     Record record{};
     Begin(record, kSent, sent.hwnd, sent.message, sent.wParam, sent.lParam);
     DecodeSent(record, sent.hwnd, sent.message, sent.lParam);
@@ -601,8 +642,14 @@ Log* RecordReturned(const CWPRETSTRUCT& done)
     Record record{};
     Begin(record, kReturned, done.hwnd, done.message, done.wParam, done.lParam);
     record.result = static_cast<std::int64_t>(done.lResult);
+    // Wine hands the hook 0 for the result of a message sent from another
+    // program, and the hook cannot tell that program from another thread
+    // of its own: a 0 from another thread is not known to be the result.
+    const bool elsewhere = CameFromElsewhere(*log, done);
+    if (elsewhere && done.lResult == 0)
+        record.flags |= kResultNotKnown;
     if (done.message == WM_GETTEXT && done.lParam) {
-        if (!PointerReadable(true)) {
+        if (elsewhere || !PointerReadable(true)) {
             MarkNotRead(record, kForeignPointer);
         } else if (done.lResult > 0 && done.wParam > 0) {
             record.decoded = kText;
