@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -92,7 +93,7 @@ struct Seen {
     HWND window = nullptr;
     unsigned long long wParam = 0;
     long long lParam = 0;
-    long long result = 0;
+    std::optional<long long> result = 0; // none: not known
     std::map<std::string, std::string> decoded;
 };
 
@@ -166,6 +167,13 @@ void ExpectRound(const std::vector<Seen>& seen, HWND window, bool children, HWND
     EXPECT_EQ(childSeen, children) << "the child's WM_USER+7";
 }
 
+std::optional<long long> ResultOf(const Record& record)
+{
+    if (MessageText::ResultNotKnown(record))
+        return std::nullopt;
+    return record.result;
+}
+
 std::vector<Seen> ParseJsonLines(const std::string& out, json& end)
 {
     std::vector<Seen> seen;
@@ -187,8 +195,12 @@ std::vector<Seen> ParseJsonLines(const std::string& out, json& end)
         s.lParam = object.at("lParam");
         EXPECT_TRUE(object.at("time").is_number());
         EXPECT_EQ(object.contains("result"), s.kind == "returned") << line;
-        if (object.contains("result"))
-            s.result = object.at("result");
+        if (object.contains("result")) {
+            const json& result = object.at("result");
+            s.result = result.is_null() ? std::nullopt : std::optional<long long>(result.get<long long>());
+            // Not known, and said why.
+            EXPECT_EQ(object.contains("resultNotKnown"), result.is_null()) << line;
+        }
         if (object.contains("decoded")) {
             EXPECT_FALSE(object.at("decoded").empty());
             for (const auto& [key, value] : object.at("decoded").items())
@@ -235,7 +247,7 @@ std::vector<Seen> SeenUntil(MessageLog::Logger& logger, UINT last)
     desktop::WaitUntil([&] {
         logger.Drain([&](const Record& r) {
             Seen s{MessageText::KindWord(r.kind), r.message, {}, reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)),
-                   r.wParam, static_cast<long long>(r.lParam), r.result, {}};
+                   r.wParam, static_cast<long long>(r.lParam), ResultOf(r), {}};
             for (const auto& field : MessageText::Decoded(r))
                 s.decoded[field.key] = field.value;
             seen.push_back(s);
@@ -304,7 +316,7 @@ TEST(MessageLogTest, LogsAnotherProgramsMessagesInOrderOnWine)
             logger.Drain([&](const Record& r) {
                 Seen s{MessageText::KindWord(r.kind), r.message, namer.Name(r),
                        reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)), r.wParam,
-                       static_cast<long long>(r.lParam), r.result, {}};
+                       static_cast<long long>(r.lParam), ResultOf(r), {}};
                 for (const auto& field : MessageText::Decoded(r))
                     s.decoded[field.key] = field.value;
                 seen.push_back(s);
@@ -570,6 +582,54 @@ TEST(MessageDumpTest, JsonLinesOneObjectPerMessageOnWine)
         EXPECT_EQ(end.at("count").get<size_t>(), seen.size());
         EXPECT_EQ(end.at("dropped"), 0);
         ExpectRound(seen, target.window, children, target.child);
+    }
+}
+
+// A result that the hook is not told (under Wine, that of a message sent
+// from another program, which the hook is handed as 0) is said to be not
+// known, never written as a number that is not the result: WM_APP+1
+// returns 42, to this process, which sends it from outside (wParam
+// 0x5151), as to the program itself, which sends it in its rounds (7).
+TEST(MessageDumpTest, AResultTheHookIsNotToldIsNotKnownOnWine)
+{
+    MessageFixture target;
+    std::atomic<bool> done{false};
+    desktop::ConsoleResult result;
+    std::thread dump([&] {
+        result = desktop::RunConsole(L"wintree-dump.exe", L"--messages " + Decimal(target.window) + L" --seconds 2 --json");
+        done = true;
+    });
+    bool answered = true;
+    while (!done) {
+        DWORD_PTR answer = 0;
+        answered = SendMessageTimeoutW(target.window, WM_APP + 1, 0x5151, 0, SMTO_ABORTIFHUNG, 5000, &answer) &&
+                   answer == 42 && answered;
+        PostMessageW(target.window, kPlay, 0, 0);
+        fixture::PumpMessages();
+        Sleep(100);
+    }
+    dump.join();
+    ASSERT_EQ(result.exitCode, 0u) << result.errors;
+    EXPECT_TRUE(answered) << "the sender was not answered 42";
+    json end;
+    const std::vector<Seen> seen = ParseJsonLines(result.out, end);
+    const struct {
+        WPARAM wParam;
+        bool known;
+    } cases[] = {{0x5151, false}, {7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wParam);
+        int lines = 0;
+        for (const Seen& s : seen) {
+            if (s.kind != "returned" || s.message != WM_APP + 1 || s.wParam != c.wParam)
+                continue;
+            ++lines;
+            EXPECT_EQ(s.result.has_value(), c.known);
+            if (s.result) {
+                EXPECT_EQ(*s.result, 42);
+            }
+        }
+        EXPECT_GT(lines, 0) << "not in the log";
     }
 }
 
