@@ -165,7 +165,6 @@ void CloseInProcess(HANDLE process, HANDLE handle)
         CloseHandle(back);
 }
 
-
 bool Is64BitProcess(HANDLE process)
 {
     SYSTEM_INFO info{};
