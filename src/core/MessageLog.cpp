@@ -114,21 +114,44 @@ DWORD WaitPlainly(HANDLE handle, DWORD milliseconds)
     return WaitForSingleObject(handle, milliseconds);
 }
 
-// The start message, sent from a thread of its own so that the caller can
-// wait for it as it waits for anything else.
-struct StartSend {
+// A message to the logged program, sent from a thread of its own so that
+// the caller can wait for it as it waits for anything else.
+struct Send {
     HWND window;
-    WPARAM section;
-    LPARAM key;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    UINT timeoutMs;
 };
 
-DWORD WINAPI SendStart(void* parameter)
+DWORD WINAPI SendNow(void* parameter)
 {
-    const auto* send = static_cast<const StartSend*>(parameter);
+    const auto* send = static_cast<const Send*>(parameter);
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(send->window, RegisterWindowMessageW(kStartMessageName), send->section, send->key,
-                        SMTO_ABORTIFHUNG, 5000, &answer);
+    SendMessageTimeoutW(send->window, send->message, send->wParam, send->lParam, SMTO_ABORTIFHUNG, send->timeoutMs,
+                        &answer);
     return 0;
+}
+
+void SendWaiting(Send send, Wait wait)
+{
+    if (HANDLE sender = CreateThread(nullptr, 0, SendNow, &send, 0, nullptr)) {
+        wait(sender, INFINITE);
+        CloseHandle(sender);
+    } else {
+        SendNow(&send);
+    }
+}
+
+// How long the start message may take, and the message that lets the hook
+// see the end of its log.
+constexpr UINT kStartMs = 5000;
+constexpr UINT kLetGoMs = 1000;
+
+BOOL CALLBACK FirstWindow(HWND wnd, LPARAM found)
+{
+    *reinterpret_cast<HWND*>(found) = wnd;
+    return FALSE;
 }
 
 // Closes a handle of another process (taken back here and closed: a
@@ -140,13 +163,6 @@ void CloseInProcess(HANDLE process, HANDLE handle)
     if (DuplicateHandle(process, handle, GetCurrentProcess(), &back, 0, FALSE,
                         DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS))
         CloseHandle(back);
-}
-
-// Whether the hook took the log; when it has not yet, it never will: the
-// log is marked over before the caller gives back what it handed over.
-bool Taken(RingHeader& header)
-{
-    return InterlockedCompareExchange(&header.state, kOver, kWaiting) == kAttached;
 }
 
 bool Is64BitProcess(HANDLE process)
@@ -256,7 +272,7 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
     header.version = kVersion;
     header.recordSize = sizeof(Record);
     header.capacity = capacity;
-    header.window = reinterpret_cast<UINT_PTR>(window);
+    header.window = HandleField(reinterpret_cast<UINT_PTR>(window));
     header.children = options.children ? 1 : 0;
     header.loggerProcess = GetCurrentProcessId();
     header.startKey = Random64();
@@ -303,8 +319,9 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
         while (header.state == kWaiting && logger->wait_(logger->helper_, 20) == WAIT_TIMEOUT &&
                GetTickCount64() - start < 10000) {
         }
-        if (!Taken(header))
+        if (!Taken(&header.state))
             return Refuse(StateRefusal(header.state, header.error));
+        logger->thread_ = thread;
         return logger;
     }
 
@@ -325,19 +342,17 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
                          FILE_MAP_READ | FILE_MAP_WRITE, FALSE, 0))
         return Refuse("cannot hand the log to the program of " + handle + " (it may run with higher rights): " +
                       SystemText(GetLastError()));
-    StartSend send{window, reinterpret_cast<WPARAM>(inTarget), static_cast<LPARAM>(header.startKey)};
-    if (HANDLE sender = CreateThread(nullptr, 0, SendStart, &send, 0, nullptr)) {
-        logger->wait_(sender, INFINITE);
-        CloseHandle(sender);
-    } else {
-        SendStart(&send);
-    }
-    if (!Taken(header)) {
+    SendWaiting({window, RegisterWindowMessageW(kStartMessageName), reinterpret_cast<WPARAM>(inTarget),
+                 static_cast<LPARAM>(header.startKey), kStartMs},
+                logger->wait_);
+    if (!Taken(&header.state)) {
         // Not taken, and now never to be: the handle in the program is still
         // this side's, and is closed there.
         CloseInProcess(process.handle, inTarget);
         return Refuse(StateRefusal(header.state, header.error));
     }
+    logger->thread_ = thread;
+    logger->attached_ = true;
     return logger;
 }
 
@@ -359,6 +374,18 @@ void Logger::EndLogKeepingHooks()
 void Logger::Stop()
 {
     EndLogKeepingHooks();
+    // The hook sees the end at its next call in the logged thread, and a
+    // thread whose hooks are gone is not called again: one message while
+    // they are still set, so that it lets go of the ring and of its handle
+    // to this process now. (wintree-hook32.exe does the same for its hooks.)
+    if (attached_ && hooks_[0]) {
+        HWND target = IsWindow(window_) ? window_ : nullptr;
+        if (!target)
+            EnumThreadWindows(thread_, FirstWindow, reinterpret_cast<LPARAM>(&target));
+        if (target)
+            SendWaiting({target, WM_NULL, 0, 0, kLetGoMs}, wait_);
+    }
+    attached_ = false;
     for (HHOOK& hook : hooks_) {
         if (hook)
             UnhookWindowsHookEx(hook);

@@ -150,6 +150,8 @@ private:
     HMODULE module_ = nullptr;
     HHOOK hooks_[3]{};
     HANDLE helper_ = nullptr; // wintree-hook32.exe, when it holds the hooks
+    DWORD thread_ = 0;        // the logged window's thread
+    bool attached_ = false;   // the hook took the log, and Stop has not told it of the end yet
     Wait wait_ = nullptr;
     std::int64_t startTicks_ = 0;
     std::int64_t ticksPerSecond_ = 1;

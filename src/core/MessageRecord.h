@@ -42,8 +42,8 @@ enum Decoded : std::uint8_t {
     kNothing = 0,
     kText = 1,         // text: WM_SETTEXT's text, WM_GETTEXT's result
     kCreate = 2,       // values: x, y, cx, cy, style, exStyle; text: name; className (or values[6]: atom)
-    kWindowPos = 3,    // values: hwndInsertAfter, x, y, cx, cy, flags
-    kNotify = 4,       // values: hwndFrom, idFrom, code
+    kWindowPos = 3,    // values: hwndInsertAfter (HandleField), x, y, cx, cy, flags
+    kNotify = 4,       // values: hwndFrom (HandleField), idFrom, code
     kMinMaxInfo = 5,   // values: maxSize x,y, maxPosition x,y, minTrackSize x,y, maxTrackSize x,y
     kRect = 6,         // values: left, top, right, bottom
     kNotRead = 7,      // values[0]: why the hook left the parameter alone (NotRead)
@@ -55,22 +55,28 @@ enum NotRead : std::uint8_t {
     // sender's own pointer: in another program it points at nothing of the
     // logged one's, or at something else.
     kForeignPointer = 1,
-    // Not readable in the logged program (a pointer that the system does not
-    // carry between programs, sent from another one).
+    // Not readable in the logged program: the memory it points at is not
+    // there, or not readable.
     kUnreadable = 2,
+    // A text whose form (ANSI or UTF-16) the system does not say and its
+    // bytes do not tell: read in either form, it could go past its end.
+    kUnknownForm = 3,
 };
 
 // Flags of a record.
 enum Flags : std::uint8_t {
     kTextCut = 1,  // the text went on beyond kTextUnits
     kClassCut = 2, // the class name went on beyond kClassUnits
-    kClassAtom = 4 // the class was given as an atom, in values[6]
+    kClassAtom = 4, // the class was given as an atom, in values[6]
+    // kReturned: the system did not hand the hook the result (`result` is
+    // 0 then, whatever the window procedure returned).
+    kResultNotKnown = 8
 };
 
 struct alignas(8) Record {
     volatile LONG64 sequence; // slot + 1 once the record is whole
     std::int64_t ticks;       // QueryPerformanceCounter in the target
-    std::uint64_t window;
+    std::uint64_t window; // HandleField
     std::uint64_t wParam;
     std::uint64_t lParam;
     std::int64_t result; // kReturned only
@@ -92,16 +98,29 @@ enum State : LONG {
     kWaiting = 0,  // the section is made, the hook has not answered yet
     kAttached = 1, // the hook writes
     kBusy = 2,     // another log already watches the thread
-    kOver = 3,     // the logger has ended the log: the hook writes no more
-    kHookFailed = 4 // the 32-bit helper could not set the hooks (error in `error`)
+    kOver = 3,     // the hook took the log, and the logger has ended it since: the hook writes no more
+    kHookFailed = 4, // the 32-bit helper could not set the hooks (error in `error`)
+    kNotTaken = 5  // given up before the hook answered: the hook never takes it
 };
+
+// Whether the hook has taken the log; when it has not yet, it never will:
+// the log is marked not taken first. The side that handed the section over
+// (the logger, or the 32-bit helper) asks this once the start message is
+// answered or given up: a log taken, even one ended since, made the handle
+// handed to the program the hook's, which has closed it; else it is still
+// the handing side's, to close in the program.
+inline bool Taken(volatile LONG* state)
+{
+    const LONG seen = InterlockedCompareExchange(state, kNotTaken, kWaiting);
+    return seen == kAttached || seen == kOver;
+}
 
 struct alignas(8) RingHeader {
     std::uint32_t magic;
     std::uint32_t version;
     std::uint32_t recordSize;
     std::uint32_t capacity; // records, a power of two; each side keeps its own copy
-    std::uint64_t window;   // the logged window
+    std::uint64_t window;   // the logged window (HandleField)
     std::uint32_t children; // its descendants too
     std::uint32_t loggerProcess;
     std::uint64_t startKey; // what the start message must carry
@@ -113,6 +132,17 @@ struct alignas(8) RingHeader {
     std::uint64_t padding[7];
 };
 static_assert(sizeof(RingHeader) == 128, "the header has the same size in both architectures");
+
+// A window handle as a record and the header carry it: its low 32 bits,
+// which are all that a window handle has in either architecture, widened
+// with their sign, as 64-bit Windows widens a 32-bit program's handles and
+// as the tree and the actions write them: one window, one number, whichever
+// hook wrote it.
+inline std::uint64_t HandleField(std::uint64_t handle)
+{
+    return static_cast<std::uint64_t>(
+        static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(handle))));
+}
 
 inline std::uint64_t SectionBytes(std::uint32_t capacity)
 {

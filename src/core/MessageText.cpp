@@ -39,6 +39,18 @@ const char* KindWord(std::uint8_t kind)
     }
 }
 
+const char* ResultNotKnown(const Record& record)
+{
+    return record.kind == kReturned && (record.flags & kResultNotKnown)
+               ? "sent from another thread: the system did not hand the hook its result"
+               : nullptr;
+}
+
+std::string ResultText(const Record& record)
+{
+    return ResultNotKnown(record) ? "unknown" : std::to_string(static_cast<long long>(record.result));
+}
+
 char KindLetter(std::uint8_t kind)
 {
     switch (kind) {
@@ -115,6 +127,7 @@ std::vector<Field> Decoded(const Record& record)
         // taken for one that points at nothing.
         fields.push_back({"notDecoded",
                           v[0] == kForeignPointer ? "sent from another thread: its pointer is not readable here"
+                          : v[0] == kUnknownForm  ? "the text's form (ANSI or UTF-16) is not known here"
                                                   : "the pointer is not readable in the program",
                           true});
         break;

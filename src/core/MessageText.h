@@ -29,6 +29,14 @@ struct Field {
     bool text = false;
 };
 
+// Why the result of a returned message is not known, or nullptr when it is
+// (or the message was not returned).
+const char* ResultNotKnown(const Record& record);
+
+// The result of a returned message as the text lines and the log window
+// write it: the number, or "unknown".
+std::string ResultText(const Record& record);
+
 // What the hook read where the message's parameters pointed, in a fixed
 // order per message; empty when it read nothing. A text cut by the hook is
 // followed by a field "<key>Cut" of value "true". A parameter that the hook

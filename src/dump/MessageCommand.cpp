@@ -40,8 +40,12 @@ std::string MessageLine(const Record& record, double ms, const std::string& name
         line += ", \"name\": " + JsonString(name);
         line += ", \"wParam\": " + std::to_string(static_cast<unsigned long long>(record.wParam));
         line += ", \"lParam\": " + std::to_string(static_cast<long long>(record.lParam));
-        if (returned)
-            line += ", \"result\": " + std::to_string(static_cast<long long>(record.result));
+        if (returned) {
+            const char* notKnown = MessageText::ResultNotKnown(record);
+            line += ", \"result\": " + (notKnown ? std::string("null") : std::to_string(static_cast<long long>(record.result)));
+            if (notKnown)
+                line += ", \"resultNotKnown\": " + JsonString(notKnown);
+        }
         if (!decoded.empty()) {
             line += ", \"decoded\": {";
             for (size_t i = 0; i < decoded.size(); ++i) {
@@ -57,7 +61,7 @@ std::string MessageLine(const Record& record, double ms, const std::string& name
            "\t" + HexNumber(record.message) + "\t" + name + "\twParam=" + HexNumber(record.wParam) +
            "\tlParam=" + HexNumber(record.lParam);
     if (returned)
-        line += "\tresult=" + std::to_string(static_cast<long long>(record.result));
+        line += "\tresult=" + MessageText::ResultText(record);
     if (!decoded.empty())
         line += "\t" + MessageText::DecodedText(decoded, "\t", JsonString);
     line += "\n";

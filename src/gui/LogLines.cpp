@@ -40,8 +40,9 @@ std::wstring Hex(std::uint64_t value)
 
 void TLogLines::Add(const Record& record, double milliseconds)
 {
-    Line line{milliseconds, record.window, record.wParam, record.lParam, record.result, record.message, 0, 0};
+    Line line{milliseconds, record.window, record.wParam, record.lParam, record.result, record.message, 0, 0, 0};
     line.kind = record.kind & 3u;
+    line.resultNotKnown = MessageText::ResultNotKnown(record) ? 1u : 0u;
     if (record.decoded != MessageRecordFormat::kNothing)
         KeepDecoded(record, line);
     lines_.push_back(line);
@@ -84,7 +85,7 @@ void TLogLines::KeepDecoded(const Record& record, Line& line)
     const std::size_t at = decoded_.size();
     // Beyond what a line can point at, the part is not kept: the line shows
     // without it.
-    if (at >= (1u << 30) - 1)
+    if (at >= (1u << 29) - 1)
         return;
     decoded_.resize(at + kPartHead + values * sizeof(std::int64_t) + (textUnits + classUnits) * sizeof(char16_t));
     std::uint8_t* part = decoded_.data() + at;
@@ -99,7 +100,7 @@ void TLogLines::KeepDecoded(const Record& record, Line& line)
     std::memcpy(next, record.text, textUnits * sizeof(char16_t));
     next += textUnits * sizeof(char16_t);
     std::memcpy(next, record.className, classUnits * sizeof(char16_t));
-    line.decoded = static_cast<std::uint32_t>(at + 1) & ((1u << 30) - 1);
+    line.decoded = static_cast<std::uint32_t>(at + 1) & ((1u << 29) - 1);
 }
 
 TLogLines::Record TLogLines::DecodedRecord(const Line& line) const
@@ -207,9 +208,15 @@ std::wstring TLogLines::Cell(std::size_t shownRow, int column)
         return Hex(line.wParam);
     case LParam:
         return Hex(line.lParam);
-    case Result:
-        return line.kind == MessageRecordFormat::kReturned ? std::to_wstring(static_cast<long long>(line.result))
-                                                           : std::wstring();
+    case Result: {
+        if (line.kind != MessageRecordFormat::kReturned)
+            return {};
+        Record record{};
+        record.kind = line.kind;
+        record.result = line.result;
+        record.flags = line.resultNotKnown ? MessageRecordFormat::kResultNotKnown : 0;
+        return Wide(MessageText::ResultText(record));
+    }
     case Decoded: {
         if (!line.decoded)
             return {};

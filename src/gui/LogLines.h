@@ -51,9 +51,11 @@ private:
         std::uint64_t lParam;
         std::int64_t result;
         std::uint32_t message;
-        // 1 + where its decoded part starts in decoded_, or 0; and the kind
-        // (sent, posted, returned), in what is left of the same 32 bits.
-        std::uint32_t decoded : 30;
+        // 1 + where its decoded part starts in decoded_, or 0; the kind
+        // (sent, posted, returned) and the record's flag that its result is
+        // not known, in what is left of the same 32 bits.
+        std::uint32_t decoded : 29;
+        std::uint32_t resultNotKnown : 1;
         std::uint32_t kind : 2;
     };
     static_assert(sizeof(Line) <= kLineBytes, "a line of the log stays small");

@@ -23,28 +23,48 @@ struct Inside {
     LPARAM lParam;
 };
 
+// A message sent to the thread from another one, between its sent and
+// returned records: under Wine the returned hook is not told where the
+// message came from, and so learns it from the sent one.
+struct FromElsewhere {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+constexpr int kElsewhereDepth = 16;
+
+// What `thread` holds while another thread lets the entry go. Thread
+// numbers are multiples of four: none is this.
+constexpr LONG kLettingGo = -1;
+
 // One log that a thread of this process writes into. A thread has at most
-// one; the table is fixed so that nothing is allocated. Only its own thread
-// touches an entry, from the moment it is claimed until it is freed.
+// one; the table is fixed so that nothing is allocated. Its own thread
+// touches an entry from the moment it is claimed until it is freed, and
+// only while it is entered (inside the hook's code with it); another
+// thread touches it only to let go of a log that is over, while it holds
+// `thread` at kLettingGo and the entry is not entered.
 struct Log {
-    volatile LONG thread; // 0: the entry is free
+    volatile LONG thread;  // 0: the entry is free
+    volatile LONG entered; // how deep its thread is inside the hook's code with it
     RingHeader* header;
     std::uint32_t capacity; // this side's copy: the header is writable by all
     HANDLE logger; // the logging process, to notice when it is gone
     HWND window;
+    std::uint64_t windowField; // `window` as the records carry it
     bool children;
     bool live;
     DWORD checked; // GetTickCount when the logger was last seen running
     Inside inside[kHooks];
+    // Messages from another thread under way, the innermost last (Wine only).
+    FromElsewhere elsewhere[kElsewhereDepth];
+    int elsewhereDepth;
 };
 
 constexpr int kLogs = 16;
 Log logs[kLogs];
 UINT startMessage;
-// Under Wine a message sent from another program reaches the hooks with the
-// sender's own pointer, not with the copy the window procedure is given.
-bool foreignPointersRaw;
-bool systemKnown;
+System theSystem;
 
 // Whether the logger still runs is asked of the system at most this often
 // (milliseconds), at the first message after: asking is a call into the
@@ -53,14 +73,42 @@ bool systemKnown;
 // header) is seen at the next message.
 constexpr DWORD kLoggerCheckMs = 200;
 
-Log* Find(DWORD thread)
+LONG Read(volatile LONG* value)
 {
-    for (Log& log : logs)
-        if (static_cast<DWORD>(log.thread) == thread)
+    return __atomic_load_n(value, __ATOMIC_SEQ_CST);
+}
+
+LONG ThisThread()
+{
+    return static_cast<LONG>(GetCurrentThreadId());
+}
+
+// Enters the log of this thread, if it has one. Entering first counts
+// itself in, then looks again that the entry is still its own: a thread
+// that lets the entry go takes `thread` first, then looks whether it is
+// entered, so that one of the two always sees the other.
+Log* Enter()
+{
+    const LONG me = ThisThread();
+    for (Log& log : logs) {
+        if (Read(&log.thread) != me)
+            continue;
+        InterlockedIncrement(&log.entered);
+        if (Read(&log.thread) == me)
             return &log;
+        InterlockedDecrement(&log.entered);
+        return nullptr;
+    }
     return nullptr;
 }
 
+void Leave(Log* log)
+{
+    if (log)
+        InterlockedDecrement(&log->entered);
+}
+
+// Unmaps the ring, closes the handle to the logger and frees the entry.
 void Release(Log& log)
 {
     if (log.header)
@@ -70,12 +118,22 @@ void Release(Log& log)
     log.header = nullptr;
     log.logger = nullptr;
     log.live = false;
+    log.elsewhereDepth = 0;
     for (Inside& inside : log.inside)
         inside.active = false;
     InterlockedExchange(&log.thread, 0);
 }
 
-// Whether `log` may still write; a log found over is released.
+// Whether the log is over: the logger has ended it, or (when `askLogger`)
+// is gone.
+bool Over(const Log& log, bool askLogger)
+{
+    return !log.live || log.header->state != kAttached ||
+           (askLogger && WaitForSingleObject(log.logger, 0) != WAIT_TIMEOUT);
+}
+
+// Whether `log` (this thread's, entered) may still write; a log found over
+// is released.
 bool Live(Log& log)
 {
     if (!log.live)
@@ -93,11 +151,70 @@ bool Live(Log& log)
     return !over;
 }
 
+// Lets go of the logs of other threads that are over. A thread whose log
+// was ended with its hooks removed, or whose logger died with them, is
+// never called again to see that itself: its ring would stay mapped (20 MiB
+// of a 32-bit program's address space) and its entry taken until the table
+// is full. An entry its thread is inside is left to its thread; while an
+// entry is looked at, its own thread records nothing, so the look is a
+// read of the header's state, and asks whether the logger still runs (a
+// call into the system) only when the table is full (`askLoggers`).
+void LetGoOfOthersEnded(LONG me, bool askLoggers)
+{
+    for (Log& log : logs) {
+        const LONG owner = Read(&log.thread);
+        if (owner == 0 || owner == kLettingGo || owner == me)
+            continue;
+        if (InterlockedCompareExchange(&log.thread, kLettingGo, owner) != owner)
+            continue;
+        if (Read(&log.entered) != 0 || !Over(log, askLoggers)) {
+            InterlockedExchange(&log.thread, owner);
+            continue;
+        }
+        Release(log);
+    }
+}
+
 // The bytes of the view that the section really has.
 SIZE_T ViewBytes(const void* view)
 {
     MEMORY_BASIC_INFORMATION info{};
     return VirtualQuery(view, &info, sizeof info) ? info.RegionSize : 0;
+}
+
+// Takes a free entry for the log of `thread`, and with it the view and the
+// handle to the logger, and then the log itself (and the section's handle,
+// which it closes); false when no entry is free.
+bool TakeEntry(LONG thread, RingHeader* header, std::uint32_t capacity, HANDLE logger, HANDLE section)
+{
+    for (Log& log : logs) {
+        // Counted in before it is claimed: no other thread lets it go while
+        // it is filled in.
+        InterlockedIncrement(&log.entered);
+        if (InterlockedCompareExchange(&log.thread, thread, 0) != 0) {
+            InterlockedDecrement(&log.entered);
+            continue;
+        }
+        log.header = header;
+        log.capacity = capacity;
+        log.logger = logger;
+        log.windowField = HandleField(header->window);
+        log.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(log.windowField));
+        log.children = header->children != 0;
+        log.checked = GetTickCount();
+        // The logger may have given up waiting: then the log is not taken.
+        log.live = InterlockedCompareExchange(&header->state, kAttached, kWaiting) == kWaiting;
+        if (!log.live) {
+            Release(log);
+        } else {
+            // Taken: the handle is this side's now, and the view alone keeps
+            // the section.
+            CloseHandle(section);
+        }
+        Leave(&log);
+        return true;
+    }
+    return false;
 }
 
 // The logger hands over its section: wParam is the section's handle in this
@@ -106,11 +223,6 @@ SIZE_T ViewBytes(const void* view)
 // attached): whatever is refused before that, the logger closes.
 void Start(WPARAM wParam, LPARAM lParam)
 {
-    if (!systemKnown) {
-        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        foreignPointersRaw = ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-        systemKnown = true;
-    }
     const HANDLE section = reinterpret_cast<HANDLE>(wParam);
     void* view = MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
     auto* header = static_cast<RingHeader*>(view);
@@ -123,9 +235,10 @@ void Start(WPARAM wParam, LPARAM lParam)
         UnmapViewOfFile(view);
         return;
     }
-    const DWORD thread = GetCurrentThreadId();
-    if (Log* earlier = Find(thread)) {
-        if (Live(*earlier)) {
+    const LONG thread = ThisThread();
+    LetGoOfOthersEnded(thread, false);
+    for (Log& log : logs) {
+        if (Read(&log.thread) == thread && Live(log)) {
             InterlockedCompareExchange(&header->state, kBusy, kWaiting);
             UnmapViewOfFile(view);
             return;
@@ -136,25 +249,11 @@ void Start(WPARAM wParam, LPARAM lParam)
         UnmapViewOfFile(view);
         return;
     }
-    for (Log& log : logs) {
-        if (InterlockedCompareExchange(&log.thread, static_cast<LONG>(thread), 0) != 0)
-            continue;
-        log.header = header;
-        log.capacity = capacity;
-        log.logger = logger;
-        log.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(header->window));
-        log.children = header->children != 0;
-        log.checked = GetTickCount();
-        // The logger may have given up waiting: then the log is not taken.
-        log.live = InterlockedCompareExchange(&header->state, kAttached, kWaiting) == kWaiting;
-        if (!log.live) {
-            Release(log);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            LetGoOfOthersEnded(thread, true);
+        if (TakeEntry(thread, header, capacity, logger, section))
             return;
-        }
-        // Taken: the handle is this side's now, and the view alone keeps
-        // the section.
-        CloseHandle(section);
-        return;
     }
     // More logs at once than the table holds: not taken.
     CloseHandle(logger);
@@ -163,42 +262,43 @@ void Start(WPARAM wParam, LPARAM lParam)
 
 bool Wanted(const Log& log, HWND wnd)
 {
-    return wnd && (wnd == log.window || (log.children && IsChild(log.window, wnd)));
+    return wnd && (HandleField(reinterpret_cast<UINT_PTR>(wnd)) == log.windowField ||
+                   (log.children && IsChild(log.window, wnd)));
 }
 
-// Whether `bytes` bytes at `at` can be read here.
-bool Readable(const void* at, SIZE_T bytes)
+// How many of the `limit` bytes from `at` on can be read here: up to the
+// first page that is not committed or not readable.
+SIZE_T ReadableBytes(const void* at, SIZE_T limit)
 {
-    auto address = reinterpret_cast<UINT_PTR>(at);
-    const UINT_PTR end = address + bytes;
-    if (end < address)
-        return false;
+    const auto start = reinterpret_cast<UINT_PTR>(at);
     const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
                            PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    while (address < end) {
+    SIZE_T bytes = 0;
+    while (bytes < limit) {
         MEMORY_BASIC_INFORMATION info{};
-        if (!VirtualQuery(reinterpret_cast<const void*>(address), &info, sizeof info) || info.State != MEM_COMMIT ||
-            (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) || !(info.Protect & readable))
-            return false;
-        address = reinterpret_cast<UINT_PTR>(info.BaseAddress) + info.RegionSize;
+        if (!VirtualQuery(reinterpret_cast<const void*>(start + bytes), &info, sizeof info) ||
+            info.State != MEM_COMMIT || (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) || !(info.Protect & readable))
+            break;
+        const UINT_PTR end = reinterpret_cast<UINT_PTR>(info.BaseAddress) + info.RegionSize;
+        if (end <= start + bytes)
+            break;
+        bytes = end - start;
     }
-    return true;
+    return bytes < limit ? bytes : limit;
 }
 
-// How far a pointer parameter of the message in hand may be read: the
-// system hands a message sent by this thread as it is, and copies the
-// system's own messages sent from another program into this one; WM_NOTIFY
-// (and anything else) it does not copy, so a pointer sent from elsewhere is
-// read only where it is readable here.
-enum class Trust { kRead, kCheck, kNotRead };
-
-Trust PointerTrust(bool systemCopies)
+// Whether a pointer parameter of the message in hand may be read. A
+// message this thread sent itself is as its sender made it. Of one sent
+// from another thread, which may be of another program, the system copies
+// its own messages into this one (on Windows), and nothing else: a
+// WM_NOTIFY from another program points at that program's memory, and
+// whatever lies at that address here is not it. Under Wine the hook is
+// handed the sender's own pointer even for the system's messages.
+bool PointerReadable(bool systemCopies)
 {
     if ((InSendMessageEx(nullptr) & ISMEX_SEND) == 0)
-        return Trust::kRead;
-    if (foreignPointersRaw)
-        return Trust::kNotRead;
-    return systemCopies ? Trust::kRead : Trust::kCheck;
+        return true;
+    return systemCopies && !theSystem.handsSendersPointers;
 }
 
 void MarkNotRead(Record& record, NotRead why)
@@ -207,45 +307,119 @@ void MarkNotRead(Record& record, NotRead why)
     record.values[0] = why;
 }
 
-// Whether the texts that reach the hooks for `wnd` are UTF-16. The hooks are
-// set as Unicode hooks, and Windows hands them every text as UTF-16,
-// whatever form it was sent in. Wine hands them the text as it was sent and
-// says nothing of the form; there the window's own form is the best guess (a
-// program sends its windows texts in their form).
-bool WideTexts(HWND wnd)
+// A text as the hook copied it into a record.
+struct Text {
+    bool read = true;
+    NotRead why = kUnreadable; // when not read
+    std::uint8_t units = 0;
+    bool cut = false; // it went on, or its end could not be read
+};
+
+enum class Form { kWide, kAnsi, kUnknown };
+
+// The form of a text that the message sent to `wnd`, from its first
+// `readable` bytes; `known` is its length in characters when the message
+// says it (-1: it ends at its zero). The hooks are set as Unicode hooks,
+// and Windows hands them every text as UTF-16, whatever form it was sent
+// in. Wine hands them the text as it was sent and says nothing of the form:
+// there the form is told from the bytes only as far as that never reads past
+// the text's end in either form.
+Form TextForm(HWND wnd, const unsigned char* bytes, SIZE_T readable, long long known)
 {
-    return !foreignPointersRaw || IsWindowUnicode(wnd);
+    if (!theSystem.handsSendersPointers)
+        return Form::kWide;
+    // A program may send an ANSI window UTF-16 too; read as ANSI, a text
+    // ends at its first zero byte, which is never past its end in either form.
+    if (!IsWindowUnicode(wnd))
+        return Form::kAnsi;
+    if (known >= 0) {
+        // An ANSI text of that length has no zero byte before its end and
+        // one right there, within the buffer in either form; a UTF-16 text
+        // of more than one character has a zero byte before that, or none
+        // there, all but always.
+        const SIZE_T length = static_cast<SIZE_T>(known);
+        for (SIZE_T i = 0; i < length && i < readable; ++i)
+            if (bytes[i] == 0)
+                return Form::kWide;
+        if (length >= readable)
+            return Form::kUnknown;
+        return bytes[length] == 0 ? Form::kAnsi : Form::kWide;
+    }
+    // Empty in ANSI; in UTF-16, empty as far as can be told without reading
+    // past an ANSI text's end.
+    if (readable < 2 || bytes[0] == 0)
+        return Form::kAnsi;
+    // A first character within Latin-1: a UTF-16 text (an ANSI one would be
+    // a single character). Else the two forms cannot be told apart without
+    // reading past the end of one of them.
+    return bytes[1] == 0 ? Form::kWide : Form::kUnknown;
 }
 
-// Copies at most `limit` units of a text and marks it cut when it goes on.
-// `known` is its length when the message says it (-1: up to its end).
-std::uint8_t CopyText(HWND wnd, const void* source, long long known, char16_t* target, std::uint32_t limit,
-                      std::uint8_t& flags, std::uint8_t cutFlag)
+// Copies at most `limit` units of the text at `source`, as far as it can be
+// read. `known` is its length in characters when the message says it (-1:
+// up to its end).
+Text CopyText(HWND wnd, const void* source, long long known, char16_t* target, std::uint32_t limit)
 {
+    Text copied;
     if (!source)
-        return 0;
-    std::uint32_t units = 0;
-    bool cut = false;
-    if (WideTexts(wnd)) {
-        const auto* text = static_cast<const wchar_t*>(source);
-        while (units < limit && (known < 0 ? text[units] != 0 : units < known)) {
-            target[units] = static_cast<char16_t>(text[units]);
-            ++units;
-        }
-        cut = known < 0 ? units == limit && text[units] != 0 : known > units;
-    } else {
-        const auto* text = static_cast<const char*>(source);
-        int bytes = 0;
-        while (static_cast<std::uint32_t>(bytes) < limit && (known < 0 ? text[bytes] != 0 : bytes < known))
-            ++bytes;
-        cut = known < 0 ? static_cast<std::uint32_t>(bytes) == limit && text[bytes] != 0 : known > bytes;
-        if (bytes > 0)
-            units = static_cast<std::uint32_t>(MultiByteToWideChar(
-                CP_ACP, 0, text, bytes, reinterpret_cast<wchar_t*>(target), static_cast<int>(limit)));
+        return copied;
+    const auto* bytes = static_cast<const unsigned char*>(source);
+    // Enough for the limit and one more unit in either form, to see
+    // whether the text goes on.
+    const SIZE_T readable = ReadableBytes(source, 2 * (static_cast<SIZE_T>(limit) + 1));
+    if (readable == 0) {
+        copied.read = false;
+        return copied;
     }
-    if (cut)
-        flags |= cutFlag;
-    return static_cast<std::uint8_t>(units);
+    const Form form = TextForm(wnd, bytes, readable, known);
+    if (form == Form::kUnknown) {
+        copied.read = false;
+        copied.why = kUnknownForm;
+        return copied;
+    }
+    const SIZE_T unitBytes = form == Form::kWide ? 2 : 1;
+    const SIZE_T readableUnits = readable / unitBytes;
+    const auto unit = [&](SIZE_T at) -> std::uint16_t {
+        return form == Form::kWide ? static_cast<std::uint16_t>(bytes[2 * at] | (bytes[2 * at + 1] << 8))
+                                   : bytes[at];
+    };
+    SIZE_T units = 0;
+    while (units < limit && units < readableUnits &&
+           (known < 0 ? unit(units) != 0 : units < static_cast<SIZE_T>(known)))
+        ++units;
+    if (known >= 0)
+        copied.cut = static_cast<SIZE_T>(known) > units;
+    else
+        copied.cut = units == readableUnits || (units == limit && unit(units) != 0);
+    if (form == Form::kWide) {
+        for (SIZE_T i = 0; i < units; ++i)
+            target[i] = static_cast<char16_t>(unit(i));
+        copied.units = static_cast<std::uint8_t>(units);
+    } else if (units > 0) {
+        copied.units = static_cast<std::uint8_t>(
+            MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes), static_cast<int>(units),
+                                reinterpret_cast<wchar_t*>(target), static_cast<int>(limit)));
+    }
+    return copied;
+}
+
+// Puts a copied text into the record; false (the record marked not read)
+// when it could not be read.
+bool TakeText(Record& record, const Text& text, std::uint8_t& units, std::uint8_t cutFlag)
+{
+    if (!text.read) {
+        MarkNotRead(record, text.why);
+        return false;
+    }
+    units = text.units;
+    if (text.cut)
+        record.flags |= cutFlag;
+    return true;
+}
+
+std::int64_t HandleValue(HWND wnd)
+{
+    return static_cast<std::int64_t>(HandleField(reinterpret_cast<UINT_PTR>(wnd)));
 }
 
 // What a sent message's parameters point at, for the messages that carry
@@ -254,7 +428,6 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
 {
     if (!lParam)
         return;
-    const bool notify = message == WM_NOTIFY;
     switch (message) {
     case WM_SETTEXT:
     case WM_NCCREATE:
@@ -269,25 +442,16 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
     default:
         return;
     }
-    switch (PointerTrust(!notify)) {
-    case Trust::kNotRead:
+    if (!PointerReadable(message != WM_NOTIFY)) {
         MarkNotRead(record, kForeignPointer);
         return;
-    case Trust::kCheck:
-        if (!Readable(reinterpret_cast<const void*>(lParam), sizeof(NMHDR))) {
-            MarkNotRead(record, kUnreadable);
-            return;
-        }
-        break;
-    case Trust::kRead:
-        break;
     }
     std::int64_t* values = record.values;
     switch (message) {
     case WM_SETTEXT:
         record.decoded = kText;
-        record.textUnits =
-            CopyText(wnd, reinterpret_cast<const void*>(lParam), -1, record.text, kTextUnits, record.flags, kTextCut);
+        TakeText(record, CopyText(wnd, reinterpret_cast<const void*>(lParam), -1, record.text, kTextUnits),
+                 record.textUnits, kTextCut);
         break;
     case WM_NCCREATE:
     case WM_CREATE: {
@@ -299,14 +463,16 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
         values[3] = create->cy;
         values[4] = static_cast<std::uint32_t>(create->style);
         values[5] = static_cast<std::uint32_t>(create->dwExStyle);
-        record.textUnits = CopyText(wnd, create->lpszName, -1, record.text, kTextUnits, record.flags, kTextCut);
+        if (!TakeText(record, CopyText(wnd, create->lpszName, -1, record.text, kTextUnits), record.textUnits,
+                      kTextCut))
+            break;
         const auto classValue = reinterpret_cast<UINT_PTR>(create->lpszClass);
         if (classValue != 0 && (classValue >> 16) == 0) {
             record.flags |= kClassAtom;
             values[6] = static_cast<std::int64_t>(classValue);
         } else {
-            record.classUnits =
-                CopyText(wnd, create->lpszClass, -1, record.className, kClassUnits, record.flags, kClassCut);
+            TakeText(record, CopyText(wnd, create->lpszClass, -1, record.className, kClassUnits),
+                     record.classUnits, kClassCut);
         }
         break;
     }
@@ -314,7 +480,7 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         record.decoded = kWindowPos;
-        values[0] = static_cast<std::int64_t>(reinterpret_cast<INT_PTR>(pos->hwndInsertAfter));
+        values[0] = HandleValue(pos->hwndInsertAfter);
         values[1] = pos->x;
         values[2] = pos->y;
         values[3] = pos->cx;
@@ -325,7 +491,7 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         record.decoded = kNotify;
-        values[0] = static_cast<std::int64_t>(reinterpret_cast<UINT_PTR>(header->hwndFrom));
+        values[0] = HandleValue(header->hwndFrom);
         values[1] = static_cast<std::int64_t>(header->idFrom);
         values[2] = header->code;
         break;
@@ -355,7 +521,8 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
     }
 }
 
-// The log of this thread, if any; the start message is handled first.
+// The log of this thread, entered, if any; the start message is handled
+// first.
 Log* ThreadLog(UINT message, WPARAM wParam, LPARAM lParam, bool mayStart)
 {
     if (mayStart) {
@@ -364,7 +531,7 @@ Log* ThreadLog(UINT message, WPARAM wParam, LPARAM lParam, bool mayStart)
         if (message == startMessage)
             Start(wParam, lParam);
     }
-    return Find(GetCurrentThreadId());
+    return Enter();
 }
 
 // A record of one message, filled on the hook's own stack: the ring sees it
@@ -374,7 +541,7 @@ void Begin(Record& record, std::uint8_t kind, HWND wnd, UINT message, WPARAM wPa
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     record.ticks = now.QuadPart;
-    record.window = reinterpret_cast<UINT_PTR>(wnd);
+    record.window = HandleField(reinterpret_cast<UINT_PTR>(wnd));
     record.wParam = wParam;
     record.lParam = static_cast<std::uint64_t>(static_cast<std::int64_t>(lParam));
     record.message = message;
@@ -413,25 +580,52 @@ bool Recording(Log* log, Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARA
 LRESULT PassOn(Log* log, Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, int code,
                WPARAM hookWParam, LPARAM hookLParam)
 {
-    const DWORD thread = GetCurrentThreadId();
+    const LONG thread = ThisThread();
     // A log released by the record (its logger gone) is no longer this thread's.
-    if (!log || static_cast<DWORD>(log->thread) != thread)
+    if (!log || Read(&log->thread) != thread)
         return CallNextHookEx(nullptr, code, hookWParam, hookLParam);
     const Inside before = log->inside[hook];
     log->inside[hook] = {true, wnd, message, wParam, lParam};
     const LRESULT result = CallNextHookEx(nullptr, code, hookWParam, hookLParam);
     // The entry may have been released, and taken by another thread, meanwhile.
-    if (static_cast<DWORD>(log->thread) == thread)
+    if (Read(&log->thread) == thread)
         log->inside[hook] = before;
     return result;
 }
 
-// Each procedure's record; each gives the thread's log, for PassOn.
+// Under Wine, notes a sent message that came from another thread, for its
+// returned record; elsewhere the system tells the returned hook itself
+// (and copies what the message points at).
+void NoteElsewhere(Log& log, const CWPSTRUCT& sent)
+{
+    if (!theSystem.handsSendersPointers || (InSendMessageEx(nullptr) & ISMEX_SEND) == 0 ||
+        log.elsewhereDepth >= kElsewhereDepth)
+        return;
+    log.elsewhere[log.elsewhereDepth++] = {sent.hwnd, sent.message, sent.wParam, sent.lParam};
+}
+
+// Whether the returned message came from another thread, as its sent
+// record noted.
+bool CameFromElsewhere(Log& log, const CWPRETSTRUCT& done)
+{
+    if (log.elsewhereDepth == 0)
+        return false;
+    const FromElsewhere& last = log.elsewhere[log.elsewhereDepth - 1];
+    if (last.window != done.hwnd || last.message != done.message || last.wParam != done.wParam ||
+        last.lParam != done.lParam)
+        return false;
+    --log.elsewhereDepth;
+    return true;
+}
+
+// Each procedure's record; each gives the thread's log, entered, for PassOn
+// and then Leave.
 Log* RecordSent(const CWPSTRUCT& sent)
 {
     Log* log = ThreadLog(sent.message, sent.wParam, sent.lParam, true);
     if (sent.message == startMessage || !Recording(log, kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam))
         return log;
+    NoteElsewhere(*log, sent);
     Record record{};
     Begin(record, kSent, sent.hwnd, sent.message, sent.wParam, sent.lParam);
     DecodeSent(record, sent.hwnd, sent.message, sent.lParam);
@@ -448,16 +642,25 @@ Log* RecordReturned(const CWPRETSTRUCT& done)
     Record record{};
     Begin(record, kReturned, done.hwnd, done.message, done.wParam, done.lParam);
     record.result = static_cast<std::int64_t>(done.lResult);
+    // Wine hands the hook 0 for the result of a message sent from another
+    // program, and the hook cannot tell that program from another thread
+    // of its own: a 0 from another thread is not known to be the result.
+    const bool elsewhere = CameFromElsewhere(*log, done);
+    if (elsewhere && done.lResult == 0)
+        record.flags |= kResultNotKnown;
     if (done.message == WM_GETTEXT && done.lParam) {
-        if (PointerTrust(true) == Trust::kNotRead) {
+        if (elsewhere || !PointerReadable(true)) {
             MarkNotRead(record, kForeignPointer);
-        } else if (done.lResult > 0) {
+        } else if (done.lResult > 0 && done.wParam > 0) {
             record.decoded = kText;
-            const long long length = done.lResult < static_cast<LRESULT>(done.wParam)
-                                         ? static_cast<long long>(done.lResult)
-                                         : static_cast<long long>(done.wParam);
-            record.textUnits = CopyText(done.hwnd, reinterpret_cast<const void*>(done.lParam), length, record.text,
-                                        kTextUnits, record.flags, kTextCut);
+            // The buffer holds wParam characters, its zero among them.
+            const WPARAM most = done.wParam - 1;
+            const long long length = static_cast<WPARAM>(done.lResult) < most ? static_cast<long long>(done.lResult)
+                                                                                : static_cast<long long>(most);
+            Text text = CopyText(done.hwnd, reinterpret_cast<const void*>(done.lParam), length, record.text,
+                                 kTextUnits);
+            text.cut = text.cut || static_cast<WPARAM>(done.lResult) > most;
+            TakeText(record, text, record.textUnits, kTextCut);
         }
     }
     Write(*log, record);
@@ -477,19 +680,31 @@ Log* RecordPosted(const MSG& posted)
 
 } // namespace
 
+System ThisSystem()
+{
+    // Wine's own export, which Windows does not have.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return {ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr};
+}
+
+void Load(const System& system)
+{
+    theSystem = system;
+}
+
 void Sent(const CWPSTRUCT& sent)
 {
-    RecordSent(sent);
+    Leave(RecordSent(sent));
 }
 
 void Returned(const CWPRETSTRUCT& done)
 {
-    RecordReturned(done);
+    Leave(RecordReturned(done));
 }
 
 void Posted(const MSG& posted)
 {
-    RecordPosted(posted);
+    Leave(RecordPosted(posted));
 }
 
 LRESULT CallWndProc(int code, WPARAM wParam, LPARAM lParam)
@@ -497,7 +712,11 @@ LRESULT CallWndProc(int code, WPARAM wParam, LPARAM lParam)
     if (code != HC_ACTION)
         return CallNextHookEx(nullptr, code, wParam, lParam);
     const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
-    return PassOn(RecordSent(sent), kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam, code, wParam, lParam);
+    Log* log = RecordSent(sent);
+    const LRESULT result =
+        PassOn(log, kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam, code, wParam, lParam);
+    Leave(log);
+    return result;
 }
 
 LRESULT CallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
@@ -505,7 +724,11 @@ LRESULT CallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
     if (code != HC_ACTION)
         return CallNextHookEx(nullptr, code, wParam, lParam);
     const auto& done = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    return PassOn(RecordReturned(done), kReturnedHook, done.hwnd, done.message, done.wParam, done.lParam, code, wParam, lParam);
+    Log* log = RecordReturned(done);
+    const LRESULT result =
+        PassOn(log, kReturnedHook, done.hwnd, done.message, done.wParam, done.lParam, code, wParam, lParam);
+    Leave(log);
+    return result;
 }
 
 LRESULT GetMsgProc(int code, WPARAM wParam, LPARAM lParam)
@@ -514,7 +737,11 @@ LRESULT GetMsgProc(int code, WPARAM wParam, LPARAM lParam)
     if (code != HC_ACTION || wParam != PM_REMOVE)
         return CallNextHookEx(nullptr, code, wParam, lParam);
     const auto& posted = *reinterpret_cast<const MSG*>(lParam);
-    return PassOn(RecordPosted(posted), kPostedHook, posted.hwnd, posted.message, posted.wParam, posted.lParam, code, wParam, lParam);
+    Log* log = RecordPosted(posted);
+    const LRESULT result =
+        PassOn(log, kPostedHook, posted.hwnd, posted.message, posted.wParam, posted.lParam, code, wParam, lParam);
+    Leave(log);
+    return result;
 }
 
 void ReleaseAll()

@@ -1,12 +1,30 @@
 #pragma once
 // The hook's side of a log, inside the logged program. Everything here runs
 // on the logged thread, inside its messages: it never allocates, locks,
-// throws or waits, reads only what the message defines, and does nothing
-// once its log is over.
+// throws or waits, reads only what the message defines and what is
+// readable, and does nothing once its log is over.
 
 #include <windows.h>
 
 namespace HookLog {
+
+// What the hook needs to know of the system it runs on.
+struct System {
+    // The hooks are handed a message sent from another thread with the
+    // sender's own pointer, not the copy the window procedure is given, and
+    // texts in the form they were sent in (Wine).
+    bool handsSendersPointers;
+};
+
+// The system this process runs on, as the loader tells it.
+System ThisSystem();
+
+// The DLL comes into the process (or a test or the benchmark takes the
+// hook's code into its own): what the hook needs of the system is known
+// from here on. Asked of the loader here, once, and never inside a message:
+// there the loader's lock may be held by a thread that waits for the logged
+// one.
+void Load(const System& system);
 
 // The three hook procedures' work; each ends in CallNextHookEx.
 LRESULT CallWndProc(int code, WPARAM wParam, LPARAM lParam);

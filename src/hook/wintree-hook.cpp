@@ -32,8 +32,12 @@ __declspec(dllexport) LRESULT CALLBACK WintreeGetMsgProc(int code, WPARAM wParam
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(instance);
+        // Here the loader's lock is this thread's already: asking the loader
+        // waits on nobody.
+        HookLog::Load(HookLog::ThisSystem());
+    }
     // At process exit (reserved set) the system takes everything back itself.
     if (reason == DLL_PROCESS_DETACH && !reserved)
         HookLog::ReleaseAll();

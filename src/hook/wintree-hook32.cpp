@@ -54,6 +54,12 @@ bool Beside(const wchar_t* name, wchar_t* path, DWORD size)
     return true;
 }
 
+BOOL CALLBACK FirstWindow(HWND wnd, LPARAM found)
+{
+    *reinterpret_cast<HWND*>(found) = wnd;
+    return FALSE;
+}
+
 // The handle number on the command line.
 HANDLE ParseHandle(const wchar_t* text)
 {
@@ -106,9 +112,13 @@ int Run(const wchar_t* commandLine)
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(window, RegisterWindowMessageW(kStartMessageName), reinterpret_cast<WPARAM>(inTarget),
                         static_cast<LPARAM>(header->startKey), SMTO_ABORTIFHUNG, 5000, &answer);
-    // Not taken, and then never to be: the handle given to the target is
-    // still this side's, and is closed there.
-    if (InterlockedCompareExchange(&header->state, kOver, kWaiting) != kAttached) {
+    // Not taken, and then never to be (the hook refused it, or never
+    // answered, or the logger gave up waiting): the handle given to the
+    // target is still this side's, and is closed there. Taken, it is the
+    // hook's, which closed it at once, even when the log has ended since:
+    // closing that number again here would close whatever the program has
+    // opened under it meanwhile.
+    if (!Taken(&header->state)) {
         // Taken back here and closed: a close-source duplicate with no
         // target process is refused by Wine, and leaves the handle open there.
         HANDLE back = nullptr;
@@ -125,6 +135,16 @@ int Run(const wchar_t* commandLine)
     }
     if (logger)
         CloseHandle(logger);
+    // A logger gone ends the log as its Stop does. The hook sees the end at
+    // its next call, and a thread whose hooks are gone is not called again:
+    // one message while they are still set, so that it lets go of the ring
+    // and of its handle to the logger now.
+    InterlockedCompareExchange(&header->state, kOver, kAttached);
+    HWND told = IsWindow(window) ? window : nullptr;
+    if (!told)
+        EnumThreadWindows(thread, FirstWindow, reinterpret_cast<LPARAM>(&told));
+    if (told)
+        SendMessageTimeoutW(told, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
     return 0; // the hooks go with `hooks`
 }
 

@@ -10,6 +10,7 @@
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
+#include "support/OwnRing.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -58,11 +60,6 @@ HMODULE RemoteModule(DWORD processId, const wchar_t* name)
     return found;
 }
 
-bool HasModule(DWORD processId, const wchar_t* name)
-{
-    return RemoteModule(processId, name) != nullptr;
-}
-
 // How many times the hook DLL's procedures have been called in the process
 // (the counter it exports, read from the process's memory); -1 when the
 // DLL is not there.
@@ -96,7 +93,7 @@ struct Seen {
     HWND window = nullptr;
     unsigned long long wParam = 0;
     long long lParam = 0;
-    long long result = 0;
+    std::optional<long long> result = 0; // none: not known
     std::map<std::string, std::string> decoded;
 };
 
@@ -170,6 +167,13 @@ void ExpectRound(const std::vector<Seen>& seen, HWND window, bool children, HWND
     EXPECT_EQ(childSeen, children) << "the child's WM_USER+7";
 }
 
+std::optional<long long> ResultOf(const Record& record)
+{
+    if (MessageText::ResultNotKnown(record))
+        return std::nullopt;
+    return record.result;
+}
+
 std::vector<Seen> ParseJsonLines(const std::string& out, json& end)
 {
     std::vector<Seen> seen;
@@ -191,8 +195,12 @@ std::vector<Seen> ParseJsonLines(const std::string& out, json& end)
         s.lParam = object.at("lParam");
         EXPECT_TRUE(object.at("time").is_number());
         EXPECT_EQ(object.contains("result"), s.kind == "returned") << line;
-        if (object.contains("result"))
-            s.result = object.at("result");
+        if (object.contains("result")) {
+            const json& result = object.at("result");
+            s.result = result.is_null() ? std::nullopt : std::optional<long long>(result.get<long long>());
+            // Not known, and said why.
+            EXPECT_EQ(object.contains("resultNotKnown"), result.is_null()) << line;
+        }
         if (object.contains("decoded")) {
             EXPECT_FALSE(object.at("decoded").empty());
             for (const auto& [key, value] : object.at("decoded").items())
@@ -239,7 +247,7 @@ std::vector<Seen> SeenUntil(MessageLog::Logger& logger, UINT last)
     desktop::WaitUntil([&] {
         logger.Drain([&](const Record& r) {
             Seen s{MessageText::KindWord(r.kind), r.message, {}, reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)),
-                   r.wParam, static_cast<long long>(r.lParam), r.result, {}};
+                   r.wParam, static_cast<long long>(r.lParam), ResultOf(r), {}};
             for (const auto& field : MessageText::Decoded(r))
                 s.decoded[field.key] = field.value;
             seen.push_back(s);
@@ -308,7 +316,7 @@ TEST(MessageLogTest, LogsAnotherProgramsMessagesInOrderOnWine)
             logger.Drain([&](const Record& r) {
                 Seen s{MessageText::KindWord(r.kind), r.message, namer.Name(r),
                        reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)), r.wParam,
-                       static_cast<long long>(r.lParam), r.result, {}};
+                       static_cast<long long>(r.lParam), ResultOf(r), {}};
                 for (const auto& field : MessageText::Decoded(r))
                     s.decoded[field.key] = field.value;
                 seen.push_back(s);
@@ -484,6 +492,80 @@ TEST(MessageLogTest, StopRemovesTheHooksAndKeepsTheTailOnWine)
     EXPECT_EQ(HookCalls(target.program.Id()), before) << "the hooks are still set";
 }
 
+// The hooks set a second time for the logged thread, from this process (as
+// a logger killed with its hooks left set leaves them): the hook is called
+// once more for each message, down the chain, and records it once.
+TEST(MessageLogTest, AHookSetTwiceRecordsEachMessageOnceOnWine)
+{
+    MessageFixture target;
+    auto logger = StartLogger({target.window, false});
+    ASSERT_TRUE(logger);
+    const HMODULE dll = LoadLibraryW((desktop::TestFolder() + L"wintree-hook64.dll").c_str());
+    ASSERT_NE(dll, nullptr);
+    const DWORD thread = GetWindowThreadProcessId(target.window, nullptr);
+    const struct {
+        int kind;
+        const char* procedure;
+    } procedures[] = {{WH_CALLWNDPROC, "WintreeCallWndProc"},
+                      {WH_CALLWNDPROCRET, "WintreeCallWndRetProc"},
+                      {WH_GETMESSAGE, "WintreeGetMsgProc"}};
+    std::vector<HHOOK> again;
+    for (const auto& p : procedures) {
+        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, p.procedure)));
+        again.push_back(SetWindowsHookExW(p.kind, proc, dll, thread));
+        ASSERT_NE(again.back(), nullptr) << p.procedure;
+    }
+    const long before = HookCalls(target.program.Id());
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    std::vector<Seen> seen;
+    desktop::WaitUntil([&] {
+        logger->Drain([&](const Record& r) {
+            seen.push_back({MessageText::KindWord(r.kind), r.message, {}, nullptr, r.wParam, 0, 0, {}});
+        });
+        return std::any_of(seen.begin(), seen.end(),
+                           [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
+    });
+    for (HHOOK hook : again)
+        UnhookWindowsHookEx(hook);
+    FreeLibrary(dll);
+    const struct {
+        const char* kind;
+        UINT message;
+    } once[] = {{"sent", kPlay},           {"sent", WM_USER + 5}, {"returned", WM_USER + 5},
+                {"posted", WM_USER + 6},   {"sent", WM_USER + 9}, {"returned", kPlay}};
+    for (const auto& o : once) {
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [&](const Seen& s) { return s.kind == o.kind && s.message == o.message; }),
+                  1)
+            << o.kind << " " << o.message;
+    }
+    // Twice down the chain: the hook's procedures were called for both.
+    EXPECT_GT(HookCalls(target.program.Id()) - before, 2 * static_cast<long>(seen.size()));
+}
+
+// Stopped, the log leaves nothing of itself in the program, log after log:
+// the hook lets go of the ring (in a 32-bit program, 20 MiB of its address
+// space) and of its handle to the logger at once, not when the thread is
+// next logged.
+TEST(MessageLogTest, StopLetsGoOfTheRingInTheProgramOnWine)
+{
+    MessageFixture target;
+    // A ring of a size of its own, to be found among the program's views.
+    constexpr std::uint32_t kCapacity = 4096;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, target.program.Id());
+    ASSERT_NE(process, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto logger = StartLogger({target.window, false, kCapacity});
+        ASSERT_TRUE(logger);
+        EXPECT_EQ(support::RingViews(process, kCapacity), 1) << "the hook has the ring";
+        logger->Stop();
+        EXPECT_EQ(support::RingViews(process, kCapacity), 0) << "the hook keeps the ring mapped";
+    }
+    CloseHandle(process);
+}
+
 TEST(MessageDumpTest, JsonLinesOneObjectPerMessageOnWine)
 {
     for (const bool children : {false, true}) {
@@ -500,6 +582,54 @@ TEST(MessageDumpTest, JsonLinesOneObjectPerMessageOnWine)
         EXPECT_EQ(end.at("count").get<size_t>(), seen.size());
         EXPECT_EQ(end.at("dropped"), 0);
         ExpectRound(seen, target.window, children, target.child);
+    }
+}
+
+// A result that the hook is not told (under Wine, that of a message sent
+// from another program, which the hook is handed as 0) is said to be not
+// known, never written as a number that is not the result: WM_APP+1
+// returns 42, to this process, which sends it from outside (wParam
+// 0x5151), as to the program itself, which sends it in its rounds (7).
+TEST(MessageDumpTest, AResultTheHookIsNotToldIsNotKnownOnWine)
+{
+    MessageFixture target;
+    std::atomic<bool> done{false};
+    desktop::ConsoleResult result;
+    std::thread dump([&] {
+        result = desktop::RunConsole(L"wintree-dump.exe", L"--messages " + Decimal(target.window) + L" --seconds 2 --json");
+        done = true;
+    });
+    bool answered = true;
+    while (!done) {
+        DWORD_PTR answer = 0;
+        answered = SendMessageTimeoutW(target.window, WM_APP + 1, 0x5151, 0, SMTO_ABORTIFHUNG, 5000, &answer) &&
+                   answer == 42 && answered;
+        PostMessageW(target.window, kPlay, 0, 0);
+        fixture::PumpMessages();
+        Sleep(100);
+    }
+    dump.join();
+    ASSERT_EQ(result.exitCode, 0u) << result.errors;
+    EXPECT_TRUE(answered) << "the sender was not answered 42";
+    json end;
+    const std::vector<Seen> seen = ParseJsonLines(result.out, end);
+    const struct {
+        WPARAM wParam;
+        bool known;
+    } cases[] = {{0x5151, false}, {7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wParam);
+        int lines = 0;
+        for (const Seen& s : seen) {
+            if (s.kind != "returned" || s.message != WM_APP + 1 || s.wParam != c.wParam)
+                continue;
+            ++lines;
+            EXPECT_EQ(s.result.has_value(), c.known);
+            if (s.result) {
+                EXPECT_EQ(*s.result, 42);
+            }
+        }
+        EXPECT_GT(lines, 0) << "not in the log";
     }
 }
 
@@ -535,22 +665,29 @@ TEST(MessageDumpTest, TinyRingDropsAndCountsOnWine)
 TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
 {
     MessageFixture target;
-    std::wstring command = L"\"" + desktop::TestFolder() + L"wintree-dump.exe\" --messages " + Decimal(target.window);
+    // Logging for longer than the test runs: without standard input a log
+    // without --seconds ends at once, and without standard output at its
+    // first line, unless it writes to a file (at its end, never here).
+    const std::wstring unwritten = desktop::TestFolder() + L"killed-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    std::wstring command = L"\"" + desktop::TestFolder() + L"wintree-dump.exe\" --messages " + Decimal(target.window) +
+                           L" --seconds 600 --output \"" + unwritten + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
                                &startup, &info));
     CloseHandle(info.hThread);
-    // Logging: the hook is in the program.
+    // Logging: the hook has taken the log's ring.
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, target.program.Id());
     const bool hooked = desktop::WaitUntil([&] {
         PostMessageW(target.window, kPlay, 0, 0);
-        return HasModule(target.program.Id(), L"wintree-hook64.dll");
+        return support::RingViews(process, MessageLog::kDefaultCapacity) == 1;
     });
     EXPECT_TRUE(hooked);
     TerminateProcess(info.hProcess, 1);
     WaitForSingleObject(info.hProcess, 10000);
     CloseHandle(info.hProcess);
+    DeleteFileW(unwritten.c_str());
     // Rounds played within a send each: none is left in the queue to run
     // inside the round below.
     for (int round = 0; round < 3; ++round) {
@@ -561,12 +698,17 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     }
     EXPECT_EQ(target.program.WaitForExit(0), STILL_ACTIVE);
 
-    // The killed logger's hooks may stay set (they do under Wine): the next
-    // log is called once more for each message, and records it once. The
-    // round is played within a send (rounds posted above may still come):
-    // what it brought is what lies between its sent and returned lines.
+    // The next log of the thread starts, and the killed logger's ring is no
+    // longer mapped: the hook saw that its logger was gone at a message of
+    // the rounds above (its hooks stay set, as under Wine), or else at this
+    // start. The killed logger's hooks left set, the next log is called
+    // once more for each message, and records it once.
+    // The round is played within a send (rounds posted above may still
+    // come): what it brought is what lies between its sent and returned lines.
     auto logger = StartLogger({target.window, false});
     ASSERT_TRUE(logger);
+    EXPECT_EQ(support::RingViews(process, MessageLog::kDefaultCapacity), 1) << "the dead logger's ring is kept";
+    CloseHandle(process);
     DWORD_PTR answer = 0;
     ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
     std::vector<Seen> seen;

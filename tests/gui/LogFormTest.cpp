@@ -94,6 +94,20 @@ TEST_F(LogWindow, ShowsTheMessagesInOrderWithTheirPartsOnWine)
     EXPECT_EQ(Cell(posted, TLogLines::Kind), L"P");
     EXPECT_EQ(Cell(setText, TLogLines::Window), Cell(posted, TLogLines::Window));
     EXPECT_LE(TLogLines::kLineBytes, 64u);
+
+    // Sent from this program, which is answered 42: a result the hook is
+    // not told (under Wine) is not known, never shown as 0.
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(window, WM_APP + 1, 0x5151, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    EXPECT_EQ(answer, 42u);
+    int fromHere = -1;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        for (int row = Find(L"WM_APP+1"); row >= 0 && fromHere < 0; row = Find(L"WM_APP+1", row + 1))
+            if (Cell(row, TLogLines::Kind) == L"R" && Cell(row, TLogLines::WParam) == L"0x5151")
+                fromHere = row;
+        return fromHere >= 0;
+    }));
+    EXPECT_EQ(Cell(fromHere, TLogLines::Result), L"unknown");
 }
 
 TEST_F(LogWindow, FilterShowsAndHidesByNamePrefixOnWine)

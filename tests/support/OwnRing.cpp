@@ -9,6 +9,9 @@ namespace support {
 OwnRing::OwnRing(HWND window, bool children, std::uint32_t capacity) : window_(window)
 {
     using namespace MessageRecordFormat;
+    // As the hook's DLL does when it comes into a program.
+    static const bool loaded = (HookLog::Load(HookLog::ThisSystem()), true);
+    (void)loaded;
     const std::uint64_t bytes = SectionBytes(capacity);
     section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(bytes >> 32),
                                   static_cast<DWORD>(bytes), nullptr);
@@ -32,15 +35,21 @@ OwnRing::~OwnRing()
     CloseHandle(section_);
 }
 
-void OwnRing::Attach()
+bool OwnRing::Offer(HANDLE& handed)
 {
     using namespace MessageRecordFormat;
-    HANDLE handed = nullptr;
+    handed = nullptr;
     DuplicateHandle(GetCurrentProcess(), section_, GetCurrentProcess(), &handed, 0, FALSE, DUPLICATE_SAME_ACCESS);
     CWPSTRUCT start{static_cast<LPARAM>(header_->startKey), reinterpret_cast<WPARAM>(handed),
                     RegisterWindowMessageW(kStartMessageName), window_};
     HookLog::Sent(start);
-    if (header_->state != kAttached) {
+    return Taken(&header_->state);
+}
+
+void OwnRing::Attach()
+{
+    HANDLE handed = nullptr;
+    if (!Offer(handed)) {
         CloseHandle(handed); // refused: still this side's
         throw std::runtime_error("the hook's code did not take the ring");
     }
@@ -50,6 +59,35 @@ void OwnRing::Detach()
 {
     InterlockedExchange(&header_->state, MessageRecordFormat::kOver);
     HookLog::Sent(CWPSTRUCT{0, 0, WM_NULL, window_});
+}
+
+int RingViews(HANDLE process, std::uint32_t capacity)
+{
+    const std::uint64_t bytes = MessageRecordFormat::SectionBytes(capacity);
+    int views = 0;
+    const char* at = nullptr;
+    const char* base = nullptr;
+    std::uint64_t size = 0;
+    const auto count = [&] {
+        views += base && size >= bytes && size < bytes + 65536 ? 1 : 0;
+    };
+    MEMORY_BASIC_INFORMATION info{};
+    while (VirtualQueryEx(process, at, &info, sizeof info) == sizeof info) {
+        const char* allocation = info.Type == MEM_MAPPED ? static_cast<const char*>(info.AllocationBase) : nullptr;
+        if (allocation != base) {
+            count();
+            base = allocation;
+            size = 0;
+        }
+        if (base)
+            size += info.RegionSize;
+        const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    count();
+    return views;
 }
 
 } // namespace support

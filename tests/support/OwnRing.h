@@ -23,6 +23,10 @@ public:
     // The hook's code on the calling thread takes the ring, as from the
     // logger's start message.
     void Attach();
+    // Hands the ring to the hook's code on the calling thread, as the logger
+    // does: whether it was taken (else it never will be), and the handle
+    // handed over, which is then still this side's to close.
+    bool Offer(HANDLE& handed);
     // Ends the log; the calling thread's hook code lets the ring go.
     void Detach();
     MessageLog::RingReader& Reader() { return reader_; }
@@ -35,5 +39,8 @@ private:
     MessageRecordFormat::RingHeader* header_ = nullptr;
     MessageLog::RingReader reader_;
 };
+
+// How many views of a ring of `capacity` records `process` has mapped.
+int RingViews(HANDLE process, std::uint32_t capacity);
 
 } // namespace support
