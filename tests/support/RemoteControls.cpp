@@ -4,10 +4,20 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace remote {
 
 namespace {
+
+// A node is found only in a list that outlives the statement: one read for
+// the call alone would leave the pointer to freed nodes.
+template <class Nodes>
+concept SelectedIn = requires(Nodes&& nodes) { SelectedNode(std::forward<Nodes>(nodes)); };
+template <class Nodes>
+concept FoundIn = requires(Nodes&& nodes) { FindNode(std::forward<Nodes>(nodes), 0); };
+static_assert(SelectedIn<const std::vector<Node>&> && FoundIn<const std::vector<Node>&>);
+static_assert(!SelectedIn<std::vector<Node>> && !FoundIn<std::vector<Node>>);
 
 // A block of memory in the process that owns a window.
 class Block {
