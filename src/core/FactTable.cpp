@@ -327,30 +327,54 @@ std::wstring Tip(HWND wnd)
 
 namespace {
 
-// The tip's first three lines: the text, the handle and the rectangle.
-std::wstring TipHead(const Facts& facts)
+// The crosshair's tip tells the first three of the tip's facts: the text,
+// the handle and the rectangle (what GatherBrief reads).
+constexpr size_t kBriefFacts = 3;
+
+// A fact's value in the tip's words; empty: not told.
+std::wstring TipValue(const Fact& fact, const Facts& facts)
 {
-    std::wstring text = Outline::Escape(facts.text);
-    if (text.size() > kTipTextChars) {
-        // Not between the two halves of a character.
-        const bool pairCut = text[kTipTextChars - 1] >= 0xD800 && text[kTipTextChars - 1] <= 0xDBFF;
-        text.resize(pairCut ? kTipTextChars - 1 : kTipTextChars);
-        text += Own(texts::TipEllipsis);
+    const Value value = fact.read(facts);
+    switch (fact.kind) {
+    case Kind::Text: {
+        std::wstring text = Outline::Escape(value.text ? *value.text : std::wstring());
+        if (text.size() > kTipTextChars) {
+            // Not between the two halves of a character.
+            const bool pairCut = text[kTipTextChars - 1] >= 0xD800 && text[kTipTextChars - 1] <= 0xDBFF;
+            text.resize(pairCut ? kTipTextChars - 1 : kTipTextChars);
+            text += Own(texts::TipEllipsis);
+        }
+        return L"\"" + text + L"\"";
     }
-    return L"\"" + text + L"\"\r\nHANDLE " + HandleHex(facts.window) + L"\r\n" + Rect(facts.rect);
+    case Kind::Window:
+        return HandleHex(value.window);
+    case Kind::Program:
+        return FileName(value.text ? std::optional<std::wstring>(*value.text) : std::nullopt);
+    default:
+        return Written(fact.kind, value);
+    }
 }
 
 } // namespace
 
-std::wstring Tip(const Facts& facts)
+std::wstring Tip(const Facts& facts, std::span<const TipFact> told)
 {
     if (!facts.exists)
         return L"HANDLE " + HandleHex(facts.window) + L"\r\n" + Own(texts::TipWindowGone);
 
-    std::wstring process = L"process " + Number(facts.processId);
-    if (const std::wstring image = FileName(facts.processImage); !image.empty())
-        process += L" " + image;
-    return TipHead(facts) + L"\r\n" + process + L"\r\nthread " + Number(facts.threadId);
+    std::wstring tip;
+    for (const TipFact& fact : told) {
+        const Fact* found = FindFact(fact.jsonKey);
+        if (!found)
+            continue;
+        const std::wstring value = TipValue(*found, facts);
+        if (value.empty())
+            continue;
+        if (!tip.empty())
+            tip += fact.sameLine ? L" " : L"\r\n";
+        tip += fact.before + value;
+    }
+    return tip;
 }
 
 std::wstring Brief(HWND wnd)
@@ -360,7 +384,7 @@ std::wstring Brief(HWND wnd)
     const Facts facts = GatherBrief(wnd);
     if (!facts.exists)
         return L"\r\n" + Tip(facts);
-    return facts.className + L"\r\n" + TipHead(facts);
+    return facts.className + L"\r\n" + Tip(facts, std::span(kTipFacts).first(kBriefFacts));
 }
 
 

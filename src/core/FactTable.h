@@ -96,23 +96,42 @@ struct Line {
 };
 std::vector<Line> Lines(const Facts& facts);
 
-// The JSON keys of the facts that a node's tip tells, in its order.
-inline constexpr const char* kTipFacts[] = {"windowText", "handle", "rect", "processId", "processImage", "threadId"};
+// A fact that a node's tip tells, in the tip's own words: the fact of the
+// table by its JSON key, the words before its value, and whether it goes on
+// the line before (after a space) instead of a line of its own. A text is
+// told in quotes, control characters escaped, cut at 100 characters with an
+// ellipsis; a window by its hexadecimal handle; a program by its file name
+// (nothing when it cannot be read); the rest as the lines write them.
+struct TipFact {
+    const char* jsonKey;
+    const wchar_t* before = L"";
+    bool sameLine = false;
+};
 
-// A node's tip, one fact a line (CR LF between lines):
-//   "text"  (what the window shows, control characters escaped, cut at 100
-//           characters with an ellipsis)
+// The facts that a node's tip tells, in its order (CR LF between lines):
+//   "text"
 //   HANDLE $xxxxxxxx
 //   (left,top)-(right,bottom) width×height
 //   process <id> <image file name>
 //   thread <id>
-// For a window that no longer exists, its handle and a line that says so.
-std::wstring Tip(const Facts& facts);
+inline constexpr TipFact kTipFacts[] = {
+    {.jsonKey = "windowText"},
+    {.jsonKey = "handle", .before = L"HANDLE "},
+    {.jsonKey = "rect"},
+    {.jsonKey = "processId", .before = L"process "},
+    {.jsonKey = "processImage", .sameLine = true},
+    {.jsonKey = "threadId", .before = L"thread "},
+};
+
+// A node's tip: the facts of `told` (the tip's list unless a shorter one is
+// given). For a window that no longer exists, its handle and a line that
+// says so.
+std::wstring Tip(const Facts& facts, std::span<const TipFact> told = kTipFacts);
 std::wstring Tip(HWND wnd);
 
 // What the tip beside the crosshair tells of the window under it: its class
-// name, then the first three lines of Tip (text, handle, rectangle), and
-// nothing else is asked of the window.
+// name, then the first three facts of the tip's list (text, handle,
+// rectangle), and nothing else is asked of the window.
 std::wstring Brief(HWND wnd);
 
 } // namespace WindowFacts

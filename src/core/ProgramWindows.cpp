@@ -68,6 +68,46 @@ BOOL CALLBACK ListTopWindow(HWND wnd, LPARAM listing)
     return TRUE;
 }
 
+// The parent of every message-only window, which HWND_MESSAGE stands for
+// but which has a handle of its own; null when there is no such window.
+HWND MessageRoot()
+{
+    for (;;) {
+        const HWND first = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr);
+        if (!first)
+            return nullptr;
+        if (const HWND root = GetAncestor(first, GA_PARENT); root || IsWindow(first))
+            return root;
+        // That one went before it was asked: ask the next first one.
+    }
+}
+
+struct MessageOnlyWindows {
+    HWND root = nullptr;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK KeepMessageOnlyWindow(HWND wnd, LPARAM windows)
+{
+    auto& kept = *reinterpret_cast<MessageOnlyWindows*>(windows);
+    // The enumeration goes down into their children too.
+    if (GetAncestor(wnd, GA_PARENT) == kept.root)
+        kept.found.push_back(wnd);
+    return TRUE;
+}
+
+// The message-only windows, in the order FindWindowExW meets them, taken in
+// one step: walking FindWindowExW(HWND_MESSAGE, previous) instead ends at a
+// window that goes while it is listed, and every one after it is missed.
+std::vector<HWND> ListMessageOnlyWindows()
+{
+    MessageOnlyWindows windows;
+    windows.root = MessageRoot();
+    if (windows.root)
+        EnumChildWindows(windows.root, KeepMessageOnlyWindow, reinterpret_cast<LPARAM>(&windows));
+    return std::move(windows.found);
+}
+
 std::wstring Own(std::string_view text)
 {
     return base::ToWide(base::OwnText(text));
@@ -81,8 +121,7 @@ std::vector<ProgramWindows> ListPrograms(std::optional<DWORD> onlyProcess)
     EnumWindows(ListTopWindow, reinterpret_cast<LPARAM>(&listing));
     // Message-only windows are no desktop's children: EnumWindows never
     // lists them.
-    for (HWND wnd = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); wnd;
-         wnd = FindWindowExW(HWND_MESSAGE, wnd, nullptr, nullptr))
+    for (HWND wnd : ListMessageOnlyWindows())
         listing.Add(wnd, true);
     return listing.Take();
 }

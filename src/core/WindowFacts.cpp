@@ -1,5 +1,6 @@
 #include "core/WindowFacts.h"
 
+#include "base/Handles.h"
 #include "base/Text.h"
 #include "core/StyleNames.h"
 #include "core/WindowTree.h"
@@ -140,14 +141,14 @@ std::optional<std::wstring> ProcessImagePath(DWORD processId)
 {
     // Limited information: granted for most processes, and answered by the
     // system without a word from the process itself.
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    const base::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process)
         return std::nullopt;
     std::vector<wchar_t> path(MAX_PATH);
     std::optional<std::wstring> name;
     for (;;) {
         DWORD size = static_cast<DWORD>(path.size());
-        if (QueryFullProcessImageNameW(process, 0, path.data(), &size)) {
+        if (QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) {
             name.emplace(path.data(), size);
             break;
         }
@@ -155,7 +156,6 @@ std::optional<std::wstring> ProcessImagePath(DWORD processId)
             break;
         path.resize(path.size() * 2);
     }
-    CloseHandle(process);
     return name;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/Settings.h"
 
+#include "base/Handles.h"
 #include "toolkit/WorkArea.h"
 
 #include <string>
@@ -32,9 +33,11 @@ void WriteDword(HKEY key, const wchar_t* name, DWORD value)
 Remembered Load()
 {
     Remembered remembered;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
         return remembered;
+    const base::UniqueKey owned(opened);
+    const HKEY key = owned.Get();
     const auto left = ReadDword(key, L"Left");
     const auto top = ReadDword(key, L"Top");
     const auto width = ReadDword(key, L"Width");
@@ -45,16 +48,17 @@ Remembered Load()
         remembered.place = RECT{l, t, l + static_cast<LONG>(*width), t + static_cast<LONG>(*height)};
     }
     remembered.showDetails = ReadDword(key, L"ShowDetails").value_or(0) != 0;
-    RegCloseKey(key);
     return remembered;
 }
 
 void Store(const Remembered& remembered)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+    HKEY created = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr) !=
         ERROR_SUCCESS)
         return;
+    const base::UniqueKey owned(created);
+    const HKEY key = owned.Get();
     if (const auto& place = remembered.place) {
         WriteDword(key, L"Left", static_cast<DWORD>(place->left));
         WriteDword(key, L"Top", static_cast<DWORD>(place->top));
@@ -62,7 +66,6 @@ void Store(const Remembered& remembered)
         WriteDword(key, L"Height", static_cast<DWORD>(place->bottom - place->top));
     }
     WriteDword(key, L"ShowDetails", remembered.showDetails ? 1 : 0);
-    RegCloseKey(key);
 }
 
 std::wstring PictureFolder()

@@ -1,6 +1,7 @@
 #include "toolkit/HighlightFrame.h"
 
 #include "base/Error.h"
+#include "base/Handles.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dpi.h"
 
@@ -49,13 +50,14 @@ void HighlightFrame::Show(HWND owner, const RECT& place, bool steady)
     // Only the frame: the inside is cut away, so the window under it shows
     // through. A place too small for an inside is filled whole.
     const int line = MulDiv(kWidth, WindowDpi(wnd), DesignDpi);
-    HRGN frame = CreateRectRgn(0, 0, width, height);
+    base::UniqueGdiObject<HRGN> frame(CreateRectRgn(0, 0, width, height));
     if (width > 2 * line && height > 2 * line) {
-        HRGN inside = CreateRectRgn(line, line, width - line, height - line);
-        CombineRgn(frame, frame, inside, RGN_DIFF);
-        DeleteObject(inside);
+        const base::UniqueGdiObject<HRGN> inside(CreateRectRgn(line, line, width - line, height - line));
+        CombineRgn(frame.Get(), frame.Get(), inside.Get(), RGN_DIFF);
     }
-    SetWindowRgn(wnd, frame, FALSE); // the window owns the region from here on
+    // The window owns the region once it has taken it.
+    if (SetWindowRgn(wnd, frame.Get(), FALSE))
+        frame.Release();
     ticks_ = 0;
     ShowWindow(wnd, SW_SHOWNOACTIVATE);
     if (!steady)
@@ -84,9 +86,8 @@ LRESULT HighlightFrame::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_ERASEBKGND: {
         RECT client{};
         GetClientRect(wnd, &client);
-        HBRUSH brush = CreateSolidBrush(kColor);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
-        DeleteObject(brush);
+        const base::UniqueGdiObject<HBRUSH> brush(CreateSolidBrush(kColor));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush.Get());
         return 1;
     }
     case WM_PAINT: {

@@ -247,3 +247,27 @@ TEST(WindowFacts, TheTipAndTheRowsTellTheSameFactsOnWine)
     EXPECT_EQ(value(L"Style").substr(0, 9), L"$14CF0000");
     EXPECT_EQ(value(L"Style"), L"$14CF0000 WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS");
 }
+
+TEST(WindowFacts, TheTipTellsTheFactsOfItsListInItsOrderOnWine)
+{
+    base::UniqueWindow top = fixture::TopLevel(true, nullptr, "a\r\nb");
+    SetWindowPos(top.Get(), nullptr, 50, 60, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    const Facts facts = Gather(top.Get());
+    const std::wstring handle = base::WidenAscii(fixture::Hex(reinterpret_cast<std::uintptr_t>(top.Get())));
+    const std::wstring thread = std::to_wstring(GetCurrentThreadId());
+    // The tip as the tree shows it, from the tip's list.
+    EXPECT_EQ(WindowFacts::Tip(facts), L"\"a\\r\\nb\"\r\nHANDLE " + handle +
+                                           L"\r\n(50,60)-(350,260) 300\u00D7200\r\nprocess " +
+                                           std::to_wstring(GetCurrentProcessId()) + L" wintree_tests.exe\r\nthread " +
+                                           thread);
+    // Another list: its facts of the table, in its order, in the tip's words.
+    const WindowFacts::TipFact told[] = {
+        {.jsonKey = "threadId", .before = L"thread "},
+        {.jsonKey = "className", .before = L"class "},
+        {.jsonKey = "processImage", .sameLine = true},
+        {.jsonKey = "handle"},
+    };
+    EXPECT_EQ(WindowFacts::Tip(facts, told), L"thread " + thread + L"\r\nclass \"" +
+                                                 base::WidenAscii(fixture::ClassName()) + L"\" wintree_tests.exe\r\n" +
+                                                 handle);
+}

@@ -913,8 +913,8 @@ TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
         EXPECT_TRUE(keys.insert(fact.jsonKey).second) << fact.jsonKey << " twice";
         EXPECT_TRUE(fact.kind == WindowFacts::Kind::Props || *fact.label) << fact.jsonKey << " has no label";
     }
-    for (const char* key : WindowFacts::kTipFacts)
-        EXPECT_TRUE(keys.count(key)) << "the tip's " << key << " is no fact";
+    for (const WindowFacts::TipFact& told : WindowFacts::kTipFacts)
+        EXPECT_TRUE(keys.count(told.jsonKey)) << "the tip's " << told.jsonKey << " is no fact";
 
     SetPropW(a.Get(), L"WintreeDump", reinterpret_cast<HANDLE>(std::uintptr_t{0x77}));
     const Dump::Outcome detailed = RunDump({L"--json", L"--details", L"--window", Hex(a.Get())});

@@ -106,7 +106,8 @@ TEST_F(ByProgram, HoldsEveryWindowUnderItsProgramAndThreadOnWine)
     Keys("Left Left Left");
     ASSERT_TRUE(desktop::WaitUntil([&] { return remote::ReadRows(controls.windowList).empty(); }));
     EXPECT_TRUE(remote::ReadRows(controls.classList).empty());
-    const remote::Node* selected = remote::SelectedNode(remote::ReadTree(controls.tree));
+    const std::vector<remote::Node> tree = remote::ReadTree(controls.tree);
+    const remote::Node* selected = remote::SelectedNode(tree);
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->text, L"thread " + std::to_wstring(windows.firstThread));
 }

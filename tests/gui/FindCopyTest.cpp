@@ -153,9 +153,7 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
         }
         EXPECT_EQ(WaitForClipboardText(), c.expected);
         // The selection is where it was.
-        const remote::Node* selected = remote::SelectedNode(Tree());
-        ASSERT_TRUE(selected);
-        EXPECT_EQ(selected->data, Data(c.select));
+        EXPECT_EQ(Selected(), Data(c.select));
         if (c.focus == controls.windowList)
             Keys("Tab"); // back to the tree
     }
@@ -195,9 +193,7 @@ TEST_F(FindCopy, TheContextMenuBesideANodesLabelWorksOnThatNodeOnWine)
             EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(frames[0]); }, 5000));
         }
         // The selection is where it was.
-        const remote::Node* selected = remote::SelectedNode(Tree());
-        ASSERT_TRUE(selected);
-        EXPECT_EQ(selected->data, Data(root));
+        EXPECT_EQ(Selected(), Data(root));
     }
 }
 

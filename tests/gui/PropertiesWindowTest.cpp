@@ -121,7 +121,7 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.keys) {
-            ASSERT_EQ(remote::SelectedNode(remote::ReadTree(controls.tree))->data, Data(c.window));
+            ASSERT_EQ(Selected(), Data(c.window));
             Keys(c.keys);
         } else if (c.doubleClick) {
             DoubleClickAt(NodePoint(c.window));

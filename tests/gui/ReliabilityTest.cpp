@@ -46,7 +46,8 @@ TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
     EXPECT_EQ(node->text, L"PickFixture ...... HungFixture");
 
     SelectNode(*node);
-    EXPECT_TRUE(remote::FindNode(Tree(), Data(grandchild)));
+    const std::vector<remote::Node> opened = Tree();
+    EXPECT_TRUE(remote::FindNode(opened, Data(grandchild)));
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"HungFixture");
 
     // A pick over the hung grandchild.

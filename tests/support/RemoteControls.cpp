@@ -4,10 +4,20 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace remote {
 
 namespace {
+
+// A node is found only in a list that outlives the statement: one read for
+// the call alone would leave the pointer to freed nodes.
+template <class Nodes>
+concept SelectedIn = requires(Nodes&& nodes) { SelectedNode(std::forward<Nodes>(nodes)); };
+template <class Nodes>
+concept FoundIn = requires(Nodes&& nodes) { FindNode(std::forward<Nodes>(nodes), 0); };
+static_assert(SelectedIn<const std::vector<Node>&> && FoundIn<const std::vector<Node>&>);
+static_assert(!SelectedIn<std::vector<Node>> && !FoundIn<std::vector<Node>>);
 
 // A block of memory in the process that owns a window.
 class Block {
@@ -48,8 +58,15 @@ public:
     }
     std::wstring ReadText(size_t offset, size_t chars) const
     {
+        return ReadTextAt(At<wchar_t>(offset), chars);
+    }
+    // A text of at most `chars` characters at an address of the process;
+    // empty where nothing can be read.
+    std::wstring ReadTextAt(const wchar_t* address, size_t chars) const
+    {
         std::vector<wchar_t> text(chars + 1);
-        Read(offset, text.data(), chars * sizeof(wchar_t));
+        if (!ReadProcessMemory(process_, address, text.data(), chars * sizeof(wchar_t), nullptr))
+            return {};
         text[chars] = L'\0';
         return text.data();
     }
@@ -88,11 +105,17 @@ std::vector<Node> ReadTree(HWND tree)
         query.pszText = block.At<wchar_t>(kTextOffset);
         query.cchTextMax = static_cast<int>(kTextChars);
         block.Write(0, &query, sizeof query);
-        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At<TVITEMW>(0)));
+        // A node deleted since it was found is not answered for: its text is
+        // then empty, not what the buffer still holds of the node before.
+        const bool answered =
+            SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At<TVITEMW>(0))) != 0;
         block.Read(0, &query, sizeof query);
         Node node;
         node.item = item;
-        node.text = block.ReadText(kTextOffset, kTextChars);
+        // The text is where the answer points: the control may point to a
+        // text of its own instead of filling the buffer.
+        if (answered && query.pszText && query.pszText != LPSTR_TEXTCALLBACKW)
+            node.text = block.ReadTextAt(query.pszText, kTextChars);
         node.data = static_cast<std::uintptr_t>(query.lParam);
         node.level = level;
         node.selected = item == selected;
@@ -196,7 +219,7 @@ std::vector<std::vector<std::wstring>> ReadRows(HWND list)
             block.Write(0, &query, sizeof query);
             const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
                                              reinterpret_cast<LPARAM>(block.At<LVITEMW>(0)));
-            cells.push_back(block.ReadText(kTextOffset, static_cast<size_t>(length)));
+            cells.push_back(block.ReadText(kTextOffset, std::min(static_cast<size_t>(length), kTextChars)));
         }
         rows.push_back(cells);
     }

@@ -45,8 +45,14 @@ RECT NodeRect(HWND tree, HTREEITEM item);
 RECT RowRect(HWND list, int row);
 
 // The node whose data is `data`, the selected node: null when there is none.
+// Each points into `nodes`, which must outlive it: a list read for the call
+// alone (`SelectedNode(ReadTree(tree))`) is refused, as its nodes and their
+// texts are freed at the end of the statement, and a text read through the
+// pointer after that is whatever the heap has put there since.
 const Node* FindNode(const std::vector<Node>& nodes, std::uintptr_t data);
+const Node* FindNode(const std::vector<Node>&& nodes, std::uintptr_t data) = delete;
 const Node* SelectedNode(const std::vector<Node>& nodes);
+const Node* SelectedNode(const std::vector<Node>&& nodes) = delete;
 
 // The top-level windows of a process, in Z order.
 std::vector<HWND> TopWindowsOf(DWORD processId);
