@@ -14,10 +14,23 @@ namespace {
 struct Level {
     HWND window = nullptr;
     bool ownedPass = false;
+    // Whether the window is visible, as the system said when the walk came
+    // to its child windows (asked only of a window that has some).
+    bool visible = false;
     int count = 0;
     int next = 1;
     TWindowList list;
 };
+
+// A child window is visible when it has WS_VISIBLE and its parent is
+// visible, as the system defines visibility (the window and every parent up
+// to the desktop have WS_VISIBLE): one question of the window instead of
+// one for it and each of its parents. The parent's visibility is the
+// system's own answer for the parent, asked once for all its children.
+bool ChildVisible(const Level& parent, HWND child)
+{
+    return parent.visible && (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
 } // namespace
 
@@ -45,6 +58,9 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
         Level& level = levels.emplace_back();
         level.window = window;
         level.count = EnumChildWnds(level.list, window);
+        // Asked after the window's own node was handed on: a window hidden
+        // since then hides its children.
+        level.visible = level.count > 0 && IsWindowVisible(window);
     };
     enter(root);
     while (!levels.empty()) {
@@ -64,7 +80,8 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
         node.depth = static_cast<int>(levels.size());
         node.window = WindowAt(level.list, level.next++);
         node.owned = level.ownedPass;
-        node.hidden = !IsWindowVisible(node.window);
+        // An owned window is a top-level window: the system is asked.
+        node.hidden = level.ownedPass ? !IsWindowVisible(node.window) : !ChildVisible(level, node.window);
         node.className = GetWndClassName(node.window);
         // Every window has a class name: none, and the window is gone (its
         // windows went with it).

@@ -125,7 +125,10 @@ BOOL CALLBACK TopWindowProc(HWND wnd, LPARAM list)
 {
     if (HasOwner(wnd))
         return TRUE;
-    if (IsWindowVisible(wnd))
+    // The system's visibility of a top-level window (its parent is the
+    // desktop) is its own WS_VISIBLE: one question where IsWindowVisible
+    // asks for the window's parents too.
+    if (GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE)
         return Append(ListOf(list), wnd);
     return TRUE;
 }
