@@ -22,14 +22,15 @@ struct Level {
     TWindowList list;
 };
 
-// A child window is visible when it has WS_VISIBLE and its parent is
-// visible, as the system defines visibility (the window and every parent up
-// to the desktop have WS_VISIBLE): one question of the window instead of
-// one for it and each of its parents. The parent's visibility is the
-// system's own answer for the parent, asked once for all its children.
-bool ChildVisible(const Level& parent, HWND child)
+// A window is visible when it has WS_VISIBLE and its parent is visible,
+// as the system defines visibility (the window and every parent up to the
+// desktop have WS_VISIBLE; the desktop, a top-level window's parent, is
+// visible): one question of the window where IsWindowVisible asks one for
+// it and one for each of its parents. Nothing is asked of a window whose
+// parent is hidden.
+bool Visible(bool parentVisible, HWND wnd)
 {
-    return parent.visible && (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+    return parentVisible && (GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 } // namespace
@@ -54,15 +55,20 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
     // The levels in progress live on the heap: windows nest deeper than a
     // thread's stack could follow with a list of handles per level.
     std::deque<Level> levels; // grows and shrinks at the back: levels stay put
-    const auto enter = [&](HWND window) {
+    // `parentVisible`: whether the window's parent is visible, as the walk
+    // found it. The window's own style is asked again, after its node was
+    // handed on: a window hidden or shown since counts for its children as
+    // it now is.
+    const auto enter = [&](HWND window, bool parentVisible) {
         Level& level = levels.emplace_back();
         level.window = window;
         level.count = EnumChildWnds(level.list, window);
-        // Asked after the window's own node was handed on: a window hidden
-        // since then hides its children.
-        level.visible = level.count > 0 && IsWindowVisible(window);
+        level.visible = level.count > 0 && Visible(parentVisible, window);
     };
-    enter(root);
+    // The root's own parents are none of the walk's: the system is asked.
+    levels.emplace_back().window = root;
+    levels.back().count = EnumChildWnds(levels.back().list, root);
+    levels.back().visible = levels.back().count > 0 && IsWindowVisible(root);
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next > level.count) {
@@ -80,15 +86,16 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
         node.depth = static_cast<int>(levels.size());
         node.window = WindowAt(level.list, level.next++);
         node.owned = level.ownedPass;
-        // An owned window is a top-level window: the system is asked.
-        node.hidden = level.ownedPass ? !IsWindowVisible(node.window) : !ChildVisible(level, node.window);
+        // An owned window is a top-level window, whose parent is the desktop.
+        const bool parentVisible = level.ownedPass || level.visible;
+        node.hidden = !Visible(parentVisible, node.window);
         node.className = GetWndClassName(node.window);
         // Every window has a class name: none, and the window is gone (its
         // windows went with it).
         if (node.className.empty())
             continue;
         visit(node);
-        enter(node.window);
+        enter(node.window, parentVisible);
     }
 }
 

@@ -28,12 +28,14 @@ struct WalkNode {
 };
 
 // Hands every window below `root` to `visit`, depth first, before anything
-// below it is asked for. Visibility is asked before the class name: an
-// owned window's of the system (IsWindowVisible); a child window's is its
-// own WS_VISIBLE and its parent's visibility, which the system is asked
-// once, when the walk comes to the parent's children (after the parent was
-// handed on), and which is what IsWindowVisible would say of the child
-// then. A window
+// below it is asked for. Visibility is asked before the class name, and is
+// what IsWindowVisible says, worked out as the system defines it: a
+// window's own WS_VISIBLE and its parent's visibility (the root's asked of
+// the system; an owned window's parent is the desktop). A parent's style is
+// asked again when the walk comes to its children, after its node was
+// handed on, so that a parent hidden or shown meanwhile counts as it then
+// is; a window further up that changes during the walk counts as the walk
+// found it. A window
 // that no longer exists when the walk comes to it (it has no class name) is
 // left out, and so is everything below it: the walk is a snapshot taken
 // while windows may change, and writes no window that is gone as if it were
