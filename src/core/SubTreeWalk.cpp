@@ -17,6 +17,7 @@ struct Level {
     // Whether the window is visible, as the system said when the walk came
     // to its child windows (asked only of a window that has some).
     bool visible = false;
+    DWORD thread = 0; // the window's, when asked before its owned pass
     int count = 0;
     int next = 1;
     TWindowList list;
@@ -59,9 +60,10 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
     // found it. The window's own style is asked again, after its node was
     // handed on: a window hidden or shown since counts for its children as
     // it now is.
-    const auto enter = [&](HWND window, bool parentVisible) {
+    const auto enter = [&](HWND window, bool parentVisible, DWORD thread) {
         Level& level = levels.emplace_back();
         level.window = window;
+        level.thread = thread;
         level.count = EnumChildWnds(level.list, window);
         level.visible = level.count > 0 && Visible(parentVisible, window);
     };
@@ -79,7 +81,8 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
             // The same list serves the owned pass.
             level.ownedPass = true;
             level.next = 1;
-            level.count = owned.EnumOwnedWnds(level.list, level.window);
+            level.count = level.thread ? owned.EnumOwnedWnds(level.list, level.window, level.thread)
+                                       : owned.EnumOwnedWnds(level.list, level.window);
             continue;
         }
         WalkNode node;
@@ -94,8 +97,9 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
         // windows went with it).
         if (node.className.empty())
             continue;
+        node.thread = GetWindowThreadProcessId(node.window, &node.process);
         visit(node);
-        enter(node.window, parentVisible);
+        enter(node.window, parentVisible, node.thread);
     }
 }
 

@@ -21,6 +21,11 @@ struct WalkNode {
     bool owned = false;  // found as an owned window, not as a child window
     bool hidden = false; // not visible when it was found
     std::wstring className;
+    // The window's thread and process (GetWindowThreadProcessId), which the
+    // walk asks for the windows it owns: for a presenter that needs them
+    // too (a window's text), so that they are asked once. 0 when not asked.
+    DWORD thread = 0;
+    DWORD process = 0;
 
     // The node's text in the tree: "*" for an owned window, the class name,
     // "$" for a hidden window.

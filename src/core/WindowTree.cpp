@@ -85,7 +85,15 @@ std::wstring RootText(HWND wnd)
 
 void ClassRows(HWND wnd, const RowSink& row)
 {
-    row("ClassName", GetWndClassName(wnd));
+    ClassRows(wnd, row, HeldOfWindow{});
+}
+
+void ClassRows(HWND wnd, const RowSink& row, const HeldOfWindow& held)
+{
+    if (held.className.empty())
+        row("ClassName", GetWndClassName(wnd));
+    else
+        row("ClassName", held.className);
     row("Style", Wide(Hex(GetClassLongA(wnd, GCL_STYLE))));
     row("WndProc", Wide(Hex(GetClassLongPtrA(wnd, GCLP_WNDPROC))));
     row("hModule", Wide(Hex(GetClassLongPtrA(wnd, GCLP_HMODULE))));
@@ -96,9 +104,13 @@ void ClassRows(HWND wnd, const RowSink& row)
     row("hCursor", Wide(Hex(GetClassLongPtrA(wnd, GCLP_HCURSOR))));
 }
 
-void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom)
+namespace {
+
+enum class TwoForms { ReadApart, ReadOnce };
+
+void Rows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& held, TwoForms forms)
 {
-    WndText text = ReadWndText(wnd);
+    WndText text = held.thread ? ReadWndText(wnd, held.thread, held.process) : ReadWndText(wnd);
     if (textFrom)
         *textFrom = text.from;
     row("TEXT", text.text);
@@ -107,13 +119,26 @@ void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom)
     row("STYLE", Wide(Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE)))));
     row("WNDPROC", Wide(Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC)))));
     row("HINSTANCE", Wide(Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE)))));
-    // Two reads each, one for each form: the window may change in between.
+    // Read apart, one read for each form: the window may change in between.
+    const bool apart = forms == TwoForms::ReadApart;
     const LONG_PTR parentHex = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
-    const LONG_PTR parentDecimal = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
+    const LONG_PTR parentDecimal = apart ? GetWindowLongPtrA(wnd, GWLP_HWNDPARENT) : parentHex;
     row("HWNDPARENT", Wide(HexAndDecimal(static_cast<ULONG_PTR>(parentHex), parentDecimal)));
     const LONG idHex = GetWindowLongA(wnd, GWL_ID);
-    const LONG idDecimal = GetWindowLongA(wnd, GWL_ID);
+    const LONG idDecimal = apart ? GetWindowLongA(wnd, GWL_ID) : idHex;
     row("ID", Wide(HexAndDecimal(static_cast<std::uint32_t>(idHex), idDecimal)));
+}
+
+} // namespace
+
+void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom)
+{
+    Rows(wnd, row, textFrom, HeldOfWindow{}, TwoForms::ReadApart);
+}
+
+void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& held)
+{
+    Rows(wnd, row, textFrom, held, TwoForms::ReadOnce);
 }
 
 bool HasOwner(HWND wnd)
@@ -167,7 +192,11 @@ int EnumOwnedWnds(TWindowList& list, HWND wnd)
 
 int OwnedWindowIndex::EnumOwnedWnds(TWindowList& list, HWND wnd)
 {
-    const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
+    return EnumOwnedWnds(list, wnd, GetWindowThreadProcessId(wnd, nullptr));
+}
+
+int OwnedWindowIndex::EnumOwnedWnds(TWindowList& list, HWND wnd, DWORD thread)
+{
     auto found = threads_.find(thread);
     if (found == threads_.end()) {
         TWindowList threadWindows;
