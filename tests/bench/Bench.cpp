@@ -687,7 +687,7 @@ void BuildPart(toolkit::TreeView& tree)
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min,
                 figures[0].median / figures[4].median, figures[0].min / figures[4].min);
     QueryCosts(walked);
-    std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 1024); "
+    std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 256); "
                 "USER objects %lu -> %lu, GDI objects %lu -> %lu\n",
                 static_cast<double>(after - before) / 1024.0,
                 static_cast<double>(after - before) / std::max(nodes, 1), userBefore, userAfter, gdiBefore,
