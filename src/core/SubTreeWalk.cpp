@@ -91,7 +91,11 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
         node.owned = level.ownedPass;
         // An owned window is a top-level window, whose parent is the desktop.
         const bool parentVisible = level.ownedPass || level.visible;
-        node.hidden = !Visible(parentVisible, node.window);
+        if (parentVisible) {
+            node.style = static_cast<DWORD>(GetWindowLongW(node.window, GWL_STYLE));
+            node.styleRead = true;
+        }
+        node.hidden = !(node.styleRead && (node.style & WS_VISIBLE));
         node.className = GetWndClassName(node.window);
         // Every window has a class name: none, and the window is gone (its
         // windows went with it).

@@ -26,6 +26,10 @@ struct WalkNode {
     // too (a window's text), so that they are asked once. 0 when not asked.
     DWORD thread = 0;
     DWORD process = 0;
+    // The window's style, when the walk read it for its visibility (it
+    // reads none below a hidden window).
+    DWORD style = 0;
+    bool styleRead = false;
 
     // The node's text in the tree: "*" for an owned window, the class name,
     // "$" for a hidden window.

@@ -116,7 +116,8 @@ void Rows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& 
     row("TEXT", text.text);
     row("HANDLE", Wide(HandleText(wnd)));
     row("EXSTYLE", Wide(Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE)))));
-    row("STYLE", Wide(Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE)))));
+    const DWORD style = held.style ? *held.style : static_cast<DWORD>(GetWindowLongA(wnd, GWL_STYLE));
+    row("STYLE", Wide(Hex(static_cast<std::uint32_t>(style))));
     row("WNDPROC", Wide(Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC)))));
     row("HINSTANCE", Wide(Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE)))));
     // Read apart, one read for each form: the window may change in between.

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,6 +63,7 @@ struct HeldOfWindow {
     std::wstring_view className; // the "ClassName" row's value
     DWORD thread = 0;            // GetWindowThreadProcessId's answers, 0: not asked
     DWORD process = 0;
+    std::optional<DWORD> style = std::nullopt; // the "STYLE" row's value, when read
 };
 // The same rows; "HWNDPARENT" and "ID" are read once each, for both of
 // their forms, where WindowRows reads each form apart.

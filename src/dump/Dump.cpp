@@ -41,6 +41,8 @@ void WriteTree(TreeWriter& writer, HWND root)
         Node walked{found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
         walked.thread = found.thread;
         walked.process = found.process;
+        if (found.styleRead)
+            walked.style = found.style;
         writer.Add(walked);
     });
 }
@@ -52,6 +54,8 @@ Node NodeOf(const WindowTree::WalkNode& found)
     Node node{found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
     node.thread = found.thread;
     node.process = found.process;
+    if (found.styleRead)
+        node.style = found.style;
     return node;
 }
 

@@ -144,7 +144,7 @@ public:
         std::wstring windowText;
         WindowTree::TextFrom textFrom = WindowTree::TextFrom::Window;
         // Each value asked once: what the walk holds is not asked again.
-        const WindowTree::HeldOfWindow held{node.className, node.thread, node.process};
+        const WindowTree::HeldOfWindow held{node.className, node.thread, node.process, node.style};
         const std::string classInfo = Rows([&](const WindowTree::RowSink& row) {
             WindowTree::ClassRows(node.window, row, held);
         });

@@ -2,14 +2,19 @@
 // private display). It measures, side by side and repeated:
 //   1. the build: selecting a big root until the selection handler returns
 //      (subtree built and opened, both lists filled), against
-//   2. the same window-manager queries done bare, without a tree view;
-//   3. "EnumMostTop" over 450 windows, against its bare queries;
+//   2. the same window-manager queries done bare, without a tree view: as
+//      the walk asked them until 2027-01-03 (IsWindowVisible of each
+//      window), the yardstick, and as it asks them now;
+//   3. "EnumMostTop" over 450 windows, against its bare queries, the same
+//      two ways;
 //   4. memory before and after a build;
 //   5. start-up until the main window is shown and idle, against a bare
-//      program that shows one empty window, and against the same window as
-//      the program's made with bare Win32 calls;
+//      program that shows one empty window with the program's manifest, and
+//      against the same window as the program's made with bare Win32 calls;
 //   6. wintree-dump --window BIG --json to a file, start-up included, against
-//      the bare queries of what it writes, and its peak memory;
+//      its floor (what it writes, each value asked once) and against the
+//      bare queries as they were measured until 2027-01-03, and its peak
+//      memory;
 //   7. a search of the whole desktop that finds the last window of the big
 //      root, against the bare queries of the same walk;
 //   8. a resize of the window with the big root built: laid out and drawn
