@@ -49,8 +49,11 @@ function(wintree_delay_imports)
     set(def ${folder}/${dll}.def)
     file(WRITE ${def} "LIBRARY ${dll}.dll\nEXPORTS\n  ${exports}\n")
     set(delayed ${folder}/lib${dll}_delay.a)
-    execute_process(COMMAND ${CMAKE_DLLTOOL} -k -d ${def} -y ${delayed}
-                    RESULT_VARIABLE failed)
+    # Named from within its folder: dlltool names the library's symbols and
+    # members after the path it is given, and the build's folder must not
+    # show in the program (two builds in two folders give the same bytes).
+    execute_process(COMMAND ${CMAKE_DLLTOOL} -k -d ${dll}.def -y lib${dll}_delay.a --temp-prefix ${dll}_delay
+                    WORKING_DIRECTORY ${folder} RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "${CMAKE_DLLTOOL} could not make ${delayed}")
     endif()
