@@ -179,10 +179,11 @@ void BareBuildNow(HWND root)
     const auto visible = [](bool parentVisible, HWND wnd) {
         return parentVisible && (GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE) != 0;
     };
+    // The root's visibility is asked of the system; below it, worked out.
     const std::function<void(HWND, bool)> walk = [&](HWND wnd, bool parentVisible) {
         TWindowList list;
         const int children = EnumChildWnds(list, wnd);
-        const bool shown = children > 0 && visible(parentVisible, wnd);
+        const bool shown = children > 0 && (wnd == root ? IsWindowVisible(wnd) != FALSE : visible(parentVisible, wnd));
         for (int i = 1; i <= children; ++i) {
             const HWND found = WindowAt(list, i);
             visible(shown, found);
@@ -197,7 +198,7 @@ void BareBuildNow(HWND root)
             walk(found, true);
         }
     };
-    walk(root, IsWindowVisible(GetAncestor(root, GA_PARENT)) != FALSE);
+    walk(root, true);
 }
 
 // The tree view's part of a build: the same nodes added below the selected

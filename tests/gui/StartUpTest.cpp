@@ -119,7 +119,8 @@ TEST_F(StartUp, LoadsTheDllsOfTheLogAndTheSaveDialogOnlyWhenFirstUsedOnWine)
     Keys("ctrl+l");
     std::vector<HWND> logs;
     ASSERT_TRUE(desktop::WaitUntil([&] { return !(logs = ShownWindowsOfClass(program.Id(), L"TLogForm")).empty(); }));
-    EXPECT_TRUE(desktop::WaitUntil([&] { return Loaded(program.Id(), L"bcrypt.dll"); })) << "the log started without it";
+    EXPECT_TRUE(desktop::WaitUntil([&] { return Loaded(program.Id(), L"bcrypt.dll"); }))
+        << "the log started without it";
     EXPECT_FALSE(Loaded(program.Id(), L"comdlg32.dll")) << "loaded by the log";
 
     const HWND save = ChildByText(logs.front(), L"Save...");
