@@ -14,10 +14,25 @@ namespace {
 struct Level {
     HWND window = nullptr;
     bool ownedPass = false;
+    // Whether the window is visible, as the system said when the walk came
+    // to its child windows (asked only of a window that has some).
+    bool visible = false;
+    DWORD thread = 0; // the window's, when asked before its owned pass
     int count = 0;
     int next = 1;
     TWindowList list;
 };
+
+// A window is visible when it has WS_VISIBLE and its parent is visible,
+// as the system defines visibility (the window and every parent up to the
+// desktop have WS_VISIBLE; the desktop, a top-level window's parent, is
+// visible): one question of the window where IsWindowVisible asks one for
+// it and one for each of its parents. Nothing is asked of a window whose
+// parent is hidden.
+bool Visible(bool parentVisible, HWND wnd)
+{
+    return parentVisible && (GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
 } // namespace
 
@@ -41,12 +56,21 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
     // The levels in progress live on the heap: windows nest deeper than a
     // thread's stack could follow with a list of handles per level.
     std::deque<Level> levels; // grows and shrinks at the back: levels stay put
-    const auto enter = [&](HWND window) {
+    // `parentVisible`: whether the window's parent is visible, as the walk
+    // found it. The window's own style is asked again, after its node was
+    // handed on: a window hidden or shown since counts for its children as
+    // it now is.
+    const auto enter = [&](HWND window, bool parentVisible, DWORD thread) {
         Level& level = levels.emplace_back();
         level.window = window;
+        level.thread = thread;
         level.count = EnumChildWnds(level.list, window);
+        level.visible = level.count > 0 && Visible(parentVisible, window);
     };
-    enter(root);
+    // The root's own parents are none of the walk's: the system is asked.
+    levels.emplace_back().window = root;
+    levels.back().count = EnumChildWnds(levels.back().list, root);
+    levels.back().visible = levels.back().count > 0 && IsWindowVisible(root);
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next > level.count) {
@@ -57,21 +81,29 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
             // The same list serves the owned pass.
             level.ownedPass = true;
             level.next = 1;
-            level.count = owned.EnumOwnedWnds(level.list, level.window);
+            level.count = level.thread ? owned.EnumOwnedWnds(level.list, level.window, level.thread)
+                                       : owned.EnumOwnedWnds(level.list, level.window);
             continue;
         }
         WalkNode node;
         node.depth = static_cast<int>(levels.size());
         node.window = WindowAt(level.list, level.next++);
         node.owned = level.ownedPass;
-        node.hidden = !IsWindowVisible(node.window);
+        // An owned window is a top-level window, whose parent is the desktop.
+        const bool parentVisible = level.ownedPass || level.visible;
+        if (parentVisible) {
+            node.style = static_cast<DWORD>(GetWindowLongW(node.window, GWL_STYLE));
+            node.styleRead = true;
+        }
+        node.hidden = !(node.styleRead && (node.style & WS_VISIBLE));
         node.className = GetWndClassName(node.window);
         // Every window has a class name: none, and the window is gone (its
         // windows went with it).
         if (node.className.empty())
             continue;
+        node.thread = GetWindowThreadProcessId(node.window, &node.process);
         visit(node);
-        enter(node.window);
+        enter(node.window, parentVisible, node.thread);
     }
 }
 

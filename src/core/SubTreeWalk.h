@@ -21,6 +21,15 @@ struct WalkNode {
     bool owned = false;  // found as an owned window, not as a child window
     bool hidden = false; // not visible when it was found
     std::wstring className;
+    // The window's thread and process (GetWindowThreadProcessId), which the
+    // walk asks for the windows it owns: for a presenter that needs them
+    // too (a window's text), so that they are asked once. 0 when not asked.
+    DWORD thread = 0;
+    DWORD process = 0;
+    // The window's style, when the walk read it for its visibility (it
+    // reads none below a hidden window).
+    DWORD style = 0;
+    bool styleRead = false;
 
     // The node's text in the tree: "*" for an owned window, the class name,
     // "$" for a hidden window.
@@ -28,7 +37,14 @@ struct WalkNode {
 };
 
 // Hands every window below `root` to `visit`, depth first, before anything
-// below it is asked for. Visibility is asked before the class name. A window
+// below it is asked for. Visibility is asked before the class name, and is
+// what IsWindowVisible says, worked out as the system defines it: a
+// window's own WS_VISIBLE and its parent's visibility (the root's asked of
+// the system; an owned window's parent is the desktop). A parent's style is
+// asked again when the walk comes to its children, after its node was
+// handed on, so that a parent hidden or shown meanwhile counts as it then
+// is; a window further up that changes during the walk counts as the walk
+// found it. A window
 // that no longer exists when the walk comes to it (it has no class name) is
 // left out, and so is everything below it: the walk is a snapshot taken
 // while windows may change, and writes no window that is gone as if it were

@@ -96,10 +96,8 @@ bool AskedText(HWND wnd, std::wstring& text)
     return RequestedText(wnd, Ask, text);
 }
 
-WndText ReadInScope(HWND wnd, WaitScope& scope)
+WndText ReadInScope(HWND wnd, DWORD thread, DWORD process, WaitScope& scope)
 {
-    DWORD process = 0;
-    const DWORD thread = GetWindowThreadProcessId(wnd, &process);
     if (thread == 0)
         return {{}, TextFrom::Title}; // no longer a window
     if (process == GetCurrentProcessId())
@@ -158,10 +156,17 @@ long UnansweredTextRequests()
 
 WndText ReadWndText(HWND wnd)
 {
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(wnd, &process);
+    return ReadWndText(wnd, thread, process);
+}
+
+WndText ReadWndText(HWND wnd, DWORD thread, DWORD process)
+{
     if (WaitScope* scope = WaitScope::Current())
-        return ReadInScope(wnd, *scope);
+        return ReadInScope(wnd, thread, process, *scope);
     WaitScope alone;
-    return ReadInScope(wnd, alone);
+    return ReadInScope(wnd, thread, process, alone);
 }
 
 std::wstring GetWndText(HWND wnd)

@@ -36,6 +36,9 @@ struct WndText {
 // manager's copy is taken, which asks the window nothing. A window of this
 // process is asked directly.
 WndText ReadWndText(HWND wnd);
+// The same for a caller that has asked the window's thread and process
+// already (GetWindowThreadProcessId; a thread of 0: no longer a window).
+WndText ReadWndText(HWND wnd, DWORD thread, DWORD process);
 std::wstring GetWndText(HWND wnd);
 // The window manager's copy of a window's text (TextFrom::Title): asks the
 // window nothing, so it never waits.

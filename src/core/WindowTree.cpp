@@ -92,7 +92,15 @@ std::wstring RootText(HWND wnd, bool hidden)
 
 void ClassRows(HWND wnd, const RowSink& row)
 {
-    row("ClassName", GetWndClassName(wnd));
+    ClassRows(wnd, row, HeldOfWindow{});
+}
+
+void ClassRows(HWND wnd, const RowSink& row, const HeldOfWindow& held)
+{
+    if (held.className.empty())
+        row("ClassName", GetWndClassName(wnd));
+    else
+        row("ClassName", held.className);
     row("Style", Wide(Hex(GetClassLongA(wnd, GCL_STYLE))));
     row("WndProc", Wide(Hex(GetClassLongPtrA(wnd, GCLP_WNDPROC))));
     row("hModule", Wide(Hex(GetClassLongPtrA(wnd, GCLP_HMODULE))));
@@ -103,24 +111,42 @@ void ClassRows(HWND wnd, const RowSink& row)
     row("hCursor", Wide(Hex(GetClassLongPtrA(wnd, GCLP_HCURSOR))));
 }
 
-void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom)
+namespace {
+
+enum class TwoForms { ReadApart, ReadOnce };
+
+void Rows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& held, TwoForms forms)
 {
-    WndText text = ReadWndText(wnd);
+    WndText text = held.thread ? ReadWndText(wnd, held.thread, held.process) : ReadWndText(wnd);
     if (textFrom)
         *textFrom = text.from;
     row("TEXT", text.text);
     row("HANDLE", Wide(HandleText(wnd)));
     row("EXSTYLE", Wide(Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_EXSTYLE)))));
-    row("STYLE", Wide(Hex(static_cast<std::uint32_t>(GetWindowLongA(wnd, GWL_STYLE)))));
+    const DWORD style = held.style ? *held.style : static_cast<DWORD>(GetWindowLongA(wnd, GWL_STYLE));
+    row("STYLE", Wide(Hex(static_cast<std::uint32_t>(style))));
     row("WNDPROC", Wide(Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_WNDPROC)))));
     row("HINSTANCE", Wide(Hex(static_cast<ULONG_PTR>(GetWindowLongPtrA(wnd, GWLP_HINSTANCE)))));
-    // Two reads each, one for each form: the window may change in between.
+    // Read apart, one read for each form: the window may change in between.
+    const bool apart = forms == TwoForms::ReadApart;
     const LONG_PTR parentHex = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
-    const LONG_PTR parentDecimal = GetWindowLongPtrA(wnd, GWLP_HWNDPARENT);
+    const LONG_PTR parentDecimal = apart ? GetWindowLongPtrA(wnd, GWLP_HWNDPARENT) : parentHex;
     row("HWNDPARENT", Wide(HexAndDecimal(static_cast<ULONG_PTR>(parentHex), parentDecimal)));
     const LONG idHex = GetWindowLongA(wnd, GWL_ID);
-    const LONG idDecimal = GetWindowLongA(wnd, GWL_ID);
+    const LONG idDecimal = apart ? GetWindowLongA(wnd, GWL_ID) : idHex;
     row("ID", Wide(HexAndDecimal(static_cast<std::uint32_t>(idHex), idDecimal)));
+}
+
+} // namespace
+
+void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom)
+{
+    Rows(wnd, row, textFrom, HeldOfWindow{}, TwoForms::ReadApart);
+}
+
+void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& held)
+{
+    Rows(wnd, row, textFrom, held, TwoForms::ReadOnce);
 }
 
 bool HasOwner(HWND wnd)
@@ -132,7 +158,10 @@ BOOL CALLBACK TopWindowProc(HWND wnd, LPARAM list)
 {
     if (HasOwner(wnd))
         return TRUE;
-    if (IsWindowVisible(wnd))
+    // The system's visibility of a top-level window (its parent is the
+    // desktop) is its own WS_VISIBLE: one question where IsWindowVisible
+    // asks for the window's parents too.
+    if (GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE)
         return Append(ListOf(list), wnd);
     return TRUE;
 }
@@ -171,7 +200,11 @@ int EnumOwnedWnds(TWindowList& list, HWND wnd)
 
 int OwnedWindowIndex::EnumOwnedWnds(TWindowList& list, HWND wnd)
 {
-    const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
+    return EnumOwnedWnds(list, wnd, GetWindowThreadProcessId(wnd, nullptr));
+}
+
+int OwnedWindowIndex::EnumOwnedWnds(TWindowList& list, HWND wnd, DWORD thread)
+{
     auto found = threads_.find(thread);
     if (found == threads_.end()) {
         TWindowList threadWindows;

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,20 @@ using RowSink = std::function<void(std::string_view label, std::wstring_view val
 void ClassRows(HWND wnd, const RowSink& row);
 void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom = nullptr);
 
+// What a caller that walked to the window holds of it already, so that its
+// rows ask each value once: a document that writes every window's rows
+// (wintree-dump's JSON) asks nothing twice.
+struct HeldOfWindow {
+    std::wstring_view className; // the "ClassName" row's value
+    DWORD thread = 0;            // GetWindowThreadProcessId's answers, 0: not asked
+    DWORD process = 0;
+    std::optional<DWORD> style = std::nullopt; // the "STYLE" row's value, when read
+};
+// The same rows; "HWNDPARENT" and "ID" are read once each, for both of
+// their forms, where WindowRows reads each form apart.
+void ClassRows(HWND wnd, const RowSink& row, const HeldOfWindow& held);
+void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& held);
+
 bool HasOwner(HWND wnd);
 
 // The fill routines store at most MaxWindows handles, end the enumeration
@@ -83,6 +98,8 @@ class OwnedWindowIndex {
 public:
     // As EnumOwnedWnds.
     int EnumOwnedWnds(TWindowList& list, HWND wnd);
+    // The same, for a window whose thread the caller has asked already.
+    int EnumOwnedWnds(TWindowList& list, HWND wnd, DWORD thread);
 
 private:
     struct Listed {

@@ -40,7 +40,12 @@ void WriteTree(TreeWriter& writer, HWND root)
     node.text = WindowTree::RootText(root, node.hidden);
     writer.Add(node);
     WindowTree::WalkSubTree(root, [&](const WindowTree::WalkNode& found) {
-        writer.Add({found.depth, found.window, found.Text(), found.className, found.owned, found.hidden});
+        Node walked{found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
+        walked.thread = found.thread;
+        walked.process = found.process;
+        if (found.styleRead)
+            walked.style = found.style;
+        writer.Add(walked);
     });
 }
 
@@ -49,7 +54,12 @@ Node NodeOf(const WindowTree::WalkNode& found)
     if (found.depth == 0)
         return {0, found.window, WindowTree::RootText(found.window, found.hidden), found.className, false,
                 found.hidden};
-    return {found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
+    Node node{found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
+    node.thread = found.thread;
+    node.process = found.process;
+    if (found.styleRead)
+        node.style = found.style;
+    return node;
 }
 
 // Writes the nodes that match, each under the nodes above it (written once

@@ -242,8 +242,10 @@ public:
         // The rows first: the window's whole text is its "TEXT" row, read once.
         std::wstring windowText;
         WindowTree::TextFrom textFrom = WindowTree::TextFrom::Window;
+        // Each value asked once: what the walk holds is not asked again.
+        const WindowTree::HeldOfWindow held{node.className, node.thread, node.process, node.style};
         const std::string classInfo = Rows([&](const WindowTree::RowSink& row) {
-            WindowTree::ClassRows(node.window, row);
+            WindowTree::ClassRows(node.window, row, held);
         });
         const std::string windowInfo = Rows([&](const WindowTree::RowSink& row) {
             WindowTree::WindowRows(
@@ -253,7 +255,7 @@ public:
                         windowText = value;
                     row(label, value);
                 },
-                &textFrom);
+                &textFrom, held);
         });
         const std::string details = details_ ? DetailsJson(WindowFacts::Gather(node.window, images_)) : std::string();
         // A window that went while its rows or its details were read has

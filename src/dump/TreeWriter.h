@@ -22,6 +22,10 @@ struct Node {
     bool owned = false;
     bool hidden = false;
     bool match = false; // found by --find (its ancestors are written without)
+    // The window's thread and process, when the walk asked them (0: not).
+    DWORD thread = 0;
+    DWORD process = 0;
+    std::optional<DWORD> style = std::nullopt; // the window's style, when the walk read it
 
     // With --by-program, the nodes above the windows: a program (depth 0),
     // a thread (1), a thread's message-only group (2). `text` is their line;

@@ -4,7 +4,9 @@
 #include "toolkit/Application.h"
 #include "toolkit/Dpi.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace toolkit {
 
@@ -14,6 +16,40 @@ namespace {
 constexpr int kTipWidth = 800;
 
 } // namespace
+
+void TreeView::HeldItems::Add(HTREEITEM item)
+{
+    sorted_ = sorted_ && (items_.empty() || std::less<HTREEITEM>()(items_.back(), item));
+    items_.push_back(item);
+}
+
+std::deque<HTREEITEM>::const_iterator TreeView::HeldItems::Find(HTREEITEM item) const
+{
+    if (!sorted_) {
+        std::sort(items_.begin(), items_.end(), std::less<HTREEITEM>());
+        sorted_ = true;
+    }
+    const auto at = std::lower_bound(items_.cbegin(), items_.cend(), item, std::less<HTREEITEM>());
+    return at != items_.cend() && *at == item ? at : items_.cend();
+}
+
+bool TreeView::HeldItems::Has(HTREEITEM item) const
+{
+    return Find(item) != items_.cend();
+}
+
+void TreeView::HeldItems::Forget(HTREEITEM item)
+{
+    const auto at = Find(item);
+    if (at != items_.cend())
+        items_.erase(at);
+}
+
+void TreeView::HeldItems::Clear()
+{
+    items_.clear();
+    sorted_ = true;
+}
 
 TreeView::TreeView(HWND parent, const Bounds& bounds)
 {
@@ -46,7 +82,7 @@ void TreeView::Clear()
     cursorIndex_ = -1;
     cursorItem_ = nullptr;
     SendMessageW(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    held_.clear();
+    held_.Clear();
     noted_.clear();
 }
 
@@ -73,7 +109,7 @@ TreeNode TreeView::Insert(HTREEITEM parent, const base::Text& text, std::uintptr
         SendMessageW(Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!item)
         throw base::Error("The tree view could not add a node.");
-    held_.insert(item);
+    held_.Add(item);
     cursorIndex_ = -1;
     return TreeNode(item);
 }
@@ -136,7 +172,7 @@ TreeNode TreeView::NodeAt(int index) const
         return {};
     int at = 0;
     HTREEITEM item = Next(nullptr, TVGN_ROOT);
-    if (cursorIndex_ >= 0 && cursorIndex_ <= index && held_.count(cursorItem_)) {
+    if (cursorIndex_ >= 0 && cursorIndex_ <= index && held_.Has(cursorItem_)) {
         at = cursorIndex_;
         item = cursorItem_;
     }
@@ -162,7 +198,7 @@ void TreeView::EnsureVisible(TreeNode node)
 TreeNode TreeView::Selected() const
 {
     const HTREEITEM item = Next(nullptr, TVGN_CARET);
-    return item && held_.count(item) ? TreeNode(item) : TreeNode();
+    return item && held_.Has(item) ? TreeNode(item) : TreeNode();
 }
 
 TreeNode TreeView::NodeAtPoint(POINT screen) const
@@ -173,7 +209,7 @@ TreeNode TreeView::NodeAtPoint(POINT screen) const
     SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     // Anywhere on the node's row counts, beside the label as well as on it.
     constexpr UINT onRow = TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON | TVHT_ONITEMRIGHT;
-    if (!(hit.flags & onRow) || !hit.hItem || !held_.count(hit.hItem))
+    if (!(hit.flags & onRow) || !hit.hItem || !held_.Has(hit.hItem))
         return {};
     return TreeNode(hit.hItem);
 }
@@ -321,7 +357,7 @@ void TreeView::SeeMouse(const MSG& msg)
 void TreeView::TipText(const NMHDR& header)
 {
     tipText_.clear();
-    const TreeNode node = hovered_ && held_.count(hovered_) ? TreeNode(hovered_) : TreeNode();
+    const TreeNode node = hovered_ && held_.Has(hovered_) ? TreeNode(hovered_) : TreeNode();
     if (node && onHint_)
         Application::Instance().Guard([&] { tipText_ = onHint_(node); });
     // The request is answered in the tip control's own structure. It always
@@ -404,14 +440,14 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
     case TVN_SELCHANGEDW: {
         const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
         const HTREEITEM item = change.itemNew.hItem;
-        const TreeNode node = item && held_.count(item) ? TreeNode(item) : TreeNode();
+        const TreeNode node = item && held_.Has(item) ? TreeNode(item) : TreeNode();
         if (OnChange)
             OnChange(node);
         return true;
     }
     case TVN_DELETEITEMW: {
         const auto& deleted = reinterpret_cast<const NMTREEVIEWW&>(header);
-        held_.erase(deleted.itemOld.hItem);
+        held_.Forget(deleted.itemOld.hItem);
         if (deleted.itemOld.hItem == cursorItem_)
             cursorIndex_ = -1;
         // The tip of a node goes with the node (F5 empties the tree under

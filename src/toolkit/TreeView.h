@@ -21,10 +21,10 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace toolkit {
@@ -136,7 +136,24 @@ private:
 
     int designIndent_ = 0; // 0: the control's own
     Scale scale_;
-    std::unordered_set<HTREEITEM> held_;
+    // The items the control holds, so that an item it names after deleting
+    // it is told from one it holds: a sorted list of handles, 8 bytes a node
+    // (a hash set took about 40, a sixth of a big tree's memory). Items are
+    // added in about the order of their addresses; the list is sorted again
+    // only when asked after an item came out of order.
+    class HeldItems {
+    public:
+        void Add(HTREEITEM item);
+        bool Has(HTREEITEM item) const;
+        void Forget(HTREEITEM item);
+        void Clear();
+
+    private:
+        std::deque<HTREEITEM>::const_iterator Find(HTREEITEM item) const;
+        mutable std::deque<HTREEITEM> items_;
+        mutable bool sorted_ = true;
+    };
+    HeldItems held_;
     // The length of the text of each node shown with a note.
     std::unordered_map<HTREEITEM, size_t> noted_;
     int locks_ = 0;

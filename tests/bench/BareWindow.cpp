@@ -1,5 +1,6 @@
 // The yardstick for start-up: a bare Win32 program that shows one empty
-// window and waits for messages.
+// window and waits for messages, with the program's manifest (tests/CMakeLists.txt).
+// The tests also read from it what the system loads into any program.
 
 #include <windows.h>
 

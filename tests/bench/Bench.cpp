@@ -2,14 +2,19 @@
 // private display). It measures, side by side and repeated:
 //   1. the build: selecting a big root until the selection handler returns
 //      (subtree built and opened, both lists filled), against
-//   2. the same window-manager queries done bare, without a tree view;
-//   3. "EnumMostTop" over 450 windows, against its bare queries;
+//   2. the same window-manager queries done bare, without a tree view: as
+//      the walk asked them until 2027-01-03 (IsWindowVisible of each
+//      window), the yardstick, and as it asks them now;
+//   3. "EnumMostTop" over 450 windows, against its bare queries, the same
+//      two ways;
 //   4. memory before and after a build;
 //   5. start-up until the main window is shown and idle, against a bare
-//      program that shows one empty window, and against the same window as
-//      the program's made with bare Win32 calls;
+//      program that shows one empty window with the program's manifest, and
+//      against the same window as the program's made with bare Win32 calls;
 //   6. wintree-dump --window BIG --json to a file, start-up included, against
-//      the bare queries of what it writes, and its peak memory;
+//      its floor (what it writes, each value asked once) and against the
+//      bare queries as they were measured until 2027-01-03, and its peak
+//      memory;
 //   7. a search of the whole desktop that finds the last window of the big
 //      root, against the bare queries of the same walk;
 //   8. a resize of the window with the big root built: laid out and drawn
@@ -71,6 +76,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <unordered_map>
 #include <functional>
 #include <string>
 #include <utility>
@@ -179,6 +185,39 @@ void BareBuild(HWND root, Passes passes, std::vector<WalkedNode>* walked = nullp
     walk(root, walked ? 0 : -1);
 }
 
+// The queries of the walk as it now asks them, bare: a window's visibility
+// from its own style and its parent's visibility (nothing asked below a
+// hidden window; an owned window's parent is the desktop), and the style of
+// a window that has children asked again when the walk comes to them.
+// Otherwise as BareBuild.
+void BareBuildNow(HWND root)
+{
+    OwnedWindowIndex index;
+    const auto visible = [](bool parentVisible, HWND wnd) {
+        return parentVisible && (GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    };
+    // The root's visibility is asked of the system; below it, worked out.
+    const std::function<void(HWND, bool)> walk = [&](HWND wnd, bool parentVisible) {
+        TWindowList list;
+        const int children = EnumChildWnds(list, wnd);
+        const bool shown = children > 0 && (wnd == root ? IsWindowVisible(wnd) != FALSE : visible(parentVisible, wnd));
+        for (int i = 1; i <= children; ++i) {
+            const HWND found = WindowAt(list, i);
+            visible(shown, found);
+            GetWndClassName(found);
+            walk(found, shown);
+        }
+        const int owned = index.EnumOwnedWnds(list, wnd);
+        for (int i = 1; i <= owned; ++i) {
+            const HWND found = WindowAt(list, i);
+            visible(true, found);
+            GetWndClassName(found);
+            walk(found, true);
+        }
+    };
+    walk(root, true);
+}
+
 // The tree view's part of a build: the same nodes added below the selected
 // root and opened, with no question to the window manager.
 void TreeAlone(toolkit::TreeView& tree, const std::vector<WalkedNode>& walked)
@@ -206,10 +245,17 @@ void TreeAlone(toolkit::TreeView& tree, const std::vector<WalkedNode>& walked)
 // process's), then WM_GETTEXT into room for 512 characters, one round trip
 // to the window's own program; only an answer that fills the room asks for
 // the length and then the whole text.
+void BareTextRequest(HWND wnd);
 void BareAskedText(HWND wnd)
 {
     DWORD process = 0;
     GetWindowThreadProcessId(wnd, &process);
+    BareTextRequest(wnd);
+}
+
+// The same without the thread, for a walk that has asked it already.
+void BareTextRequest(HWND wnd)
+{
     constexpr DWORD_PTR kRoom = 512;
     wchar_t text[kRoom];
     DWORD_PTR copied = 0;
@@ -254,13 +300,36 @@ void BareClassName(HWND wnd)
     GetClassNameW(wnd, name, 257);
 }
 
-void BareEnumMostTop()
-{
+// The listing of "EnumMostTop", bare: each top-level window's owner, and
+// for one without an owner its visibility, asked of the system as the
+// program asked it until 2027-01-03 (IsWindowVisible: the style and the
+// window's parents) or as it asks now (the style alone: a top-level
+// window's parent is the desktop).
+enum class Visibility { Asked, FromStyle };
+struct TopListing {
+    Visibility visibility;
     TWindowList list;
-    const int n = EnumTopWindows(list);
-    for (int i = 1; i <= n; ++i) {
-        BareClassName(WindowAt(list, i));
-        BareAskedText(WindowAt(list, i));
+};
+
+BOOL CALLBACK BareTopWindowProc(HWND wnd, LPARAM param)
+{
+    TopListing& listing = *reinterpret_cast<TopListing*>(param);
+    if (GetWindow(wnd, GW_OWNER))
+        return TRUE;
+    const bool visible = listing.visibility == Visibility::Asked ? IsWindowVisible(wnd) != FALSE
+                                                                 : (GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible && listing.list[0] < MaxWindows)
+        listing.list[++listing.list[0]] = reinterpret_cast<std::uintptr_t>(wnd);
+    return listing.list[0] < MaxWindows;
+}
+
+void BareEnumMostTop(Visibility visibility)
+{
+    TopListing listing{visibility, {}};
+    EnumWindows(BareTopWindowProc, reinterpret_cast<LPARAM>(&listing));
+    for (int i = 1; i <= static_cast<int>(listing.list[0]); ++i) {
+        BareClassName(WindowAt(listing.list, i));
+        BareAskedText(WindowAt(listing.list, i));
     }
 }
 
@@ -369,6 +438,57 @@ void BareRows(HWND wnd)
         GetWindowLongA(wnd, index);
     for (int index : {GWLP_WNDPROC, GWLP_HINSTANCE, GWLP_HWNDPARENT, GWLP_HWNDPARENT})
         GetWindowLongPtrA(wnd, index);
+}
+
+// What wintree-dump --json writes of a root's tree, asked bare, each value
+// once: the walk (each window's children listed; each thread's top-level
+// windows and their owners listed once, for the owned windows), and of each
+// window its thread (for the owned windows' listing and for its text), its
+// style (the "STYLE" row, and with its parent's visibility its "hidden"),
+// its class name (the node's text, "className", the "ClassName" row), the 8
+// other class values, its text asked of the window in one request (its
+// "TEXT" row and "windowText") and its 5 other window values. The dump's
+// own floor: nothing asked twice, nothing asked that it does not write.
+void BareDumpFloor(HWND root)
+{
+    std::unordered_map<DWORD, std::vector<std::pair<HWND, HWND>>> threads; // each window and its owner
+    const auto values = [](HWND wnd) {
+        GetWndClassName(wnd);
+        for (int index : {GCL_STYLE, GCL_CBCLSEXTRA, GCL_CBWNDEXTRA})
+            GetClassLongA(wnd, index);
+        for (int index : {GCLP_WNDPROC, GCLP_HMODULE, GCLP_HICON, GCLP_HBRBACKGROUND, GCLP_HCURSOR})
+            GetClassLongPtrA(wnd, index);
+        BareTextRequest(wnd);
+        GetWindowLongA(wnd, GWL_EXSTYLE);
+        GetWindowLongA(wnd, GWL_ID);
+        for (int index : {GWLP_WNDPROC, GWLP_HINSTANCE, GWLP_HWNDPARENT})
+            GetWindowLongPtrA(wnd, index);
+    };
+    // A window found, with whether its parent is visible (a top-level
+    // window's parent, the desktop, is).
+    const std::function<void(HWND, bool)> walk = [&](HWND wnd, bool parentVisible) {
+        const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
+        const bool visible = parentVisible && (GetWindowLongA(wnd, GWL_STYLE) & WS_VISIBLE) != 0;
+        values(wnd);
+        TWindowList list;
+        const int children = EnumChildWnds(list, wnd);
+        for (int i = 1; i <= children; ++i)
+            walk(WindowAt(list, i), visible);
+        auto listed = threads.find(thread);
+        if (listed == threads.end()) {
+            TWindowList windows;
+            windows[0] = 0;
+            EnumThreadWindows(thread, ThreadWindowProc, reinterpret_cast<LPARAM>(&windows));
+            std::vector<std::pair<HWND, HWND>> owners;
+            for (int i = 1; i <= static_cast<int>(windows[0]); ++i)
+                owners.emplace_back(WindowAt(windows, i), GetWindow(WindowAt(windows, i), GW_OWNER));
+            listed = threads.emplace(thread, std::move(owners)).first;
+        }
+        for (const auto& [owned, owner] : listed->second)
+            if (owner == wnd)
+                walk(owned, true);
+    };
+    walk(root, true);
 }
 
 // The window-manager calls that gathering a window's facts makes, bare; each
@@ -572,19 +692,25 @@ void BuildPart(toolkit::TreeView& tree)
         {[&] { BareBuild(bigRoot, Passes::Both); }},
         {[&] { BareBuild(bigRoot, Passes::ChildrenOnly); }},
         {[&] { TreeAlone(tree, walked); }},
+        {[&] { BareBuildNow(bigRoot); }},
     });
     tree.Clear();
 
     Header(kBuildRuns, ", taking turns");
     Row("1. build of the big root (selection handler)", figures[0]);
-    Row("2. its bare queries", figures[1]);
+    Row("2. its bare queries as the walk asked them until 2027-01-03 (IsWindowVisible of each window)",
+        figures[1]);
     Row("2. of these, the child pass alone (no owned windows)", figures[2]);
+    Row("2. the bare queries as the walk asks them now (a child's visibility from its style and its parent's)",
+        figures[4]);
     Row("1. of the build, the tree view alone: the same nodes added and opened, no queries", figures[3]);
     std::printf("\n- nodes built: %d (bare walk: %zu)\n", nodes, walked.size());
-    std::printf("- ratio: build / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
-                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+    std::printf("- ratio: build / the bare queries until 2027-01-03 = %.2f by the medians, %.2f by the minimums "
+                "(target 0.8); build / the bare queries now = %.2f (%.2f)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min,
+                figures[0].median / figures[4].median, figures[0].min / figures[4].min);
     QueryCosts(walked);
-    std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 1024); "
+    std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 256); "
                 "USER objects %lu -> %lu, GDI objects %lu -> %lu\n",
                 static_cast<double>(after - before) / 1024.0,
                 static_cast<double>(after - before) / std::max(nodes, 1), userBefore, userAfter, gdiBefore,
@@ -598,7 +724,8 @@ void EnumPart(toolkit::TreeView& tree)
     // the button's own mouse handling.
     const std::vector<Figures> figures = SideBySide(kEnumRuns, {
         {[] { TheMainForm->EnumMostTop(nullptr); }},
-        {[] { BareEnumMostTop(); }},
+        {[] { BareEnumMostTop(Visibility::Asked); }},
+        {[] { BareEnumMostTop(Visibility::FromStyle); }},
     });
     const int roots = tree.Count();
     tree.Clear();
@@ -610,10 +737,14 @@ void EnumPart(toolkit::TreeView& tree)
 
     Header(kEnumRuns, ", taking turns");
     Row("3. \"EnumMostTop\"", figures[0]);
-    Row("3. its bare queries (the listing, class names, the texts asked of the windows)", figures[1]);
+    Row("3. its bare queries as it asked them until 2027-01-03 (the listing with IsWindowVisible, class names, "
+        "the texts asked of the windows)", figures[1]);
+    Row("3. its bare queries as it asks them now (a top-level window's visibility from its style)", figures[2]);
     std::printf("\n- roots listed: %d\n", roots);
-    std::printf("- ratio: \"EnumMostTop\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
-                figures[0].median / figures[1].median, figures[0].min / figures[1].min);
+    std::printf("- ratio: \"EnumMostTop\" / the bare queries until 2027-01-03 = %.2f by the medians, %.2f by the "
+                "minimums (target 0.8); / the bare queries now = %.2f (%.2f)\n",
+                figures[0].median / figures[1].median, figures[0].min / figures[1].min,
+                figures[0].median / figures[2].median, figures[0].min / figures[2].min);
     TextCosts(tops, "the top-level windows");
 }
 
@@ -652,9 +783,9 @@ void StartUpPart()
     });
     Header(kStartUpRuns, ", taking turns");
     Row("5. start-up of the program", figures[0]);
-    Row("5. start-up of a bare program with one empty window", figures[1]);
+    Row("5. start-up of a bare program with one empty window and the program's manifest", figures[1]);
     Row("5. start-up of the program's window made with bare Win32 calls", figures[2]);
-    std::printf("\n- ratios by the medians (by the minimums): start-up / empty window = %.2f (%.2f), target 1.3; "
+    std::printf("\n- ratios by the medians (by the minimums): start-up / empty window = %.2f (%.2f), target 1.25; "
                 "start-up / same window made bare = %.2f (%.2f)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min,
                 figures[0].median / figures[2].median, figures[0].min / figures[2].min);
@@ -740,6 +871,7 @@ void DumpPart()
                 BareRows(node.window);
         }},
         {[] { RunDump(L"--version"); }},
+        {[&] { BareDumpFloor(bigRoot); }},
     });
     // The peak of memory in runs of their own, untimed.
     SIZE_T peak = 0;
@@ -749,14 +881,18 @@ void DumpPart()
 
     Header(kDumpRuns, ", taking turns");
     Row("6. wintree-dump --window BIG --json to a file (start-up included)", figures[0]);
-    Row("6. its bare queries (the walk, each window's 17 rows' values, the text asked of the window)", figures[1]);
+    Row("6. its bare queries as until 2027-01-03 (the build's bare walk, then each window's 17 rows as the "
+        "lists read them)", figures[1]);
+    Row("6. the dump's floor: what it writes, each value asked once (BareDumpFloor)", figures[3]);
     Row("6. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
     std::printf("\n- nodes written: %zu; the dump's exit code %lu\n", walked.size(), last.exitCode);
     std::vector<HWND> windows;
     for (const WalkedNode& node : walked)
         windows.push_back(node.window);
     TextCosts(windows, "the big root's windows");
-    std::printf("- ratio: dump / bare = %.2f by the medians, %.2f by the minimums (target 1.3)\n",
+    std::printf("- ratio: dump / its floor = %.2f by the medians, %.2f by the minimums (target 1.2); "
+                "dump / the bare queries as until 2027-01-03 = %.2f (%.2f)\n",
+                figures[0].median / figures[3].median, figures[0].min / figures[3].min,
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
     std::printf("- peak memory of the dump: %.1f MB committed, against %.1f MB for --version: "
                 "%.0f bytes per node\n",
