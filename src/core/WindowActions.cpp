@@ -230,8 +230,9 @@ bool AtPlace(const RECT& place, const Action& action)
             (place.right - place.left == action.size->cx && place.bottom - place.top == action.size->cy));
 }
 
-// Whether the window, as `state` has it, is as `action` makes it.
-bool Reached(const Action& action, const State& state)
+// Whether the window, as `state` has it, is as `action` makes it, from
+// what it was (`before`).
+bool Reached(const Action& action, const State& state, const State& before)
 {
     switch (action.verb) {
     case Verb::Front:
@@ -247,6 +248,10 @@ bool Reached(const Action& action, const State& state)
     case Verb::Maximize:
         return (state.style & WS_MAXIMIZE) != 0;
     case Verb::Restore:
+        // Restored from minimized, a window that was maximized before it was
+        // minimized is maximized again: the system's restore.
+        if (before.style & WS_MINIMIZE)
+            return (state.style & WS_MINIMIZE) == 0;
         return (state.style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0;
     case Verb::Topmost:
     case Verb::NoTopmost:
@@ -287,7 +292,7 @@ Landing WatchLanding(HWND wnd, const Action& action, const State& before, DWORD 
     const ULONGLONG start = GetTickCount64();
     for (;;) {
         const State now = State::Of(wnd);
-        if (Reached(action, now))
+        if (Reached(action, now, before))
             return Landing::Reached;
         if (!now.exists)
             return Landing::Gone;
@@ -619,7 +624,8 @@ std::string Asked(const Action& action)
 
 bool AlreadySo(HWND wnd, const Action& action)
 {
-    return Asynchronous(action.verb) && action.verb != Verb::Close && Reached(action, State::Of(wnd));
+    const State state = State::Of(wnd);
+    return Asynchronous(action.verb) && action.verb != Verb::Close && Reached(action, state, state);
 }
 
 Outcome Apply(HWND wnd, const Action& action)
@@ -768,7 +774,7 @@ Outcome Apply(HWND wnd, const Action& action)
     // A posted change lands when the program takes it: watched in the
     // window manager for as long as a busy program may take, and not at all
     // for a hung one or one that let a bound run out in this step.
-    if (posted && !Reached(action, stateBefore)) {
+    if (posted && !Reached(action, stateBefore, stateBefore)) {
         const bool waits = !hung && !step.HasFailedToAnswer(thread);
         const Landing landing = WatchLanding(wnd, action, stateBefore, waits ? kLandingMs : 0);
         if (landing == Landing::Gone) {
@@ -792,7 +798,7 @@ Outcome Apply(HWND wnd, const Action& action)
     outcome.result = outcome.error.empty() ? Result::Done : Result::Failed;
     outcome.changes = Changes(action.verb, before, after);
     // A window that already was as asked was not changed: nothing to undo.
-    if (!posted || !Reached(action, stateBefore))
+    if (!posted || !Reached(action, stateBefore, stateBefore))
         outcome.undo = UndoOf(action.verb, before, after);
     return outcome;
 }

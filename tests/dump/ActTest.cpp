@@ -76,6 +76,15 @@ TEST_F(ActOnWindow, EachActionChangesWhatItSaysOnWine)
         {"restore", &ActOnWindow::root, L"restore", "minimized: yes -> no", [](HWND w) { return !IsIconic(w); }},
         {"maximize", &ActOnWindow::root, L"maximize", "maximized: no -> yes", [](HWND w) { return IsZoomed(w) != FALSE; }},
         {"restore again", &ActOnWindow::root, L"restore", "maximized: yes -> no", [](HWND w) { return !IsZoomed(w); }},
+        // Restored from minimized, a window maximized before is maximized again.
+        {"maximize once more", &ActOnWindow::root, L"maximize", "maximized: no -> yes",
+         [](HWND w) { return IsZoomed(w) != FALSE; }},
+        {"minimize it maximized", &ActOnWindow::root, L"minimize", "minimized: no -> yes",
+         [](HWND w) { return IsIconic(w) != FALSE; }},
+        {"restore it to maximized", &ActOnWindow::root, L"restore", "minimized: yes -> no",
+         [](HWND w) { return !IsIconic(w) && IsZoomed(w); }},
+        {"restore it to its size", &ActOnWindow::root, L"restore", "maximized: yes -> no",
+         [](HWND w) { return !IsZoomed(w); }},
         {"text", &ActOnWindow::child, L"text=Hello \u2713", "windowText: child -> Hello \xE2\x9C\x93",
          [](HWND w) {
              wchar_t text[32] = L"";
