@@ -168,7 +168,6 @@ public:
     // The entries whose windows are still there, newest first, at most
     // `count`; the others are let go.
     std::vector<Entry> Recent(size_t count);
-    bool Empty() const { return entries_.empty(); }
 
 private:
     std::vector<Entry> entries_;

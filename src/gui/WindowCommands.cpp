@@ -212,7 +212,8 @@ toolkit::EntryState StateOf(HWND target, const Entry& entry)
     switch (entry.command) {
     case Command::Undo:
     case Command::Changes:
-        return {!Session().Empty()};
+        // A change whose window is gone cannot be undone.
+        return {!Session().Recent(1).empty()};
     case Command::Edit:
     // A window without a picture (hidden, minimized) is told why.
     case Command::CopyPicture:
