@@ -81,35 +81,35 @@ void TWindowEditForm::FormCreate(toolkit::Object*)
 
 void TWindowEditForm::EditWindow(HWND wnd)
 {
-    FWindow = wnd;
+    target_ = wnd;
     SetWindowTextW(Handle(), (base::ToWide(OwnText(texts::EditCaption)) +
                               base::WidenAscii(WindowTree::HandleText(wnd)))
                                  .c_str());
     WindowTree::WaitScope scope;
-    FRead = WindowFacts::Gather(wnd);
-    FPlaceRead = PlaceText(WindowActions::PlaceOf(FRead));
-    FFilling = true;
-    TextEdit->SetText(FRead.text);
-    PlaceEdit->SetText(FPlaceRead);
-    StyleEdit->SetText(base::WidenAscii(base::StyleBits(FRead.style)));
-    ExStyleEdit->SetText(base::WidenAscii(base::StyleBits(FRead.exStyle)));
+    read_ = WindowFacts::Gather(wnd);
+    placeRead_ = PlaceText(WindowActions::PlaceOf(read_));
+    filling_ = true;
+    TextEdit->SetText(read_.text);
+    PlaceEdit->SetText(placeRead_);
+    StyleEdit->SetText(base::WidenAscii(base::StyleBits(read_.style)));
+    ExStyleEdit->SetText(base::WidenAscii(base::StyleBits(read_.exStyle)));
     BitList->Clear();
-    FBits.clear();
-    for (const StyleNames::Bit& bit : StyleNames::WindowStyleBits(FRead.style, FRead.className))
-        FBits.push_back({bit, false});
+    bits_.clear();
+    for (const StyleNames::Bit& bit : StyleNames::WindowStyleBits(read_.style, read_.className))
+        bits_.push_back({bit, false});
     for (const StyleNames::Bit& bit : StyleNames::ExStyleBits())
-        FBits.push_back({bit, true});
-    for (const ListedBit& listed : FBits) {
+        bits_.push_back({bit, true});
+    for (const ListedBit& listed : bits_) {
         const int row = BitList->AddRow(base::Text(listed.bit.name));
         BitList->SetSubItems(row, {base::ToWide(OwnText(listed.extended ? texts::EditExStyleOf : texts::EditStyleOf))});
     }
-    FFilling = false;
+    filling_ = false;
     ShowChecks();
 }
 
 void TWindowEditForm::WindowChanged(HWND wnd)
 {
-    if (wnd == FWindow && IsWindow(wnd))
+    if (wnd == target_ && IsWindow(wnd))
         EditWindow(wnd);
 }
 
@@ -117,22 +117,22 @@ void TWindowEditForm::ShowChecks()
 {
     const std::optional<DWORD> style = StyleValue(StyleEdit->Text());
     const std::optional<DWORD> exStyle = StyleValue(ExStyleEdit->Text());
-    for (size_t row = 0; row < FBits.size(); ++row) {
-        const std::optional<DWORD>& value = FBits[row].extended ? exStyle : style;
+    for (size_t row = 0; row < bits_.size(); ++row) {
+        const std::optional<DWORD>& value = bits_[row].extended ? exStyle : style;
         if (value)
-            BitList->SetChecked(static_cast<int>(row), (*value & FBits[row].bit.bit) != 0);
+            BitList->SetChecked(static_cast<int>(row), (*value & bits_[row].bit.bit) != 0);
     }
 }
 
 void TWindowEditForm::StyleValueEdited(toolkit::Object*)
 {
-    if (!FFilling)
+    if (!filling_)
         ShowChecks();
 }
 
 void TWindowEditForm::BitChecked(toolkit::Object*)
 {
-    if (FFilling)
+    if (filling_)
         return;
     for (const bool extended : {false, true}) {
         toolkit::Edit* edit = extended ? ExStyleEdit : StyleEdit;
@@ -140,18 +140,18 @@ void TWindowEditForm::BitChecked(toolkit::Object*)
         if (!value)
             continue;
         DWORD style = *value;
-        for (size_t row = 0; row < FBits.size(); ++row) {
-            if (FBits[row].extended != extended)
+        for (size_t row = 0; row < bits_.size(); ++row) {
+            if (bits_[row].extended != extended)
                 continue;
             if (BitList->Checked(static_cast<int>(row)))
-                style |= FBits[row].bit.bit;
+                style |= bits_[row].bit.bit;
             else
-                style &= ~FBits[row].bit.bit;
+                style &= ~bits_[row].bit.bit;
         }
         if (style != *value) {
-            FFilling = true;
+            filling_ = true;
             edit->SetText(base::WidenAscii(base::StyleBits(style)));
-            FFilling = false;
+            filling_ = false;
         }
     }
 }
@@ -164,15 +164,15 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
     // Each field that differs from what was read, as the command line would
     // ask it: the same parsing, the same actions, each kept for Undo.
     std::vector<std::wstring> asked;
-    if (TextEdit->Text() != FRead.text)
+    if (TextEdit->Text() != read_.text)
         asked.push_back(L"text=" + TextEdit->Text());
-    if (PlaceEdit->Text() != FPlaceRead)
+    if (PlaceEdit->Text() != placeRead_)
         asked.push_back(L"move=" + PlaceEdit->Text());
     // Of a style, only the bits changed here: a bit that changed meanwhile
     // from elsewhere (a "Hide" from the tree) stays as the window now has it.
     for (const bool extended : {false, true}) {
         const std::wstring typed = (extended ? ExStyleEdit : StyleEdit)->Text();
-        const DWORD read = extended ? FRead.exStyle : FRead.style;
+        const DWORD read = extended ? read_.exStyle : read_.style;
         const std::wstring verb = extended ? L"exstyle=" : L"style=";
         const std::optional<DWORD> value = StyleValue(typed);
         if (!value) {
@@ -203,20 +203,20 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
             OutcomeLabel->SetCaption(base::Text(*why, CP_UTF8));
             return;
         }
-        const std::string error = WindowCommands::Act(FWindow, std::get<WindowActions::Action>(parsed));
+        const std::string error = WindowCommands::Act(target_, std::get<WindowActions::Action>(parsed));
         if (!error.empty()) {
-            EditWindow(FWindow);
+            EditWindow(target_);
             OutcomeLabel->SetCaption(base::Text(error, CP_UTF8));
             return;
         }
     }
-    EditWindow(FWindow);
+    EditWindow(target_);
     OutcomeLabel->SetCaption(OwnText(texts::EditApplied));
 }
 
 void TWindowEditForm::UndoClick(toolkit::Object*)
 {
-    WindowCommands::Run(Handle(), FWindow, {texts::UndoCommand, {}, WindowCommands::Command::Undo});
-    if (IsWindow(FWindow))
-        EditWindow(FWindow);
+    WindowCommands::Run(Handle(), target_, {texts::UndoCommand, {}, WindowCommands::Command::Undo});
+    if (IsWindow(target_))
+        EditWindow(target_);
 }

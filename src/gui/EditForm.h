@@ -29,13 +29,13 @@ public:
     toolkit::Button* ApplyButton = nullptr;
     toolkit::Button* UndoButton = nullptr;
 
-    void FormCreate(toolkit::Object* Sender);
+    void FormCreate(toolkit::Object* sender);
     // A style value typed: the check boxes follow it.
-    void StyleValueEdited(toolkit::Object* Sender);
+    void StyleValueEdited(toolkit::Object* sender);
     // A check box changed: the style value follows it.
-    void BitChecked(toolkit::Object* Sender);
-    void ApplyClick(toolkit::Object* Sender);
-    void UndoClick(toolkit::Object* Sender);
+    void BitChecked(toolkit::Object* sender);
+    void ApplyClick(toolkit::Object* sender);
+    void UndoClick(toolkit::Object* sender);
 
     static const toolkit::FormLayout<TWindowEditForm>& Layout();
 
@@ -47,16 +47,16 @@ public:
     void WindowChanged(HWND wnd);
 
 private:
-    HWND FWindow = nullptr;
+    HWND target_ = nullptr;
     // What the fields were filled with: what "Apply" compares against.
-    WindowFacts::Facts FRead;
-    std::wstring FPlaceRead;
+    WindowFacts::Facts read_;
+    std::wstring placeRead_;
     // The rows of the list: each named bit, of the style or the extended style.
     struct ListedBit {
         StyleNames::Bit bit;
         bool extended;
     };
-    std::vector<ListedBit> FBits;
-    bool FFilling = false;
+    std::vector<ListedBit> bits_;
+    bool filling_ = false;
     void ShowChecks();
 };

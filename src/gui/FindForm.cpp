@@ -65,7 +65,7 @@ void TFindForm::FindPreviousClick(toolkit::Object*)
 // Escape: the search under way stopped; with none, the window closed.
 void TFindForm::StopOrClose(toolkit::Object*)
 {
-    if (FSearching && OnStop)
+    if (searching_ && OnStop)
         OnStop();
     else
         ShowWindow(Handle(), SW_HIDE);
@@ -74,7 +74,7 @@ void TFindForm::StopOrClose(toolkit::Object*)
 // Its close box and Alt+F4: no search goes on for a window that is gone.
 void TFindForm::WMClose(toolkit::Message&)
 {
-    if (FSearching && OnStop)
+    if (searching_ && OnStop)
         OnStop();
     ShowWindow(Handle(), SW_HIDE);
 }
@@ -95,14 +95,14 @@ std::wstring TFindForm::Query() const
 
 void TFindForm::ShowSearching()
 {
-    FSearching = true;
+    searching_ = true;
     ShowWindow(OutcomeLabel->Handle(), SW_HIDE);
     ShowWindow(SearchingLabel->Handle(), SW_SHOW);
 }
 
 void TFindForm::ShowOutcome(std::string_view ownText)
 {
-    FSearching = false;
+    searching_ = false;
     OutcomeLabel->SetCaption(base::OwnText(ownText));
     ShowWindow(SearchingLabel->Handle(), SW_HIDE);
     ShowWindow(OutcomeLabel->Handle(), SW_SHOW);

@@ -22,12 +22,12 @@ public:
     toolkit::Label* OutcomeLabel = nullptr;
     toolkit::Label* SearchingLabel = nullptr;
 
-    void FormCreate(toolkit::Object* Sender);
+    void FormCreate(toolkit::Object* sender);
 
-    void FindNextClick(toolkit::Object* Sender);
-    void FindPreviousClick(toolkit::Object* Sender);
-    void StopOrClose(toolkit::Object* Sender);
-    void WMClose(toolkit::Message& Msg);
+    void FindNextClick(toolkit::Object* sender);
+    void FindPreviousClick(toolkit::Object* sender);
+    void StopOrClose(toolkit::Object* sender);
+    void WMClose(toolkit::Message& msg);
 
     static const toolkit::FormLayout<TFindForm>& Layout();
 
@@ -46,5 +46,5 @@ public:
     void ShowOutcome(std::string_view ownText);
 
 private:
-    bool FSearching = false;
+    bool searching_ = false;
 };

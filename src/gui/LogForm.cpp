@@ -71,7 +71,7 @@ void TLogForm::FormCreate(toolkit::Object*)
     const int widths[] = {60, 70, 130, 24, 150, 80, 90, 60, 300};
     for (int column = 0; column < TLogLines::ColumnCount; ++column)
         LineList->AddColumn(OwnText(kHeaders[column]), widths[column]);
-    LineList->CellText = [this](int row, int column) { return FLines.Cell(static_cast<size_t>(row), column); };
+    LineList->CellText = [this](int row, int column) { return lines_.Cell(static_cast<size_t>(row), column); };
     ShowWindow(DroppedLabel->Handle(), SW_HIDE);
 }
 
@@ -83,10 +83,10 @@ void TLogForm::FormDestroy(toolkit::Object*)
 bool TLogForm::StartLog(HWND window, std::string& refusal)
 {
     StopLog();
-    FWindow = window;
-    FPaused = false;
+    target_ = window;
+    paused_ = false;
     PauseButton->SetCaption(OwnText(texts::LogPause));
-    FLines.Clear();
+    lines_.Clear();
     LineList->ResetRows(0);
     ShowStatus({});
     const std::string caption = std::string(texts::LogCaption) + " - " + WindowTree::HandleText(window);
@@ -102,7 +102,7 @@ bool TLogForm::Restart(std::string& refusal)
     // The program of the window is waited for while this window goes on
     // answering (it may be busy for a few seconds, or a 32-bit helper start).
     auto started = MessageLog::Logger::Start(
-        {FWindow, ChildrenCheck->Checked(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
+        {target_, ChildrenCheck->Checked(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
     if (auto* refused = std::get_if<MessageLog::Refusal>(&started)) {
         refusal = refused->reason;
         // Said where the log would be, in one line; never an empty log
@@ -110,7 +110,7 @@ bool TLogForm::Restart(std::string& refusal)
         ShowStatus(std::string(texts::LogCannotLog) + refusal);
         return false;
     }
-    FLogger = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
+    logger_ = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
     ShowDropped(0);
     ShowStatus({});
     SetTimer(Handle(), kPollTimer, kPollMilliseconds, nullptr);
@@ -119,12 +119,12 @@ bool TLogForm::Restart(std::string& refusal)
 
 void TLogForm::StopLog()
 {
-    if (!FLogger)
+    if (!logger_)
         return;
     KillTimer(Handle(), kPollTimer);
     // Out of the member first: nothing that runs from here on can end this
     // log a second time.
-    const std::unique_ptr<MessageLog::Logger> logger = std::move(FLogger);
+    const std::unique_ptr<MessageLog::Logger> logger = std::move(logger_);
     logger->Stop();
     // What the hook wrote before the hooks went is the log's tail: at most a
     // ring's worth, one take.
@@ -133,10 +133,10 @@ void TLogForm::StopLog()
 
 void TLogForm::Poll()
 {
-    if (!FLogger)
+    if (!logger_)
         return;
-    const std::uint64_t taken = Take(*FLogger);
-    if (taken == 0 && !FLogger->WindowAlive()) {
+    const std::uint64_t taken = Take(*logger_);
+    if (taken == 0 && !logger_->WindowAlive()) {
         // The lines stay; the line under them says why no more come.
         StopLog();
         ShowStatus(std::string(texts::LogWindowGone));
@@ -148,26 +148,26 @@ std::uint64_t TLogForm::Take(MessageLog::Logger& logger)
     // Paused: what comes is taken from the ring (so that it does not fill)
     // and not kept.
     const std::uint64_t taken = logger.Drain([&](const MessageLog::Record& record) {
-        if (!FPaused)
-            FLines.Add(record, logger.Milliseconds(record));
+        if (!paused_)
+            lines_.Add(record, logger.Milliseconds(record));
     });
     // A poll that brings nothing touches nothing: an idle log costs no
     // drawing, and the queue of the form's thread stays empty between polls.
     if (taken > 0)
-        LineList->SetRowCount(static_cast<int>(FLines.Shown()));
-    if (logger.Dropped() != FDroppedShown)
+        LineList->SetRowCount(static_cast<int>(lines_.Shown()));
+    if (logger.Dropped() != droppedShown_)
         ShowDropped(logger.Dropped());
     return taken;
 }
 
 void TLogForm::ShowDropped(std::uint64_t dropped)
 {
-    FDroppedShown = dropped;
-    if (FDroppedShown == 0) {
+    droppedShown_ = dropped;
+    if (droppedShown_ == 0) {
         ShowWindow(DroppedLabel->Handle(), SW_HIDE);
         return;
     }
-    DroppedLabel->SetCaption(std::string(texts::LogDropped) + std::to_string(FDroppedShown));
+    DroppedLabel->SetCaption(std::string(texts::LogDropped) + std::to_string(droppedShown_));
     ShowWindow(DroppedLabel->Handle(), SW_SHOWNA);
 }
 
@@ -179,7 +179,7 @@ void TLogForm::ShowStatus(const std::string& utf8)
 // "Children": the log starts again with or without the descendants.
 void TLogForm::ToggleChildren(toolkit::Object*)
 {
-    if (!FWindow)
+    if (!target_)
         return;
     std::string refusal;
     Restart(refusal);
@@ -188,22 +188,22 @@ void TLogForm::ToggleChildren(toolkit::Object*)
 // "Pause" / "Resume"
 void TLogForm::TogglePause(toolkit::Object*)
 {
-    FPaused = !FPaused;
-    PauseButton->SetCaption(OwnText(FPaused ? texts::LogResume : texts::LogPause));
+    paused_ = !paused_;
+    PauseButton->SetCaption(OwnText(paused_ ? texts::LogResume : texts::LogPause));
 }
 
 // "Clear"
 void TLogForm::ClearLines(toolkit::Object*)
 {
-    FLines.Clear();
+    lines_.Clear();
     LineList->ResetRows(0);
 }
 
 // The filter: every line is shown or not again.
 void TLogForm::ApplyFilter(toolkit::Object*)
 {
-    FLines.SetFilter(FilterEdit->Text());
-    LineList->ResetRows(static_cast<int>(FLines.Shown()));
+    lines_.SetFilter(FilterEdit->Text());
+    LineList->ResetRows(static_cast<int>(lines_.Shown()));
 }
 
 // "Save...": the file chosen in the system's dialog.
@@ -237,8 +237,8 @@ std::wstring TLogForm::HeaderText() const
 bool TLogForm::SaveTo(const std::wstring& path)
 {
     std::string bytes = base::Utf8(HeaderText()) + "\r\n";
-    for (std::size_t row = 0; row < FLines.Shown(); ++row)
-        bytes += base::Utf8(FLines.RowText(row)) + "\r\n";
+    for (std::size_t row = 0; row < lines_.Shown(); ++row)
+        bytes += base::Utf8(lines_.RowText(row)) + "\r\n";
     const std::string where = base::Utf8(path);
     try {
         base::WriteWholeFile(path, bytes);
@@ -264,13 +264,13 @@ void TLogForm::CopyLines(toolkit::Object*)
     }
     std::wstring text = HeaderText();
     for (const int row : rows)
-        text += L"\r\n" + FLines.RowText(static_cast<size_t>(row));
+        text += L"\r\n" + lines_.RowText(static_cast<size_t>(row));
     toolkit::CopyToClipboard(Handle(), text);
 }
 
-void TLogForm::WMTimer(toolkit::Message& Msg)
+void TLogForm::WMTimer(toolkit::Message& msg)
 {
-    if (Msg.wParam == kPollTimer)
+    if (msg.wParam == kPollTimer)
         Poll();
 }
 

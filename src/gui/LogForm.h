@@ -24,14 +24,14 @@ public:
     toolkit::VirtualList* LineList = nullptr;
     toolkit::Label* StatusLabel = nullptr;      // the status: why there is no log, what was saved
 
-    void FormCreate(toolkit::Object* Sender);
-    void FormDestroy(toolkit::Object* Sender);
-    void ToggleChildren(toolkit::Object* Sender);
-    void TogglePause(toolkit::Object* Sender);
-    void ClearLines(toolkit::Object* Sender);
-    void SaveLines(toolkit::Object* Sender);
-    void ApplyFilter(toolkit::Object* Sender);
-    void CopyLines(toolkit::Object* Sender);
+    void FormCreate(toolkit::Object* sender);
+    void FormDestroy(toolkit::Object* sender);
+    void ToggleChildren(toolkit::Object* sender);
+    void TogglePause(toolkit::Object* sender);
+    void ClearLines(toolkit::Object* sender);
+    void SaveLines(toolkit::Object* sender);
+    void ApplyFilter(toolkit::Object* sender);
+    void CopyLines(toolkit::Object* sender);
 
     static const toolkit::FormLayout<TLogForm>& Layout();
 
@@ -51,21 +51,21 @@ public:
     // The lines shown as the copy and the saved file give them.
     std::wstring HeaderText() const;
 
-    bool Logging() const noexcept { return FLogger != nullptr; }
-    TLogLines& Lines() noexcept { return FLines; }
+    bool Logging() const noexcept { return logger_ != nullptr; }
+    TLogLines& Lines() noexcept { return lines_; }
 
 private:
-    void WMTimer(toolkit::Message& Msg);
-    void WMClose(toolkit::Message& Msg);
+    void WMTimer(toolkit::Message& msg);
+    void WMClose(toolkit::Message& msg);
     bool Restart(std::string& refusal);
     // Takes what the hook has written (at most a ring's worth) into the lines.
     std::uint64_t Take(MessageLog::Logger& logger);
     void ShowDropped(std::uint64_t dropped);
     void ShowStatus(const std::string& utf8);
 
-    std::unique_ptr<MessageLog::Logger> FLogger;
-    HWND FWindow = nullptr;
-    TLogLines FLines;
-    bool FPaused = false;
-    std::uint64_t FDroppedShown = 0;
+    std::unique_ptr<MessageLog::Logger> logger_;
+    HWND target_ = nullptr;
+    TLogLines lines_;
+    bool paused_ = false;
+    std::uint64_t droppedShown_ = 0;
 };

@@ -136,7 +136,7 @@ void TMainForm::FormCreate(toolkit::Object*)
     // The values show more of themselves in a wider window.
     ClassList->SetLastColumnFills();
     WindowList->SetLastColumnFills();
-    FHotKeyId = GlobalAddAtomA(texts::HotKeyAtomName);
+    hotKeyId_ = GlobalAddAtomA(texts::HotKeyAtomName);
     WindowCommands::SetOnChanged([this](HWND changed) { WindowChanged(changed); });
 }
 
@@ -144,17 +144,17 @@ void TMainForm::FormDestroy(toolkit::Object*)
 {
     WindowCommands::SetOnChanged(nullptr);
     // First: the search's thread may be waiting for this window to answer.
-    FDesktopFind.Cancel();
+    desktopFind_.Cancel();
     StoreSettings();
-    GlobalDeleteAtom(FHotKeyId);
-    UnregisterHotKey(Handle(), FHotKeyId);
+    GlobalDeleteAtom(hotKeyId_);
+    UnregisterHotKey(Handle(), hotKeyId_);
 }
 
 // "EnumMostTop"
 void TMainForm::EnumMostTop(toolkit::Object*)
 {
-    FByProgram = false;
-    FOnlyProgram.reset();
+    byProgram_ = false;
+    onlyProgram_.reset();
     WaitScope scope;
     toolkit::TreeView::UpdateLock drawOnce(*Tree);
     Tree->Clear();
@@ -179,44 +179,44 @@ void TMainForm::EnumMostTop(toolkit::Object*)
         Detailed(Tree->AddRoot(text, reinterpret_cast<std::uintptr_t>(wnd)));
 }
 
-void TMainForm::ShowNode(toolkit::Object*, TreeNode Node)
+void TMainForm::ShowNode(toolkit::Object*, TreeNode node)
 {
     // A change that names no node (the tree is being emptied): nothing to show.
-    if (!Node)
+    if (!node)
         return;
     // One selection, building or not, is one step (within a pick, part of it).
     WaitScope scope;
-    BuildRoot(Node);
-    const HWND W = HandleOf(Tree->Data(Node));
+    BuildRoot(node);
+    const HWND wnd = HandleOf(Tree->Data(node));
     // A program's, a thread's or a group's node: no window, no rows.
-    if (!W) {
+    if (!wnd) {
         ClassList->Clear();
         WindowList->Clear();
         return;
     }
     ClassList->Clear();
-    ShowClassInfo(*ClassList, W);
+    ShowClassInfo(*ClassList, wnd);
     WindowList->Clear();
-    ShowWindowInfo(*WindowList, W);
+    ShowWindowInfo(*WindowList, wnd);
 }
 
-void TMainForm::BuildRoot(TreeNode Node)
+void TMainForm::BuildRoot(TreeNode node)
 {
-    if (ProgramNodes::StartsWalk(*Tree, Node) && Tree->ChildCount(Node) == 0) {
+    if (ProgramNodes::StartsWalk(*Tree, node) && Tree->ChildCount(node) == 0) {
         toolkit::TreeView::UpdateLock drawOnce(*Tree);
-        BuildSubTree(Node);
-        if (Tree->ChildCount(Node) > 0)
-            Tree->ExpandAll(Node);
+        BuildSubTree(node);
+        if (Tree->ChildCount(node) > 0)
+            Tree->ExpandAll(node);
     }
 }
 
-void TMainForm::BuildSubTree(TreeNode Node)
+void TMainForm::BuildSubTree(TreeNode node)
 {
-    if (Tree->ChildCount(Node) > 0)
+    if (Tree->ChildCount(node) > 0)
         return;
     // The node of each depth on the way down to the window in hand.
-    std::vector<TreeNode> branch{Node};
-    WalkSubTree(HandleOf(Tree->Data(Node)), [&](const WalkNode& found) {
+    std::vector<TreeNode> branch{node};
+    WalkSubTree(HandleOf(Tree->Data(node)), [&](const WalkNode& found) {
         branch.resize(static_cast<size_t>(found.depth));
         branch.push_back(Detailed(
             Tree->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window))));
@@ -226,13 +226,13 @@ void TMainForm::BuildSubTree(TreeNode Node)
 // "At Cursor"
 void TMainForm::ArmAtCursor(toolkit::Object*)
 {
-    RegisterHotKey(Handle(), FHotKeyId, 0, VK_F11);
+    RegisterHotKey(Handle(), hotKeyId_, 0, VK_F11);
     toolkit::Application::Instance().Minimize();
 }
 
-void TMainForm::WMHotKey(toolkit::Message& Msg)
+void TMainForm::WMHotKey(toolkit::Message& msg)
 {
-    if (Msg.wParam != static_cast<WPARAM>(FHotKeyId))
+    if (msg.wParam != static_cast<WPARAM>(hotKeyId_))
         return;
     WaitScope scope;
     toolkit::Application& application = toolkit::Application::Instance();
@@ -245,12 +245,12 @@ void TMainForm::WMHotKey(toolkit::Message& Msg)
     }
     ShowPicked(target, root);
     application.Restore();
-    UnregisterHotKey(Handle(), FHotKeyId);
+    UnregisterHotKey(Handle(), hotKeyId_);
 }
 
 void TMainForm::ShowPicked(HWND target, HWND root)
 {
-    if (FByProgram && ShowInPrograms(target))
+    if (byProgram_ && ShowInPrograms(target))
         return;
     Tree->Clear();
     const TreeNode node = Detailed(Tree->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root)));
@@ -273,92 +273,92 @@ void TMainForm::PickByDragging(toolkit::Object*)
     // The whole drag is one step: a hung program under the pointer costs
     // it one unanswered request, however many of its windows are crossed.
     WaitScope scope;
-    const HWND target = toolkit::PointAtWindow(AtCursorButton->Handle(), FHighlight, WindowAtPoint, WindowFacts::Brief);
+    const HWND target = toolkit::PointAtWindow(AtCursorButton->Handle(), highlight_, WindowAtPoint, WindowFacts::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
         ShowPicked(target, root);
 }
 
 // Ctrl+H and the tree's "Highlight": where the node's window is on the screen.
-void TMainForm::HighlightNode(toolkit::Object*, TreeNode Node)
+void TMainForm::HighlightNode(toolkit::Object*, TreeNode node)
 {
     RECT place{};
-    if (!Node || !WindowFacts::ShownPlace(HandleOf(Tree->Data(Node)), place)) {
-        FHighlight.Hide();
+    if (!node || !WindowFacts::ShownPlace(HandleOf(Tree->Data(node)), place)) {
+        highlight_.Hide();
         MessageBeep(MB_OK);
         return;
     }
-    FHighlight.Show(Handle(), place);
+    highlight_.Show(Handle(), place);
 }
 
 // Ctrl+C in the tree and its "Copy": the node and its whole subtree.
-void TMainForm::CopySubtree(toolkit::Object*, TreeNode Node)
+void TMainForm::CopySubtree(toolkit::Object*, TreeNode node)
 {
-    if (!Node) {
+    if (!node) {
         MessageBeep(MB_OK);
         return;
     }
-    toolkit::CopyToClipboard(Handle(), CopyText::Subtree(*Tree, Node));
+    toolkit::CopyToClipboard(Handle(), CopyText::Subtree(*Tree, node));
 }
 
-std::wstring TMainForm::NodeTip(toolkit::Object*, TreeNode Node)
+std::wstring TMainForm::NodeTip(toolkit::Object*, TreeNode node)
 {
     // A program's, a thread's or a group's node: its text says it all.
-    if (!Tree->Data(Node))
+    if (!Tree->Data(node))
         return {};
-    return WindowFacts::Tip(HandleOf(Tree->Data(Node)));
+    return WindowFacts::Tip(HandleOf(Tree->Data(node)));
 }
 
 // Alt+Enter, a double click on a node and the tree's "Properties": the
 // node's window in a window of its own, one per inspected window.
-void TMainForm::OpenProperties(toolkit::Object*, TreeNode Node)
+void TMainForm::OpenProperties(toolkit::Object*, TreeNode node)
 {
-    if (!Node || !Tree->Data(Node)) {
+    if (!node || !Tree->Data(node)) {
         MessageBeep(MB_OK);
         return;
     }
-    const HWND W = HandleOf(Tree->Data(Node));
+    const HWND wnd = HandleOf(Tree->Data(node));
     toolkit::Application& application = toolkit::Application::Instance();
     // Closed properties windows are gone: their entries too.
-    std::erase_if(FProperties,
+    std::erase_if(properties_,
                   [&](const auto& entry) { return !application.FormWithId<TPropertiesForm>(entry.second); });
     TPropertiesForm* form = nullptr;
-    if (const auto open = FProperties.find(W); open != FProperties.end())
+    if (const auto open = properties_.find(wnd); open != properties_.end())
         form = application.FormWithId<TPropertiesForm>(open->second);
     if (!form) {
         // Beside the last one opened, not over it.
         std::vector<HWND> others;
-        for (const auto& [inspected, id] : FProperties)
+        for (const auto& [inspected, id] : properties_)
             if (const TPropertiesForm* other = application.FormWithId<TPropertiesForm>(id))
                 others.push_back(other->Handle());
         application.CreateForm(form);
         application.GoOnClose(*form);
-        FProperties[W] = form->Id();
+        properties_[wnd] = form->Id();
         form->Cascade(others);
-        form->Inspect(W);
+        form->Inspect(wnd);
     }
     ShowWindow(form->Handle(), IsIconic(form->Handle()) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(form->Handle());
 }
 
 // Ctrl+L and the tree's "Log messages": the log window for the node's window.
-void TMainForm::OpenLog(toolkit::Object*, TreeNode Node)
+void TMainForm::OpenLog(toolkit::Object*, TreeNode node)
 {
-    if (!Node || !Tree->Data(Node)) {
+    if (!node || !Tree->Data(node)) {
         MessageBeep(MB_OK);
         return;
     }
-    if (!FLogForm)
-        toolkit::Application::Instance().CreateForm(FLogForm);
+    if (!logForm_)
+        toolkit::Application::Instance().CreateForm(logForm_);
     // When the log cannot start, the log window says why.
     std::string refusal;
-    FLogForm->StartLog(HandleOf(Tree->Data(Node)), refusal);
+    logForm_->StartLog(HandleOf(Tree->Data(node)), refusal);
 }
 
 // The tree's "Window" submenu, and Ctrl+Z.
-void TMainForm::ActOnNode(TreeNode Node, const WindowCommands::Entry& entry)
+void TMainForm::ActOnNode(TreeNode node, const WindowCommands::Entry& entry)
 {
-    WindowCommands::Run(Handle(), Node ? HandleOf(Tree->Data(Node)) : nullptr, entry);
+    WindowCommands::Run(Handle(), node ? HandleOf(Tree->Data(node)) : nullptr, entry);
 }
 
 void TMainForm::WindowChanged(HWND wnd)
@@ -381,65 +381,65 @@ void TMainForm::WindowChanged(HWND wnd)
         WindowList->Clear();
         ShowWindowInfo(*WindowList, shown);
     }
-    const auto properties = FProperties.find(wnd);
-    if (properties != FProperties.end())
+    const auto properties = properties_.find(wnd);
+    if (properties != properties_.end())
         if (TPropertiesForm* form = toolkit::Application::Instance().FormWithId<TPropertiesForm>(properties->second))
             form->Refresh();
 }
 
-void TMainForm::ShowAnew(TreeNode Node)
+void TMainForm::ShowAnew(TreeNode node)
 {
-    const HWND wnd = HandleOf(Tree->Data(Node));
+    const HWND wnd = HandleOf(Tree->Data(node));
     if (!wnd || !IsWindow(wnd))
         return;
-    if (Tree->Level(Node) == 0) {
-        Tree->SetNodeText(Node, RootText(wnd, !IsWindowVisible(wnd)));
+    if (Tree->Level(node) == 0) {
+        Tree->SetNodeText(node, RootText(wnd, !IsWindowVisible(wnd)));
     } else {
         // Found as an owned window or as a child: that stays; its
         // visibility and class are read again.
         WalkNode found;
-        found.owned = Tree->NodeText(Node).starts_with(L'*');
+        found.owned = Tree->NodeText(node).starts_with(L'*');
         found.hidden = !IsWindowVisible(wnd);
         found.className = GetWndClassName(wnd);
         found.window = wnd;
         // A window listed by program shows its text too, as a root does.
-        Tree->SetNodeText(Node, ProgramNodes::StartsWalk(*Tree, Node) ? ListedWindowText(found) : found.Text());
+        Tree->SetNodeText(node, ProgramNodes::StartsWalk(*Tree, node) ? ListedWindowText(found) : found.Text());
     }
-    Detailed(Node);
+    Detailed(node);
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.
-void TMainForm::CopyListRows(toolkit::Object* Sender)
+void TMainForm::CopyListRows(toolkit::Object* sender)
 {
-    if (const auto* list = dynamic_cast<toolkit::ListView*>(Sender))
+    if (const auto* list = dynamic_cast<toolkit::ListView*>(sender))
         toolkit::CopyToClipboard(Handle(), CopyText::ListRows(*list));
 }
 
 // Ctrl+F and the tree's "Find...".
 void TMainForm::OpenFind(toolkit::Object*)
 {
-    FDesktopFind.Open();
+    desktopFind_.Open();
 }
 
 // F3 and Shift+F3.
 void TMainForm::FindNext(toolkit::Object*)
 {
-    FDesktopFind.Next(false);
+    desktopFind_.Next(false);
 }
 
 void TMainForm::FindPrevious(toolkit::Object*)
 {
-    FDesktopFind.Next(true);
+    desktopFind_.Next(true);
 }
 
-void TMainForm::WMSearchDone(toolkit::Message& Msg)
+void TMainForm::WMSearchDone(toolkit::Message& msg)
 {
-    FDesktopFind.Done(Msg.wParam);
+    desktopFind_.Done(msg.wParam);
 }
 
 DesktopFind::Host TMainForm::FindHost()
 {
-    return {*this, WM_SEARCHDONE, [this] { return FHighlight.Handle(); },
+    return {*this, WM_SEARCHDONE, [this] { return highlight_.Handle(); },
             [this] {
                 const TreeNode node = Tree->Selected();
                 return node ? HandleOf(Tree->Data(node)) : HWND{};
@@ -449,7 +449,7 @@ DesktopFind::Host TMainForm::FindHost()
 
 bool TMainForm::ShowFoundWindow(HWND wnd, HWND root)
 {
-    if (FByProgram)
+    if (byProgram_)
         return ShowInPrograms(wnd);
     const auto rootNode = [&] {
         const int count = Tree->Count();
@@ -496,31 +496,31 @@ bool TMainForm::SelectInSubtree(TreeNode top, HWND wnd)
 // from now on.
 void TMainForm::ToggleDetails(toolkit::Object*)
 {
-    FShowDetails = !FShowDetails;
+    showDetails_ = !showDetails_;
     WaitScope scope;
     toolkit::TreeView::UpdateLock drawOnce(*Tree);
     const int count = Tree->Count();
     for (int index = 0; index < count; ++index) {
         const TreeNode node = Tree->NodeAt(index);
         const HWND wnd = HandleOf(Tree->Data(node));
-        Tree->SetNote(node, FShowDetails && wnd ? Details(wnd) : std::wstring());
+        Tree->SetNote(node, showDetails_ && wnd ? Details(wnd) : std::wstring());
     }
 }
 
-TreeNode TMainForm::Detailed(TreeNode Node)
+TreeNode TMainForm::Detailed(TreeNode node)
 {
-    if (FShowDetails && Tree->Data(Node))
-        Tree->SetNote(Node, Details(HandleOf(Tree->Data(Node))));
-    return Node;
+    if (showDetails_ && Tree->Data(node))
+        Tree->SetNote(node, Details(HandleOf(Tree->Data(node))));
+    return node;
 }
 
 // F5 and the tree's "Refresh": the tree filled again as it was last filled.
-void TMainForm::RefreshTree(toolkit::Object* Sender)
+void TMainForm::RefreshTree(toolkit::Object* sender)
 {
-    if (FByProgram)
-        FillByProgram(FOnlyProgram);
+    if (byProgram_)
+        FillByProgram(onlyProgram_);
     else
-        EnumMostTop(Sender);
+        EnumMostTop(sender);
 }
 
 // Ctrl+P and the tree's "By program": every program that has windows.
@@ -531,9 +531,9 @@ void TMainForm::ShowByProgram(toolkit::Object*)
 
 // The tree's "Only this program": the node's program alone, until the tree
 // is filled by "EnumMostTop" or "By program" again.
-void TMainForm::ShowOnlyThisProgram(toolkit::Object*, TreeNode Node)
+void TMainForm::ShowOnlyThisProgram(toolkit::Object*, TreeNode node)
 {
-    const DWORD processId = Node ? ProgramNodes::ProcessOf(*Tree, Node) : 0;
+    const DWORD processId = node ? ProgramNodes::ProcessOf(*Tree, node) : 0;
     if (!processId) {
         MessageBeep(MB_OK);
         return;
@@ -541,16 +541,16 @@ void TMainForm::ShowOnlyThisProgram(toolkit::Object*, TreeNode Node)
     FillByProgram(processId);
 }
 
-void TMainForm::FillByProgram(std::optional<DWORD> OnlyProgram)
+void TMainForm::FillByProgram(std::optional<DWORD> onlyProgram)
 {
-    FByProgram = true;
-    FOnlyProgram = OnlyProgram;
+    byProgram_ = true;
+    onlyProgram_ = onlyProgram;
     WaitScope scope;
     toolkit::TreeView::UpdateLock drawOnce(*Tree);
     // No rows of a window that is no longer selected.
     ClassList->Clear();
     WindowList->Clear();
-    const int programs = ProgramNodes::Fill(*Tree, OnlyProgram, [&](TreeNode node) { Detailed(node); });
+    const int programs = ProgramNodes::Fill(*Tree, onlyProgram, [&](TreeNode node) { Detailed(node); });
     WindowCountLabel->SetCaption(std::to_string(programs));
 }
 
@@ -566,11 +566,11 @@ bool TMainForm::ShowInPrograms(HWND wnd)
 
 void TMainForm::RestoreSettings()
 {
-    if (FSettings.Restore(Handle()).showDetails)
+    if (settings_.Restore(Handle()).showDetails)
         ToggleDetails(nullptr);
 }
 
 void TMainForm::StoreSettings()
 {
-    FSettings.Store(Handle(), FShowDetails);
+    settings_.Store(Handle(), showDetails_);
 }

@@ -28,45 +28,45 @@ public:
     toolkit::Button* EnumMostTopButton = nullptr;
     toolkit::Label* WindowCountLabel = nullptr;
 
-    void FormCreate(toolkit::Object* Sender);
-    void ArmAtCursor(toolkit::Object* Sender);
-    void ShowNode(toolkit::Object* Sender, toolkit::TreeNode Node);
-    void FormDestroy(toolkit::Object* Sender);
-    void EnumMostTop(toolkit::Object* Sender);
-    void HighlightNode(toolkit::Object* Sender, toolkit::TreeNode Node);
-    void CopySubtree(toolkit::Object* Sender, toolkit::TreeNode Node);
-    std::wstring NodeTip(toolkit::Object* Sender, toolkit::TreeNode Node);
-    void OpenProperties(toolkit::Object* Sender, toolkit::TreeNode Node);
-    void CopyListRows(toolkit::Object* Sender);
-    void OpenFind(toolkit::Object* Sender);
-    void FindNext(toolkit::Object* Sender);
-    void FindPrevious(toolkit::Object* Sender);
-    void ToggleDetails(toolkit::Object* Sender);
-    void PickByDragging(toolkit::Object* Sender);
-    bool ShowsDetails() const noexcept { return FShowDetails; }
-    void OpenLog(toolkit::Object* Sender, toolkit::TreeNode Node);
+    void FormCreate(toolkit::Object* sender);
+    void ArmAtCursor(toolkit::Object* sender);
+    void ShowNode(toolkit::Object* sender, toolkit::TreeNode node);
+    void FormDestroy(toolkit::Object* sender);
+    void EnumMostTop(toolkit::Object* sender);
+    void HighlightNode(toolkit::Object* sender, toolkit::TreeNode node);
+    void CopySubtree(toolkit::Object* sender, toolkit::TreeNode node);
+    std::wstring NodeTip(toolkit::Object* sender, toolkit::TreeNode node);
+    void OpenProperties(toolkit::Object* sender, toolkit::TreeNode node);
+    void CopyListRows(toolkit::Object* sender);
+    void OpenFind(toolkit::Object* sender);
+    void FindNext(toolkit::Object* sender);
+    void FindPrevious(toolkit::Object* sender);
+    void ToggleDetails(toolkit::Object* sender);
+    void PickByDragging(toolkit::Object* sender);
+    bool ShowsDetails() const noexcept { return showDetails_; }
+    void OpenLog(toolkit::Object* sender, toolkit::TreeNode node);
     // "By program", "Only this program", and F5, which fills the tree again
     // the way it was last filled.
-    void ShowByProgram(toolkit::Object* Sender);
-    void ShowOnlyThisProgram(toolkit::Object* Sender, toolkit::TreeNode Node);
-    void RefreshTree(toolkit::Object* Sender);
+    void ShowByProgram(toolkit::Object* sender);
+    void ShowOnlyThisProgram(toolkit::Object* sender, toolkit::TreeNode node);
+    void RefreshTree(toolkit::Object* sender);
     // The "Window" submenu's entry I on the node's window.
     template <size_t I>
-    void WindowCommand(toolkit::Object*, toolkit::TreeNode Node)
+    void WindowCommand(toolkit::Object*, toolkit::TreeNode node)
     {
-        ActOnNode(Node, WindowCommands::kEntries[I]);
+        ActOnNode(node, WindowCommands::kEntries[I]);
     }
     template <size_t I>
-    toolkit::EntryState WindowCommandState(toolkit::TreeNode Node)
+    toolkit::EntryState WindowCommandState(toolkit::TreeNode node)
     {
-        return WindowCommands::StateOf(Node ? reinterpret_cast<HWND>(Tree->Data(Node)) : nullptr,
+        return WindowCommands::StateOf(node ? reinterpret_cast<HWND>(Tree->Data(node)) : nullptr,
                                        WindowCommands::kEntries[I]);
     }
 
     static const toolkit::FormLayout<TMainForm>& Layout();
 
-    ATOM HotKeyId() const noexcept { return FHotKeyId; }
-    TLogForm* LogForm() const noexcept { return FLogForm; }
+    ATOM HotKeyId() const noexcept { return hotKeyId_; }
+    TLogForm* LogForm() const noexcept { return logForm_; }
 
     // The program's start: the place and the option kept from the last run
     // (a place off every screen is not used; a place larger than the work
@@ -75,49 +75,49 @@ public:
     void RestoreSettings();
 
 private:
-    ATOM FHotKeyId = 0;
+    ATOM hotKeyId_ = 0;
     // Owned by the form's window, its window goes with the form's at the latest.
-    toolkit::HighlightFrame FHighlight;
+    toolkit::HighlightFrame highlight_;
     // "Show details in nodes": each node also tells its window's text, ID and handle.
-    bool FShowDetails = false;
+    bool showDetails_ = false;
     // Set by RestoreSettings: what was read, to be written at the end if changed.
-    Settings::Keeper FSettings;
+    Settings::Keeper settings_;
     void StoreSettings();
     // The node as added, with its details when they are shown.
-    toolkit::TreeNode Detailed(toolkit::TreeNode Node);
+    toolkit::TreeNode Detailed(toolkit::TreeNode node);
     // The properties window of each window inspected so far (the
     // application owns them); closed ones are hidden and shown again.
     // Each inspected window's properties window, by the form's identity.
-    std::unordered_map<HWND, std::uint64_t> FProperties;
+    std::unordered_map<HWND, std::uint64_t> properties_;
     // Made the first time a log is asked for, kept by the application.
-    TLogForm* FLogForm = nullptr;
-    void BuildSubTree(toolkit::TreeNode Node);
+    TLogForm* logForm_ = nullptr;
+    void BuildSubTree(toolkit::TreeNode node);
     // Builds and opens a root's subtree the first time, as selecting it does.
-    void BuildRoot(toolkit::TreeNode Node);
+    void BuildRoot(toolkit::TreeNode node);
     // The find window and the search of the desktop it asks for.
     DesktopFind::Host FindHost();
-    DesktopFind FDesktopFind{FindHost()};
-    void WMSearchDone(toolkit::Message& Msg);
+    DesktopFind desktopFind_{FindHost()};
+    void WMSearchDone(toolkit::Message& msg);
     // Selects the window's node under its root, filling the tree first when
     // it does not hold the root; false when the window is not found there.
     bool ShowFoundWindow(HWND wnd, HWND root);
-    void WMHotKey(toolkit::Message& Msg);
+    void WMHotKey(toolkit::Message& msg);
     // The tree of the root alone, its subtree built, the target selected.
     void ShowPicked(HWND target, HWND root);
     // How the tree was last filled: "By program" (with its limit to one
     // program, if any) or not.
-    bool FByProgram = false;
-    std::optional<DWORD> FOnlyProgram;
-    void FillByProgram(std::optional<DWORD> OnlyProgram);
+    bool byProgram_ = false;
+    std::optional<DWORD> onlyProgram_;
+    void FillByProgram(std::optional<DWORD> onlyProgram);
     // Selects the window's node in the tree by program, filling the tree by
     // program (every program) first when it does not show the window's
     // program; false when the window is not found there.
     bool ShowInPrograms(HWND wnd);
     // Selects the window's node in the subtree of `top`, as a click would.
     bool SelectInSubtree(toolkit::TreeNode top, HWND wnd);
-    void ActOnNode(toolkit::TreeNode Node, const WindowCommands::Entry& entry);
+    void ActOnNode(toolkit::TreeNode node, const WindowCommands::Entry& entry);
     // A node's label read again from its window: its marks, class and text.
-    void ShowAnew(toolkit::TreeNode Node);
+    void ShowAnew(toolkit::TreeNode node);
     // After an action on `wnd`: its nodes' texts, the lists when it is the
     // window selected, and its properties window, read again.
     void WindowChanged(HWND wnd);

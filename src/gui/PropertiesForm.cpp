@@ -58,7 +58,7 @@ void TPropertiesForm::FormCreate(toolkit::Object*)
 
 void TPropertiesForm::Inspect(HWND wnd)
 {
-    FWindow = wnd;
+    target_ = wnd;
     SetWindowTextW(Handle(), (base::ToWide(OwnText(texts::PropertiesCaption)) +
                               base::ToWide(base::Text(WindowTree::HandleText(wnd))))
                                  .c_str());
@@ -69,32 +69,32 @@ void TPropertiesForm::Refresh()
 {
     // One reading of the facts is one step: its text read waits once at most.
     WindowTree::WaitScope scope;
-    const WindowFacts::Facts facts = WindowFacts::Gather(FWindow);
-    if (!facts.exists && !FShown.empty()) {
+    const WindowFacts::Facts facts = WindowFacts::Gather(target_);
+    if (!facts.exists && !shown_.empty()) {
         HeadingLabel->SetCaption(OwnText(texts::PropertiesGone));
         return;
     }
-    HeadingLabel->SetCaption(facts.exists ? base::Text(WindowTree::HandleText(FWindow))
+    HeadingLabel->SetCaption(facts.exists ? base::Text(WindowTree::HandleText(target_))
                                     : OwnText(texts::PropertiesGone));
     Show(WindowFacts::Lines(facts));
 }
 
 void TPropertiesForm::Show(const std::vector<WindowFacts::Line>& rows)
 {
-    FShown.clear();
+    shown_.clear();
     bool first = true;
     WindowFacts::Group group{};
     for (const WindowFacts::Line& row : rows) {
         if (first || row.group != group) {
             const std::string name = WindowFacts::GroupName(row.group);
-            FShown.push_back({true, base::WidenAscii(name), {}});
+            shown_.push_back({true, base::WidenAscii(name), {}});
             group = row.group;
             first = false;
         }
-        FShown.push_back({false, row.label, row.value});
+        shown_.push_back({false, row.label, row.value});
     }
     FactList->Clear();
-    for (const CopyText::FactLine& shown : FShown) {
+    for (const CopyText::FactLine& shown : shown_) {
         // A heading stands out by its brackets; a fact is indented below it.
         const int index = FactList->AddRow(shown.heading ? L"[" + shown.label + L"]" : L"  " + shown.label);
         // As the main window's lists: the value up to its first line end
@@ -106,12 +106,12 @@ void TPropertiesForm::Show(const std::vector<WindowFacts::Line>& rows)
 // Ctrl+C and "Copy": the selected rows, or all of them.
 void TPropertiesForm::CopyFacts(toolkit::Object*)
 {
-    toolkit::CopyToClipboard(Handle(), CopyText::FactRows(*FactList, FShown));
+    toolkit::CopyToClipboard(Handle(), CopyText::FactRows(*FactList, shown_));
 }
 
 void TPropertiesForm::EditFacts(toolkit::Object*)
 {
-    WindowCommands::OpenEditWindow(FWindow);
+    WindowCommands::OpenEditWindow(target_);
 }
 
 // F5 and "Refresh".

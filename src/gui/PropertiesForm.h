@@ -18,35 +18,35 @@ public:
     toolkit::Label* HeadingLabel = nullptr; // which window, or that it is gone
     toolkit::ListView* FactList = nullptr;
 
-    void FormCreate(toolkit::Object* Sender);
-    void CopyFacts(toolkit::Object* Sender);
-    void ReadAgain(toolkit::Object* Sender);
+    void FormCreate(toolkit::Object* sender);
+    void CopyFacts(toolkit::Object* sender);
+    void ReadAgain(toolkit::Object* sender);
     // A double click or Enter on a fact: the edit window of the window.
-    void EditFacts(toolkit::Object* Sender);
+    void EditFacts(toolkit::Object* sender);
     // The "Window" submenu's entry I on the inspected window.
     template <size_t I>
     void WindowCommand(toolkit::Object*)
     {
-        WindowCommands::Run(Handle(), FWindow, WindowCommands::kEntries[I]);
+        WindowCommands::Run(Handle(), target_, WindowCommands::kEntries[I]);
     }
     template <size_t I>
     toolkit::EntryState WindowCommandState(toolkit::TreeNode)
     {
-        return WindowCommands::StateOf(FWindow, WindowCommands::kEntries[I]);
+        return WindowCommands::StateOf(target_, WindowCommands::kEntries[I]);
     }
 
     static const toolkit::FormLayout<TPropertiesForm>& Layout();
 
     // Shows the facts of `wnd`, read now.
     void Inspect(HWND wnd);
-    HWND Inspected() const noexcept { return FWindow; }
+    HWND Inspected() const noexcept { return target_; }
     // Reads the facts again (F5); a window that is gone keeps the last
     // facts shown, and the window says that it is gone.
     void Refresh();
 
 private:
-    HWND FWindow = nullptr;
+    HWND target_ = nullptr;
     // What each row of the list shows: a group's heading, or a fact.
-    std::vector<CopyText::FactLine> FShown;
+    std::vector<CopyText::FactLine> shown_;
     void Show(const std::vector<WindowFacts::Line>& rows);
 };
