@@ -3,6 +3,7 @@
 #include "core/WindowTree.h"
 
 #include <cwchar>
+#include <cwctype>
 
 namespace Outline {
 
@@ -56,6 +57,29 @@ std::wstring Escape(std::wstring_view text)
             break;
         }
         afterHex = false;
+    }
+    return escaped;
+}
+
+std::wstring EscapeControls(std::wstring_view text)
+{
+    std::wstring escaped;
+    escaped.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        // A run of control characters at once, with the hex digit after it,
+        // if any, so that Escape writes that digit as \xHH too, as it does in
+        // a whole text (never \x01F).
+        size_t end = at;
+        while (end < text.size() && (text[end] < 0x20 || text[end] == 0x7F))
+            ++end;
+        if (end > at) {
+            if (end < text.size() && std::iswxdigit(text[end]) && text[end] < 0x80)
+                ++end;
+            escaped += Escape(text.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        escaped += text[at++];
     }
     return escaped;
 }

@@ -17,6 +17,10 @@ namespace Outline {
 // (0-9, A-F, a-f) right after a \xHH escape is written as \xHH too: "\x01"
 // then "F" is \x01\x46, never \x01F. Every other character passes unchanged.
 std::wstring Escape(std::wstring_view text);
+// The control characters alone escaped as Escape escapes them; every other
+// character, a backslash too, as it is: a text shown to a person on one
+// line (a node's label, a question), where a path keeps its backslashes.
+std::wstring EscapeControls(std::wstring_view text);
 
 // The line of a node `depth` levels below the first one written, without a
 // line end.

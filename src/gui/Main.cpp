@@ -129,6 +129,9 @@ void TMainForm::FormCreate(toolkit::Object*)
     WindowList->SetFullRowSelect();
     // The window whose rows the lists show stays marked while a list has the focus.
     Tree->SetShowSelectionAlways();
+    // A window's text of two lines, or with a tab, shows on its node's one
+    // line: its control characters escaped as in the tips.
+    Tree->SetShownForm(Outline::EscapeControls);
     AddColumn(*ClassList, OwnText(texts::ItemHeader), 90);
     AddColumn(*ClassList, OwnText(texts::ContentHeader), 140);
     AddColumn(*WindowList, OwnText(texts::ItemHeader), 90);

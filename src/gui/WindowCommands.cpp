@@ -59,18 +59,8 @@ std::wstring Own(std::string_view text)
     return base::ToWide(base::OwnText(text));
 }
 
-// A window's text in a question: its control characters escaped as a tip
-// escapes them (a text of two lines stays on one); a backslash stays as it
-// is, as in a path.
-std::wstring ControlsEscaped(std::wstring_view text)
-{
-    std::wstring escaped;
-    for (const wchar_t c : text)
-        escaped += c < 0x20 || c == 0x7F ? Outline::Escape(std::wstring_view(&c, 1)) : std::wstring(1, c);
-    return escaped;
-}
-
-// One of the program's own texts with each "%s" replaced by the next value.
+// One of the program's own texts with each "%s" replaced by the next value,
+// its control characters escaped (a text of two lines stays on one).
 std::wstring Filled(std::string_view format, std::initializer_list<std::wstring> values)
 {
     std::wstring text = Own(format);
@@ -79,7 +69,7 @@ std::wstring Filled(std::string_view format, std::initializer_list<std::wstring>
         at = text.find(L"%s", at);
         if (at == std::wstring::npos)
             break;
-        const std::wstring escaped = ControlsEscaped(value);
+        const std::wstring escaped = Outline::EscapeControls(value);
         text.replace(at, 2, escaped);
         at += escaped.size();
     }
@@ -266,7 +256,7 @@ void Run(HWND owner, HWND target, const Entry& entry)
         std::vector<toolkit::MenuEntry> entries;
         for (const WindowActions::History::Entry& change : recent)
             entries.push_back({Own(texts::UndoCommand) + L" " +
-                                   ControlsEscaped(base::ToWide(base::Text(change.asked, CP_UTF8))) + L"\t" +
+                                   Outline::EscapeControls(base::ToWide(base::Text(change.asked, CP_UTF8))) + L"\t" +
                                    base::WidenAscii(WindowTree::HandleText(change.window)),
                                false, {}});
         // Last and greyed, so that the changes keep their places.

@@ -84,6 +84,12 @@ void TreeView::Clear()
     SendMessageW(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     held_.Clear();
     noted_.clear();
+    added_.clear();
+}
+
+void TreeView::SetShownForm(std::function<std::wstring(std::wstring_view)> shownForm)
+{
+    shownForm_ = std::move(shownForm);
 }
 
 TreeNode TreeView::AddRoot(const base::Text& text, std::uintptr_t data)
@@ -98,7 +104,8 @@ TreeNode TreeView::AddChild(TreeNode parent, const base::Text& text, std::uintpt
 
 TreeNode TreeView::Insert(HTREEITEM parent, const base::Text& text, std::uintptr_t data)
 {
-    std::wstring wide = base::ToWide(text);
+    const std::wstring added = base::ToWide(text);
+    std::wstring wide = shownForm_ ? shownForm_(added) : added;
     TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
@@ -110,6 +117,8 @@ TreeNode TreeView::Insert(HTREEITEM parent, const base::Text& text, std::uintptr
     if (!item)
         throw base::Error("The tree view could not add a node.");
     held_.Add(item);
+    if (wide != added)
+        added_[item] = added;
     cursorIndex_ = -1;
     return TreeNode(item);
 }
@@ -216,6 +225,8 @@ TreeNode TreeView::NodeAtPoint(POINT screen) const
 
 std::wstring TreeView::NodeText(TreeNode node) const
 {
+    if (const auto added = added_.find(node.Item()); added != added_.end())
+        return added->second;
     std::wstring text = ShownText(node.Item());
     const auto noted = noted_.find(node.Item());
     if (noted != noted_.end() && noted->second < text.size())
@@ -235,8 +246,13 @@ void TreeView::SetNodeText(TreeNode node, const std::wstring& text)
     ShowWithNote(node, text, noted != noted_.end() && noted->second <= shown.size() ? shown.substr(noted->second) : L"");
 }
 
-void TreeView::ShowWithNote(TreeNode node, std::wstring text, const std::wstring& note)
+void TreeView::ShowWithNote(TreeNode node, const std::wstring& added, const std::wstring& note)
 {
+    std::wstring text = shownForm_ ? shownForm_(added) : added;
+    if (text != added)
+        added_[node.Item()] = added;
+    else
+        added_.erase(node.Item());
     if (note.empty())
         noted_.erase(node.Item());
     else
@@ -448,6 +464,7 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
     case TVN_DELETEITEMW: {
         const auto& deleted = reinterpret_cast<const NMTREEVIEWW&>(header);
         held_.Forget(deleted.itemOld.hItem);
+        added_.erase(deleted.itemOld.hItem);
         if (deleted.itemOld.hItem == cursorItem_)
             cursorIndex_ = -1;
         // The tip of a node goes with the node (F5 empties the tree under

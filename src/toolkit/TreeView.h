@@ -76,6 +76,10 @@ public:
     // Walking the indices in order costs one step each.
     TreeNode NodeAt(int index) const;
 
+    // How a node's text is shown from now on (as its label): a text that
+    // would not show as it is (a line break, a tab) is given in a form that
+    // does; the text as added stays what NodeText gives. None: as it is.
+    void SetShownForm(std::function<std::wstring(std::wstring_view text)> shownForm);
     // The node's text, as added (without its note).
     std::wstring NodeText(TreeNode node) const;
     // Shows `note` after the node's text; an empty note shows the text alone.
@@ -128,7 +132,7 @@ private:
     HTREEITEM PreOrderNext(HTREEITEM item) const;
     std::wstring ShownText(HTREEITEM item) const;
     // Shows `text` followed by `note`, the note kept apart from the text.
-    void ShowWithNote(TreeNode node, std::wstring text, const std::wstring& note);
+    void ShowWithNote(TreeNode node, const std::wstring& added, const std::wstring& note);
     // Answers the tip control's request for the hovered node's text.
     void TipText(const NMHDR& header);
     // The tip control, made on first use; null when the system refuses it.
@@ -156,6 +160,10 @@ private:
     HeldItems held_;
     // The length of the text of each node shown with a note.
     std::unordered_map<HTREEITEM, size_t> noted_;
+    std::function<std::wstring(std::wstring_view)> shownForm_;
+    // The text as added of each node whose label shows it in another form
+    // (few: only texts that hold what would not show).
+    std::unordered_map<HTREEITEM, std::wstring> added_;
     int locks_ = 0;
     // NM_SETFOCUS came, and NM_KILLFOCUS not since.
     bool focusTold_ = false;

@@ -109,7 +109,9 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
     // The root's line, written out: its text has a TAB and two characters
     // whose second byte is a backslash in code page 932.
     const std::wstring rootLine = L"PickFixture ...... CopyFixture\\t\u30BD\u8868\t" + HandleText(root);
-    ASSERT_EQ(NodeOf(root).text, L"PickFixture ...... CopyFixture\t\u30BD\u8868");
+    // The node shows the TAB escaped, on its one line; the copy has the
+    // text as the window has it, escaped once.
+    ASSERT_EQ(NodeOf(root).text, L"PickFixture ...... CopyFixture\\t\u30BD\u8868");
     // A value of two lines is quoted, as spreadsheets read tab-separated text.
     const std::wstring linesValue = L"\"line one\r\nline two\"";
     const std::vector<size_t> allRows{0, 1, 2, 3, 4, 5, 6, 7};

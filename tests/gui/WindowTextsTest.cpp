@@ -254,7 +254,8 @@ TEST_F(WindowTexts, CopiesTipAndDumpKeepEveryCharacterOnWine)
     const std::vector<remote::Node> roots = Tree();
     const remote::Node* node = remote::FindNode(roots, Data(wnd.Get()));
     ASSERT_TRUE(node);
-    EXPECT_EQ(node->text, std::wstring(kClassName) + kSeparator + text);
+    // The node shows the control character escaped, on its one line.
+    EXPECT_EQ(node->text, std::wstring(kClassName) + kSeparator + escaped);
     SelectNode(*node);
 
     EXPECT_EQ(CopyText::Subtree(*TheMainForm->Tree, TheMainForm->Tree->Selected()),
