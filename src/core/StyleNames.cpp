@@ -74,7 +74,7 @@ const std::vector<Entry> kExtended{
     NAMED(WS_EX_APPWINDOW),
     NAMED(WS_EX_LAYERED),
     NAMED(WS_EX_NOINHERITLAYOUT),
-    {"WS_EX_NOREDIRECTIONBITMAP", 0x00200000}, // winuser.h: only from WINVER 0x0602, above ours
+    {"WS_EX_NOREDIRECTIONBITMAP", 0x00200000}, // winuser.h: only from WINVER 0x0602, above our 0x0601
     NAMED(WS_EX_LAYOUTRTL),
     NAMED(WS_EX_COMPOSITED),
     NAMED(WS_EX_NOACTIVATE),
