@@ -2,6 +2,9 @@
 
 #include "base/Numbers.h"
 
+#include <commctrl.h>
+#include <richedit.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -10,209 +13,242 @@ namespace StyleNames {
 
 namespace {
 
+// A row is the system headers' own constant, named as the headers spell it,
+// so that no number is typed twice: a flag, a value of a field (with the
+// field's mask), or a value named only when the style's bits under ifMask
+// are ifValue. A number is typed only where the headers that this program
+// is built with do not give the name (each such row says why).
+#define NAMED(name) Entry{#name, static_cast<DWORD>(name)}
+#define NAMED_IN(name, mask) Entry{#name, static_cast<DWORD>(name), static_cast<DWORD>(mask)}
+#define NAMED_IF(name, ifMask, ifValue) \
+    Entry{#name, static_cast<DWORD>(name), 0, static_cast<DWORD>(ifMask), static_cast<DWORD>(ifValue)}
+
 // A child window's style; a top-level window's.
-constexpr DWORD kChild = 0x40000000;
-constexpr Entry ForChild(const char* name, DWORD value) { return {name, value, 0, kChild, kChild}; }
-constexpr Entry ForTop(const char* name, DWORD value) { return {name, value, 0, kChild, 0}; }
+constexpr Entry ForChild(Entry entry) { return {entry.name, entry.value, entry.mask, WS_CHILD, WS_CHILD}; }
+constexpr Entry ForTop(Entry entry) { return {entry.name, entry.value, entry.mask, WS_CHILD, 0}; }
 
 const std::vector<Entry> kWindow{
     // WS_OVERLAPPED is 0: neither a pop-up nor a child.
-    {"WS_OVERLAPPEDWINDOW", 0x00CF0000, 0xC0CF0000},
-    {"WS_POPUPWINDOW", 0x80880000},
-    {"WS_CAPTION", 0x00C00000},
-    {"WS_OVERLAPPED", 0, 0xC0000000},
-    {"WS_POPUP", 0x80000000},
-    {"WS_CHILD", 0x40000000},
-    {"WS_MINIMIZE", 0x20000000},
-    {"WS_VISIBLE", 0x10000000},
-    {"WS_DISABLED", 0x08000000},
-    {"WS_CLIPSIBLINGS", 0x04000000},
-    {"WS_CLIPCHILDREN", 0x02000000},
-    {"WS_MAXIMIZE", 0x01000000},
-    {"WS_BORDER", 0x00800000},
-    {"WS_DLGFRAME", 0x00400000},
-    {"WS_VSCROLL", 0x00200000},
-    {"WS_HSCROLL", 0x00100000},
-    {"WS_SYSMENU", 0x00080000},
-    {"WS_THICKFRAME", 0x00040000},
-    ForChild("WS_GROUP", 0x00020000),
-    ForChild("WS_TABSTOP", 0x00010000),
-    ForTop("WS_MINIMIZEBOX", 0x00020000),
-    ForTop("WS_MAXIMIZEBOX", 0x00010000),
+    NAMED_IN(WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW | WS_POPUP | WS_CHILD),
+    NAMED(WS_POPUPWINDOW),
+    NAMED(WS_CAPTION),
+    NAMED_IN(WS_OVERLAPPED, WS_POPUP | WS_CHILD),
+    NAMED(WS_POPUP),
+    NAMED(WS_CHILD),
+    NAMED(WS_MINIMIZE),
+    NAMED(WS_VISIBLE),
+    NAMED(WS_DISABLED),
+    NAMED(WS_CLIPSIBLINGS),
+    NAMED(WS_CLIPCHILDREN),
+    NAMED(WS_MAXIMIZE),
+    NAMED(WS_BORDER),
+    NAMED(WS_DLGFRAME),
+    NAMED(WS_VSCROLL),
+    NAMED(WS_HSCROLL),
+    NAMED(WS_SYSMENU),
+    NAMED(WS_THICKFRAME),
+    ForChild(NAMED(WS_GROUP)),
+    ForChild(NAMED(WS_TABSTOP)),
+    ForTop(NAMED(WS_MINIMIZEBOX)),
+    ForTop(NAMED(WS_MAXIMIZEBOX)),
 };
 
 const std::vector<Entry> kExtended{
-    {"WS_EX_OVERLAPPEDWINDOW", 0x00000300},
-    {"WS_EX_PALETTEWINDOW", 0x00000188},
-    {"WS_EX_DLGMODALFRAME", 0x00000001},
-    {"WS_EX_NOPARENTNOTIFY", 0x00000004},
-    {"WS_EX_TOPMOST", 0x00000008},
-    {"WS_EX_ACCEPTFILES", 0x00000010},
-    {"WS_EX_TRANSPARENT", 0x00000020},
-    {"WS_EX_MDICHILD", 0x00000040},
-    {"WS_EX_TOOLWINDOW", 0x00000080},
-    {"WS_EX_WINDOWEDGE", 0x00000100},
-    {"WS_EX_CLIENTEDGE", 0x00000200},
-    {"WS_EX_CONTEXTHELP", 0x00000400},
-    {"WS_EX_RIGHT", 0x00001000},
-    {"WS_EX_RTLREADING", 0x00002000},
-    {"WS_EX_LEFTSCROLLBAR", 0x00004000},
-    {"WS_EX_CONTROLPARENT", 0x00010000},
-    {"WS_EX_STATICEDGE", 0x00020000},
-    {"WS_EX_APPWINDOW", 0x00040000},
-    {"WS_EX_LAYERED", 0x00080000},
-    {"WS_EX_NOINHERITLAYOUT", 0x00100000},
-    {"WS_EX_NOREDIRECTIONBITMAP", 0x00200000},
-    {"WS_EX_LAYOUTRTL", 0x00400000},
-    {"WS_EX_COMPOSITED", 0x02000000},
-    {"WS_EX_NOACTIVATE", 0x08000000},
+    NAMED(WS_EX_OVERLAPPEDWINDOW),
+    NAMED(WS_EX_PALETTEWINDOW),
+    NAMED(WS_EX_DLGMODALFRAME),
+    NAMED(WS_EX_NOPARENTNOTIFY),
+    NAMED(WS_EX_TOPMOST),
+    NAMED(WS_EX_ACCEPTFILES),
+    NAMED(WS_EX_TRANSPARENT),
+    NAMED(WS_EX_MDICHILD),
+    NAMED(WS_EX_TOOLWINDOW),
+    NAMED(WS_EX_WINDOWEDGE),
+    NAMED(WS_EX_CLIENTEDGE),
+    NAMED(WS_EX_CONTEXTHELP),
+    NAMED(WS_EX_RIGHT),
+    NAMED(WS_EX_RTLREADING),
+    NAMED(WS_EX_LEFTSCROLLBAR),
+    NAMED(WS_EX_CONTROLPARENT),
+    NAMED(WS_EX_STATICEDGE),
+    NAMED(WS_EX_APPWINDOW),
+    NAMED(WS_EX_LAYERED),
+    NAMED(WS_EX_NOINHERITLAYOUT),
+    {"WS_EX_NOREDIRECTIONBITMAP", 0x00200000}, // winuser.h: only from WINVER 0x0602, above our 0x0601
+    NAMED(WS_EX_LAYOUTRTL),
+    NAMED(WS_EX_COMPOSITED),
+    NAMED(WS_EX_NOACTIVATE),
 };
 
 const std::vector<Entry> kClass{
-    {"CS_VREDRAW", 0x0001},       {"CS_HREDRAW", 0x0002},         {"CS_DBLCLKS", 0x0008},
-    {"CS_OWNDC", 0x0020},         {"CS_CLASSDC", 0x0040},         {"CS_PARENTDC", 0x0080},
-    {"CS_NOCLOSE", 0x0200},       {"CS_SAVEBITS", 0x0800},        {"CS_BYTEALIGNCLIENT", 0x1000},
-    {"CS_BYTEALIGNWINDOW", 0x2000}, {"CS_GLOBALCLASS", 0x4000},   {"CS_IME", 0x00010000},
-    {"CS_DROPSHADOW", 0x00020000},
+    NAMED(CS_VREDRAW),         NAMED(CS_HREDRAW),         NAMED(CS_DBLCLKS),         NAMED(CS_OWNDC),
+    NAMED(CS_CLASSDC),         NAMED(CS_PARENTDC),        NAMED(CS_NOCLOSE),         NAMED(CS_SAVEBITS),
+    NAMED(CS_BYTEALIGNCLIENT), NAMED(CS_BYTEALIGNWINDOW), NAMED(CS_GLOBALCLASS),     NAMED(CS_IME),
+    NAMED(CS_DROPSHADOW),
 };
 
 const std::vector<Entry> kButton{
-    {"BS_PUSHBUTTON", 0x0, 0xF},      {"BS_DEFPUSHBUTTON", 0x1, 0xF},   {"BS_CHECKBOX", 0x2, 0xF},
-    {"BS_AUTOCHECKBOX", 0x3, 0xF},    {"BS_RADIOBUTTON", 0x4, 0xF},     {"BS_3STATE", 0x5, 0xF},
-    {"BS_AUTO3STATE", 0x6, 0xF},      {"BS_GROUPBOX", 0x7, 0xF},        {"BS_USERBUTTON", 0x8, 0xF},
-    {"BS_AUTORADIOBUTTON", 0x9, 0xF}, {"BS_PUSHBOX", 0xA, 0xF},         {"BS_OWNERDRAW", 0xB, 0xF},
-    {"BS_SPLITBUTTON", 0xC, 0xF},     {"BS_DEFSPLITBUTTON", 0xD, 0xF},  {"BS_COMMANDLINK", 0xE, 0xF},
-    {"BS_DEFCOMMANDLINK", 0xF, 0xF},  {"BS_LEFTTEXT", 0x20},            {"BS_ICON", 0x40},
-    {"BS_BITMAP", 0x80},              {"BS_CENTER", 0x300, 0x300},      {"BS_LEFT", 0x100, 0x300},
-    {"BS_RIGHT", 0x200, 0x300},       {"BS_VCENTER", 0xC00, 0xC00},     {"BS_TOP", 0x400, 0xC00},
-    {"BS_BOTTOM", 0x800, 0xC00},      {"BS_PUSHLIKE", 0x1000},          {"BS_MULTILINE", 0x2000},
-    {"BS_NOTIFY", 0x4000},            {"BS_FLAT", 0x8000},
+    NAMED_IN(BS_PUSHBUTTON, BS_TYPEMASK),      NAMED_IN(BS_DEFPUSHBUTTON, BS_TYPEMASK),
+    NAMED_IN(BS_CHECKBOX, BS_TYPEMASK),        NAMED_IN(BS_AUTOCHECKBOX, BS_TYPEMASK),
+    NAMED_IN(BS_RADIOBUTTON, BS_TYPEMASK),     NAMED_IN(BS_3STATE, BS_TYPEMASK),
+    NAMED_IN(BS_AUTO3STATE, BS_TYPEMASK),      NAMED_IN(BS_GROUPBOX, BS_TYPEMASK),
+    NAMED_IN(BS_USERBUTTON, BS_TYPEMASK),      NAMED_IN(BS_AUTORADIOBUTTON, BS_TYPEMASK),
+    NAMED_IN(BS_PUSHBOX, BS_TYPEMASK),         NAMED_IN(BS_OWNERDRAW, BS_TYPEMASK),
+    NAMED_IN(BS_SPLITBUTTON, BS_TYPEMASK),     NAMED_IN(BS_DEFSPLITBUTTON, BS_TYPEMASK),
+    NAMED_IN(BS_COMMANDLINK, BS_TYPEMASK),     NAMED_IN(BS_DEFCOMMANDLINK, BS_TYPEMASK),
+    NAMED(BS_LEFTTEXT),                        NAMED(BS_ICON),
+    NAMED(BS_BITMAP),                          NAMED_IN(BS_CENTER, BS_CENTER),
+    NAMED_IN(BS_LEFT, BS_CENTER),              NAMED_IN(BS_RIGHT, BS_CENTER),
+    NAMED_IN(BS_VCENTER, BS_VCENTER),          NAMED_IN(BS_TOP, BS_VCENTER),
+    NAMED_IN(BS_BOTTOM, BS_VCENTER),           NAMED(BS_PUSHLIKE),
+    NAMED(BS_MULTILINE),                       NAMED(BS_NOTIFY),
+    NAMED(BS_FLAT),
 };
 
-// The edit control's styles, which rich edit controls share in part.
-#define WINTREE_EDIT_STYLES                                                                                \
-    {"ES_LEFT", 0x0, 0x3}, {"ES_CENTER", 0x1, 0x3}, {"ES_RIGHT", 0x2, 0x3}, {"ES_MULTILINE", 0x4},         \
-        {"ES_UPPERCASE", 0x8}, {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20}, {"ES_AUTOVSCROLL", 0x40},    \
-        {"ES_AUTOHSCROLL", 0x80}, {"ES_NOHIDESEL", 0x100}, {"ES_OEMCONVERT", 0x400}, {"ES_READONLY", 0x800}, \
-        {"ES_WANTRETURN", 0x1000}
+// The edit control's styles, which rich edit controls share in part. The
+// alignment is a field of two bits, which no header names.
+constexpr DWORD kEditAlign = ES_CENTER | ES_RIGHT;
+#define WINTREE_EDIT_STYLES                                                                                        \
+    NAMED_IN(ES_LEFT, kEditAlign), NAMED_IN(ES_CENTER, kEditAlign), NAMED_IN(ES_RIGHT, kEditAlign),                \
+        NAMED(ES_MULTILINE), NAMED(ES_UPPERCASE), NAMED(ES_LOWERCASE), NAMED(ES_PASSWORD), NAMED(ES_AUTOVSCROLL),  \
+        NAMED(ES_AUTOHSCROLL), NAMED(ES_NOHIDESEL), NAMED(ES_OEMCONVERT), NAMED(ES_READONLY), NAMED(ES_WANTRETURN)
 
-const std::vector<Entry> kEdit{WINTREE_EDIT_STYLES, {"ES_NUMBER", 0x2000}};
-const std::vector<Entry> kRichEdit{WINTREE_EDIT_STYLES, {"ES_DISABLENOSCROLL", 0x2000}, {"ES_SUNKEN", 0x4000},
-                                   {"ES_SAVESEL", 0x8000}};
+const std::vector<Entry> kEdit{WINTREE_EDIT_STYLES, NAMED(ES_NUMBER)};
+const std::vector<Entry> kRichEdit{WINTREE_EDIT_STYLES, NAMED(ES_DISABLENOSCROLL), NAMED(ES_SUNKEN),
+                                   NAMED(ES_SAVESEL)};
 #undef WINTREE_EDIT_STYLES
 
 const std::vector<Entry> kStatic{
-    {"SS_LEFT", 0x00, 0x1F},          {"SS_CENTER", 0x01, 0x1F},       {"SS_RIGHT", 0x02, 0x1F},
-    {"SS_ICON", 0x03, 0x1F},          {"SS_BLACKRECT", 0x04, 0x1F},    {"SS_GRAYRECT", 0x05, 0x1F},
-    {"SS_WHITERECT", 0x06, 0x1F},     {"SS_BLACKFRAME", 0x07, 0x1F},   {"SS_GRAYFRAME", 0x08, 0x1F},
-    {"SS_WHITEFRAME", 0x09, 0x1F},    {"SS_USERITEM", 0x0A, 0x1F},     {"SS_SIMPLE", 0x0B, 0x1F},
-    {"SS_LEFTNOWORDWRAP", 0x0C, 0x1F}, {"SS_OWNERDRAW", 0x0D, 0x1F},   {"SS_BITMAP", 0x0E, 0x1F},
-    {"SS_ENHMETAFILE", 0x0F, 0x1F},   {"SS_ETCHEDHORZ", 0x10, 0x1F},   {"SS_ETCHEDVERT", 0x11, 0x1F},
-    {"SS_ETCHEDFRAME", 0x12, 0x1F},   {"SS_REALSIZECONTROL", 0x40},    {"SS_NOPREFIX", 0x80},
-    {"SS_NOTIFY", 0x100},             {"SS_CENTERIMAGE", 0x200},       {"SS_RIGHTJUST", 0x400},
-    {"SS_REALSIZEIMAGE", 0x800},      {"SS_SUNKEN", 0x1000},           {"SS_EDITCONTROL", 0x2000},
-    {"SS_ENDELLIPSIS", 0x4000, 0xC000}, {"SS_PATHELLIPSIS", 0x8000, 0xC000}, {"SS_WORDELLIPSIS", 0xC000, 0xC000},
+    NAMED_IN(SS_LEFT, SS_TYPEMASK),             NAMED_IN(SS_CENTER, SS_TYPEMASK),
+    NAMED_IN(SS_RIGHT, SS_TYPEMASK),            NAMED_IN(SS_ICON, SS_TYPEMASK),
+    NAMED_IN(SS_BLACKRECT, SS_TYPEMASK),        NAMED_IN(SS_GRAYRECT, SS_TYPEMASK),
+    NAMED_IN(SS_WHITERECT, SS_TYPEMASK),        NAMED_IN(SS_BLACKFRAME, SS_TYPEMASK),
+    NAMED_IN(SS_GRAYFRAME, SS_TYPEMASK),        NAMED_IN(SS_WHITEFRAME, SS_TYPEMASK),
+    NAMED_IN(SS_USERITEM, SS_TYPEMASK),         NAMED_IN(SS_SIMPLE, SS_TYPEMASK),
+    NAMED_IN(SS_LEFTNOWORDWRAP, SS_TYPEMASK),   NAMED_IN(SS_OWNERDRAW, SS_TYPEMASK),
+    NAMED_IN(SS_BITMAP, SS_TYPEMASK),           NAMED_IN(SS_ENHMETAFILE, SS_TYPEMASK),
+    NAMED_IN(SS_ETCHEDHORZ, SS_TYPEMASK),       NAMED_IN(SS_ETCHEDVERT, SS_TYPEMASK),
+    NAMED_IN(SS_ETCHEDFRAME, SS_TYPEMASK),      NAMED(SS_REALSIZECONTROL),
+    NAMED(SS_NOPREFIX),                         NAMED(SS_NOTIFY),
+    NAMED(SS_CENTERIMAGE),                      NAMED(SS_RIGHTJUST),
+    NAMED(SS_REALSIZEIMAGE),                    NAMED(SS_SUNKEN),
+    NAMED(SS_EDITCONTROL),                      NAMED_IN(SS_ENDELLIPSIS, SS_ELLIPSISMASK),
+    NAMED_IN(SS_PATHELLIPSIS, SS_ELLIPSISMASK), NAMED_IN(SS_WORDELLIPSIS, SS_ELLIPSISMASK),
 };
 
 const std::vector<Entry> kListBox{
-    {"LBS_STANDARD", 0x00A00003},   {"LBS_NOTIFY", 0x1},           {"LBS_SORT", 0x2},
-    {"LBS_NOREDRAW", 0x4},          {"LBS_MULTIPLESEL", 0x8},      {"LBS_OWNERDRAWFIXED", 0x10},
-    {"LBS_OWNERDRAWVARIABLE", 0x20}, {"LBS_HASSTRINGS", 0x40},     {"LBS_USETABSTOPS", 0x80},
-    {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_MULTICOLUMN", 0x200},   {"LBS_WANTKEYBOARDINPUT", 0x400},
-    {"LBS_EXTENDEDSEL", 0x800},     {"LBS_DISABLENOSCROLL", 0x1000}, {"LBS_NODATA", 0x2000},
-    {"LBS_NOSEL", 0x4000},          {"LBS_COMBOBOX", 0x8000},
+    NAMED(LBS_STANDARD),          NAMED(LBS_NOTIFY),            NAMED(LBS_SORT),
+    NAMED(LBS_NOREDRAW),          NAMED(LBS_MULTIPLESEL),       NAMED(LBS_OWNERDRAWFIXED),
+    NAMED(LBS_OWNERDRAWVARIABLE), NAMED(LBS_HASSTRINGS),        NAMED(LBS_USETABSTOPS),
+    NAMED(LBS_NOINTEGRALHEIGHT),  NAMED(LBS_MULTICOLUMN),       NAMED(LBS_WANTKEYBOARDINPUT),
+    NAMED(LBS_EXTENDEDSEL),       NAMED(LBS_DISABLENOSCROLL),   NAMED(LBS_NODATA),
+    NAMED(LBS_NOSEL),             NAMED(LBS_COMBOBOX),
 };
 
+// The combo box's type, a field of two bits that no header names
+// (CBS_DROPDOWNLIST is both).
+constexpr DWORD kComboType = CBS_SIMPLE | CBS_DROPDOWN;
+
 const std::vector<Entry> kComboBox{
-    {"CBS_SIMPLE", 0x1, 0x3},        {"CBS_DROPDOWN", 0x2, 0x3},      {"CBS_DROPDOWNLIST", 0x3, 0x3},
-    {"CBS_OWNERDRAWFIXED", 0x10},    {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40},
-    {"CBS_OEMCONVERT", 0x80},        {"CBS_SORT", 0x100},             {"CBS_HASSTRINGS", 0x200},
-    {"CBS_NOINTEGRALHEIGHT", 0x400}, {"CBS_DISABLENOSCROLL", 0x800},  {"CBS_UPPERCASE", 0x2000},
-    {"CBS_LOWERCASE", 0x4000},
+    NAMED_IN(CBS_SIMPLE, kComboType),       NAMED_IN(CBS_DROPDOWN, kComboType),
+    NAMED_IN(CBS_DROPDOWNLIST, kComboType), NAMED(CBS_OWNERDRAWFIXED),
+    NAMED(CBS_OWNERDRAWVARIABLE),           NAMED(CBS_AUTOHSCROLL),
+    NAMED(CBS_OEMCONVERT),                  NAMED(CBS_SORT),
+    NAMED(CBS_HASSTRINGS),                  NAMED(CBS_NOINTEGRALHEIGHT),
+    NAMED(CBS_DISABLENOSCROLL),             NAMED(CBS_UPPERCASE),
+    NAMED(CBS_LOWERCASE),
 };
 
 const std::vector<Entry> kScrollBar{
-    {"SBS_HORZ", 0x0, 0x1},
-    {"SBS_VERT", 0x1, 0x1},
-    {"SBS_SIZEBOX", 0x8},
-    {"SBS_SIZEGRIP", 0x10},
+    NAMED_IN(SBS_HORZ, SBS_VERT),
+    NAMED_IN(SBS_VERT, SBS_VERT),
+    NAMED(SBS_SIZEBOX),
+    NAMED(SBS_SIZEGRIP),
     // The alignment bits name the edge that the bar's direction gives them.
-    {"SBS_TOPALIGN", 0x2, 0, 0x1, 0x0},
-    {"SBS_LEFTALIGN", 0x2, 0, 0x1, 0x1},
-    {"SBS_BOTTOMALIGN", 0x4, 0, 0x1, 0x0},
-    {"SBS_RIGHTALIGN", 0x4, 0, 0x1, 0x1},
+    NAMED_IF(SBS_TOPALIGN, SBS_VERT, 0),
+    NAMED_IF(SBS_LEFTALIGN, SBS_VERT, SBS_VERT),
+    NAMED_IF(SBS_BOTTOMALIGN, SBS_VERT, 0),
+    NAMED_IF(SBS_RIGHTALIGN, SBS_VERT, SBS_VERT),
 };
 
 const std::vector<Entry> kListView{
-    {"LVS_ICON", 0x0, 0x3},          {"LVS_REPORT", 0x1, 0x3},         {"LVS_SMALLICON", 0x2, 0x3},
-    {"LVS_LIST", 0x3, 0x3},          {"LVS_SINGLESEL", 0x4},           {"LVS_SHOWSELALWAYS", 0x8},
-    {"LVS_SORTASCENDING", 0x10},     {"LVS_SORTDESCENDING", 0x20},     {"LVS_SHAREIMAGELISTS", 0x40},
-    {"LVS_NOLABELWRAP", 0x80},       {"LVS_AUTOARRANGE", 0x100},       {"LVS_EDITLABELS", 0x200},
-    {"LVS_OWNERDRAWFIXED", 0x400},   {"LVS_ALIGNLEFT", 0x800},         {"LVS_OWNERDATA", 0x1000},
-    {"LVS_NOSCROLL", 0x2000},        {"LVS_NOCOLUMNHEADER", 0x4000},   {"LVS_NOSORTHEADER", 0x8000},
+    NAMED_IN(LVS_ICON, LVS_TYPEMASK),      NAMED_IN(LVS_REPORT, LVS_TYPEMASK),    NAMED_IN(LVS_SMALLICON, LVS_TYPEMASK),
+    NAMED_IN(LVS_LIST, LVS_TYPEMASK),      NAMED(LVS_SINGLESEL),                  NAMED(LVS_SHOWSELALWAYS),
+    NAMED(LVS_SORTASCENDING),              NAMED(LVS_SORTDESCENDING),             NAMED(LVS_SHAREIMAGELISTS),
+    NAMED(LVS_NOLABELWRAP),                NAMED(LVS_AUTOARRANGE),                NAMED(LVS_EDITLABELS),
+    NAMED(LVS_OWNERDRAWFIXED),             NAMED(LVS_ALIGNLEFT),                  NAMED(LVS_OWNERDATA),
+    NAMED(LVS_NOSCROLL),                   NAMED(LVS_NOCOLUMNHEADER),             NAMED(LVS_NOSORTHEADER),
 };
 
 const std::vector<Entry> kTreeView{
-    {"TVS_HASBUTTONS", 0x1},      {"TVS_HASLINES", 0x2},       {"TVS_LINESATROOT", 0x4},
-    {"TVS_EDITLABELS", 0x8},      {"TVS_DISABLEDRAGDROP", 0x10}, {"TVS_SHOWSELALWAYS", 0x20},
-    {"TVS_RTLREADING", 0x40},     {"TVS_NOTOOLTIPS", 0x80},    {"TVS_CHECKBOXES", 0x100},
-    {"TVS_TRACKSELECT", 0x200},   {"TVS_SINGLEEXPAND", 0x400}, {"TVS_INFOTIP", 0x800},
-    {"TVS_FULLROWSELECT", 0x1000}, {"TVS_NOSCROLL", 0x2000},   {"TVS_NONEVENHEIGHT", 0x4000},
-    {"TVS_NOHSCROLL", 0x8000},
+    NAMED(TVS_HASBUTTONS),      NAMED(TVS_HASLINES),        NAMED(TVS_LINESATROOT),     NAMED(TVS_EDITLABELS),
+    NAMED(TVS_DISABLEDRAGDROP), NAMED(TVS_SHOWSELALWAYS),   NAMED(TVS_RTLREADING),      NAMED(TVS_NOTOOLTIPS),
+    NAMED(TVS_CHECKBOXES),      NAMED(TVS_TRACKSELECT),     NAMED(TVS_SINGLEEXPAND),    NAMED(TVS_INFOTIP),
+    NAMED(TVS_FULLROWSELECT),   NAMED(TVS_NOSCROLL),        NAMED(TVS_NONEVENHEIGHT),   NAMED(TVS_NOHSCROLL),
 };
 
 const std::vector<Entry> kTabControl{
-    {"TCS_SCROLLOPPOSITE", 0x1},    {"TCS_BOTTOM", 0x2, 0, 0x80, 0x0}, {"TCS_RIGHT", 0x2, 0, 0x80, 0x80},
-    {"TCS_MULTISELECT", 0x4},       {"TCS_FLATBUTTONS", 0x8},         {"TCS_FORCEICONLEFT", 0x10},
-    {"TCS_FORCELABELLEFT", 0x20},   {"TCS_HOTTRACK", 0x40},           {"TCS_VERTICAL", 0x80},
-    {"TCS_BUTTONS", 0x100},         {"TCS_MULTILINE", 0x200},         {"TCS_FIXEDWIDTH", 0x400},
-    {"TCS_RAGGEDRIGHT", 0x800},     {"TCS_FOCUSONBUTTONDOWN", 0x1000}, {"TCS_OWNERDRAWFIXED", 0x2000},
-    {"TCS_TOOLTIPS", 0x4000},       {"TCS_FOCUSNEVER", 0x8000},
+    NAMED(TCS_SCROLLOPPOSITE),                       NAMED_IF(TCS_BOTTOM, TCS_VERTICAL, 0),
+    NAMED_IF(TCS_RIGHT, TCS_VERTICAL, TCS_VERTICAL), NAMED(TCS_MULTISELECT),
+    NAMED(TCS_FLATBUTTONS),                          NAMED(TCS_FORCEICONLEFT),
+    NAMED(TCS_FORCELABELLEFT),                       NAMED(TCS_HOTTRACK),
+    NAMED(TCS_VERTICAL),                             NAMED(TCS_BUTTONS),
+    NAMED(TCS_MULTILINE),                            NAMED(TCS_FIXEDWIDTH),
+    NAMED(TCS_RAGGEDRIGHT),                          NAMED(TCS_FOCUSONBUTTONDOWN),
+    NAMED(TCS_OWNERDRAWFIXED),                       NAMED(TCS_TOOLTIPS),
+    NAMED(TCS_FOCUSNEVER),
 };
 
 const std::vector<Entry> kHeader{
-    {"HDS_BUTTONS", 0x2},     {"HDS_HOTTRACK", 0x4},    {"HDS_HIDDEN", 0x8},       {"HDS_DRAGDROP", 0x40},
-    {"HDS_FULLDRAG", 0x80},   {"HDS_FILTERBAR", 0x100}, {"HDS_FLAT", 0x200},       {"HDS_CHECKBOXES", 0x400},
-    {"HDS_NOSIZING", 0x800},  {"HDS_OVERFLOW", 0x1000},
+    NAMED(HDS_BUTTONS),    NAMED(HDS_HOTTRACK),   NAMED(HDS_HIDDEN),     NAMED(HDS_DRAGDROP),   NAMED(HDS_FULLDRAG),
+    NAMED(HDS_FILTERBAR),  NAMED(HDS_FLAT),       NAMED(HDS_CHECKBOXES), NAMED(HDS_NOSIZING),   NAMED(HDS_OVERFLOW),
 };
 
-// The styles that the bars of the common controls share.
-#define WINTREE_BAR_STYLES                                                                              \
-    {"CCS_TOP", 0x1, 0x3}, {"CCS_NOMOVEY", 0x2, 0x3}, {"CCS_BOTTOM", 0x3, 0x3}, {"CCS_NORESIZE", 0x4},  \
-        {"CCS_NOPARENTALIGN", 0x8}, {"CCS_ADJUSTABLE", 0x20}, {"CCS_NODIVIDER", 0x40}, {"CCS_VERT", 0x80}
+// The styles that the bars of the common controls share. Their edge is a
+// field of two bits, which no header names (CCS_BOTTOM is both).
+constexpr DWORD kBarAlign = CCS_TOP | CCS_NOMOVEY;
+#define WINTREE_BAR_STYLES                                                                                          \
+    NAMED_IN(CCS_TOP, kBarAlign), NAMED_IN(CCS_NOMOVEY, kBarAlign), NAMED_IN(CCS_BOTTOM, kBarAlign),                \
+        NAMED(CCS_NORESIZE), NAMED(CCS_NOPARENTALIGN), NAMED(CCS_ADJUSTABLE), NAMED(CCS_NODIVIDER), NAMED(CCS_VERT)
 
 const std::vector<Entry> kToolbar{
-    WINTREE_BAR_STYLES,           {"TBSTYLE_TOOLTIPS", 0x100},      {"TBSTYLE_WRAPABLE", 0x200},
-    {"TBSTYLE_ALTDRAG", 0x400},   {"TBSTYLE_FLAT", 0x800},          {"TBSTYLE_LIST", 0x1000},
-    {"TBSTYLE_CUSTOMERASE", 0x2000}, {"TBSTYLE_REGISTERDROP", 0x4000}, {"TBSTYLE_TRANSPARENT", 0x8000},
+    WINTREE_BAR_STYLES,          NAMED(TBSTYLE_TOOLTIPS),     NAMED(TBSTYLE_WRAPABLE),     NAMED(TBSTYLE_ALTDRAG),
+    NAMED(TBSTYLE_FLAT),         NAMED(TBSTYLE_LIST),         NAMED(TBSTYLE_CUSTOMERASE),  NAMED(TBSTYLE_REGISTERDROP),
+    NAMED(TBSTYLE_TRANSPARENT),
 };
 
-const std::vector<Entry> kStatusBar{WINTREE_BAR_STYLES, {"SBARS_SIZEGRIP", 0x100}, {"SBARS_TOOLTIPS", 0x800}};
+const std::vector<Entry> kStatusBar{WINTREE_BAR_STYLES, NAMED(SBARS_SIZEGRIP), NAMED(SBARS_TOOLTIPS)};
 #undef WINTREE_BAR_STYLES
 
 const std::vector<Entry> kProgress{
-    {"PBS_SMOOTH", 0x1}, {"PBS_VERTICAL", 0x4}, {"PBS_MARQUEE", 0x8}, {"PBS_SMOOTHREVERSE", 0x10}};
+    NAMED(PBS_SMOOTH), NAMED(PBS_VERTICAL), NAMED(PBS_MARQUEE), NAMED(PBS_SMOOTHREVERSE)};
 
 const std::vector<Entry> kTrackbar{
-    {"TBS_AUTOTICKS", 0x1},      {"TBS_VERT", 0x2},              {"TBS_TOP", 0x4, 0, 0x2, 0x0},
-    {"TBS_LEFT", 0x4, 0, 0x2, 0x2}, {"TBS_BOTH", 0x8},           {"TBS_NOTICKS", 0x10},
-    {"TBS_ENABLESELRANGE", 0x20}, {"TBS_FIXEDLENGTH", 0x40},     {"TBS_NOTHUMB", 0x80},
-    {"TBS_TOOLTIPS", 0x100},     {"TBS_REVERSED", 0x200},        {"TBS_DOWNISLEFT", 0x400},
-    {"TBS_NOTIFYBEFOREMOVE", 0x800}, {"TBS_TRANSPARENTBKGND", 0x1000},
+    NAMED(TBS_AUTOTICKS),                   NAMED(TBS_VERT),
+    NAMED_IF(TBS_TOP, TBS_VERT, 0),         NAMED_IF(TBS_LEFT, TBS_VERT, TBS_VERT),
+    NAMED(TBS_BOTH),                        NAMED(TBS_NOTICKS),
+    NAMED(TBS_ENABLESELRANGE),              NAMED(TBS_FIXEDLENGTH),
+    NAMED(TBS_NOTHUMB),                     NAMED(TBS_TOOLTIPS),
+    NAMED(TBS_REVERSED),                    NAMED(TBS_DOWNISLEFT),
+    NAMED(TBS_NOTIFYBEFOREMOVE),            NAMED(TBS_TRANSPARENTBKGND),
 };
 
 const std::vector<Entry> kUpDown{
-    {"UDS_WRAP", 0x1},      {"UDS_SETBUDDYINT", 0x2}, {"UDS_ALIGNRIGHT", 0x4}, {"UDS_ALIGNLEFT", 0x8},
-    {"UDS_AUTOBUDDY", 0x10}, {"UDS_ARROWKEYS", 0x20}, {"UDS_HORZ", 0x40},      {"UDS_NOTHOUSANDS", 0x80},
-    {"UDS_HOTTRACK", 0x100},
+    NAMED(UDS_WRAP),        NAMED(UDS_SETBUDDYINT), NAMED(UDS_ALIGNRIGHT),  NAMED(UDS_ALIGNLEFT),
+    NAMED(UDS_AUTOBUDDY),   NAMED(UDS_ARROWKEYS),   NAMED(UDS_HORZ),        NAMED(UDS_NOTHOUSANDS),
+    NAMED(UDS_HOTTRACK),
 };
 
 const std::vector<Entry> kDialog{
-    {"DS_SHELLFONT", 0x48},      {"DS_ABSALIGN", 0x1},        {"DS_SYSMODAL", 0x2},     {"DS_3DLOOK", 0x4},
-    {"DS_FIXEDSYS", 0x8},        {"DS_NOFAILCREATE", 0x10},   {"DS_LOCALEDIT", 0x20},   {"DS_SETFONT", 0x40},
-    {"DS_MODALFRAME", 0x80},     {"DS_NOIDLEMSG", 0x100},     {"DS_SETFOREGROUND", 0x200}, {"DS_CONTROL", 0x400},
-    {"DS_CENTER", 0x800},        {"DS_CENTERMOUSE", 0x1000},  {"DS_CONTEXTHELP", 0x2000},
+    NAMED(DS_SHELLFONT),     NAMED(DS_ABSALIGN),      NAMED(DS_SYSMODAL),      NAMED(DS_3DLOOK),
+    NAMED(DS_FIXEDSYS),      NAMED(DS_NOFAILCREATE),  NAMED(DS_LOCALEDIT),     NAMED(DS_SETFONT),
+    NAMED(DS_MODALFRAME),    NAMED(DS_NOIDLEMSG),     NAMED(DS_SETFOREGROUND), NAMED(DS_CONTROL),
+    NAMED(DS_CENTER),        NAMED(DS_CENTERMOUSE),   NAMED(DS_CONTEXTHELP),
 };
+
+#undef NAMED_IF
+#undef NAMED_IN
+#undef NAMED
 
 const std::vector<Entry> kNone;
 
