@@ -130,8 +130,9 @@ void TMainForm::FormCreate(toolkit::Object*)
     // The window whose rows the lists show stays marked while a list has the focus.
     Tree->SetShowSelectionAlways();
     // A window's text of two lines, or with a tab, shows on its node's one
-    // line: its control characters escaped as in the tips.
-    Tree->SetShownForm(Outline::EscapeControls);
+    // line: its control characters escaped as in the tips. A label ends at
+    // a NUL, as the control (and the lists) show it.
+    Tree->SetShownForm([](std::wstring_view text) { return Outline::EscapeControls(text.substr(0, text.find(L'\0'))); });
     AddColumn(*ClassList, OwnText(texts::ItemHeader), 90);
     AddColumn(*ClassList, OwnText(texts::ContentHeader), 140);
     AddColumn(*WindowList, OwnText(texts::ItemHeader), 90);
