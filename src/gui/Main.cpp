@@ -132,7 +132,8 @@ void TMainForm::FormCreate(toolkit::Object*)
     // A window's text of two lines, or with a tab, shows on its node's one
     // line: its control characters escaped as in the tips. A label ends at
     // a NUL, as the control (and the lists) show it.
-    Tree->SetShownForm([](std::wstring_view text) { return Outline::EscapeControls(text.substr(0, text.find(L'\0'))); });
+    Tree->SetShownForm(
+        [](std::wstring_view text) { return Outline::EscapeControls(text.substr(0, text.find(L'\0'))); });
     AddColumn(*ClassList, OwnText(texts::ItemHeader), 90);
     AddColumn(*ClassList, OwnText(texts::ContentHeader), 140);
     AddColumn(*WindowList, OwnText(texts::ItemHeader), 90);
