@@ -72,6 +72,18 @@ std::string JsonLine(HWND wnd, const std::string& asked, const WindowActions::Ou
 
 } // namespace
 
+std::string ActLine(HWND wnd, const WindowActions::Action& action, const WindowActions::Outcome& outcome, bool json)
+{
+    const std::string asked = WindowActions::Asked(action);
+    return json ? JsonLine(wnd, asked, outcome) : TextLine(wnd, asked, outcome);
+}
+
+std::string NotDoneLine(HWND wnd, const WindowActions::Action& action, const WindowActions::Outcome& outcome)
+{
+    return "wintree-dump: " + WindowTree::HandleText(wnd) + " " + OnOneLine(WindowActions::Asked(action)) + ": " +
+           WindowActions::ResultWord(outcome.result) + ": " + outcome.error;
+}
+
 Outcome RunActions(const Options& options)
 {
     // Reading the facts before and after is one step: a program that does
@@ -100,12 +112,10 @@ Outcome RunActions(const Options& options)
     for (const HWND window : windows) {
         for (const WindowActions::Action& action : options.actions) {
             const WindowActions::Outcome done = WindowActions::Apply(window, action);
-            const std::string asked = WindowActions::Asked(action);
-            outcome.out += options.json ? JsonLine(window, asked, done) : TextLine(window, asked, done);
+            outcome.out += ActLine(window, action, done, options.json);
             if (!done.Done()) {
                 outcome.exitCode = 1;
-                outcome.errors += "wintree-dump: " + WindowTree::HandleText(window) + " " + OnOneLine(asked) + ": " +
-                                  WindowActions::ResultWord(done.result) + ": " + done.error + "\n";
+                outcome.errors += NotDoneLine(window, action, done) + "\n";
             }
         }
     }

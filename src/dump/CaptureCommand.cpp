@@ -76,24 +76,34 @@ Outcome RunCapture(const Options& options)
         if (auto refused = OpenOutput(options.output, output))
             return std::move(*refused);
 
-    auto taken = WindowPicture::Take(window, options.client ? WindowPicture::Part::Client : WindowPicture::Part::Whole);
-    if (auto* why = std::get_if<std::string>(&taken))
-        return Failed(WindowTree::HandleText(window) + " cannot be captured: " + *why);
-    const WindowPicture::Picture& picture = std::get<WindowPicture::Picture>(taken);
-    std::string png;
-    try {
-        png = base::EncodePng(picture.pixels);
-    } catch (const base::Error& error) {
-        return Failed("cannot encode the picture as PNG: " + Utf8(error.Message()));
-    }
+    auto captured = Capture(window, options.client);
+    if (auto* refused = std::get_if<Outcome>(&captured))
+        return std::move(*refused);
+    Captured& picture = std::get<Captured>(captured);
     if (toStandardOutput)
-        return {0, std::move(png), {}, true};
+        return {0, std::move(picture.png), {}, true};
     try {
-        output->Write(png);
+        output->Write(picture.png);
     } catch (const base::Error& error) {
         return CannotWrite(*options.output, error);
     }
-    return {0, options.json ? JsonLine(picture) : std::string(), {}};
+    return {0, options.json ? std::move(picture.jsonLine) : std::string(), {}};
+}
+
+std::variant<Captured, Outcome> Capture(HWND window, bool client)
+{
+    auto taken = WindowPicture::Take(window, client ? WindowPicture::Part::Client : WindowPicture::Part::Whole);
+    if (auto* why = std::get_if<std::string>(&taken))
+        return Failed(WindowTree::HandleText(window) + " cannot be captured: " + *why);
+    const WindowPicture::Picture& picture = std::get<WindowPicture::Picture>(taken);
+    Captured captured;
+    try {
+        captured.png = base::EncodePng(picture.pixels);
+    } catch (const base::Error& error) {
+        return Failed("cannot encode the picture as PNG: " + Utf8(error.Message()));
+    }
+    captured.jsonLine = JsonLine(picture);
+    return captured;
 }
 
 } // namespace Dump

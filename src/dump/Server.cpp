@@ -74,6 +74,24 @@ Json Initialized(const Json& params)
     return result;
 }
 
+// Bytes as base64 (RFC 4648, with padding), as an image content carries them.
+std::string Base64(const std::string& bytes)
+{
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t at = 0; at < bytes.size(); at += 3) {
+        const size_t left = bytes.size() - at;
+        const auto byte = [&](size_t i) { return i < left ? static_cast<unsigned char>(bytes[at + i]) : 0u; };
+        const unsigned group = byte(0) << 16 | byte(1) << 8 | byte(2);
+        text += kDigits[group >> 18 & 63];
+        text += kDigits[group >> 12 & 63];
+        text += left > 1 ? kDigits[group >> 6 & 63] : '=';
+        text += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return text;
+}
+
 const Tools::Tool* FindTool(const std::string& name, const ServeOptions& options)
 {
     for (const Tools::Tool& tool : Tools::Table())
@@ -115,6 +133,8 @@ std::string Call(const Json& id, const Json& params, const ServeOptions& options
     const Tools::Answer answer = tool->answer(arguments, {interrupted});
     Json result;
     result["content"] = Json::array({{{"type", "text"}, {"text", answer.text}}});
+    if (!answer.png.empty())
+        result["content"].push_back({{"type", "image"}, {"data", Base64(answer.png)}, {"mimeType", "image/png"}});
     if (!answer.failed)
         result["structuredContent"] = answer.structured;
     result["isError"] = answer.failed;

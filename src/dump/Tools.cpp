@@ -4,6 +4,9 @@
 #include "core/HandleNumber.h"
 #include "core/WindowFacts.h"
 #include "core/WindowText.h"
+#include "core/WindowActions.h"
+#include "dump/ActCommand.h"
+#include "dump/CaptureCommand.h"
 #include "dump/CommandLine.h"
 #include "dump/Dump.h"
 #include "dump/MessageCommand.h"
@@ -180,6 +183,96 @@ Answer AnswerWait(const Json& arguments, const Context& context)
     }
 }
 
+// The server's session: the changes made through it, each undone at most
+// once, newest first, as the window program's are.
+WindowActions::History& Session()
+{
+    static WindowActions::History history;
+    return history;
+}
+
+// An action's answer: its line and its JSON line, as --act writes them; a
+// tool error, in --act's words on standard error, when it was not done
+// (its JSON line still the structured content's, with what landed).
+Answer ActAnswer(HWND window, const WindowActions::Action& action, const WindowActions::Outcome& outcome)
+{
+    Answer answer{!outcome.Done(), ActLine(window, action, outcome, false), Parsed(ActLine(window, action, outcome, true))};
+    if (answer.failed)
+        answer.text = NotDoneLine(window, action, outcome);
+    while (!answer.text.empty() && answer.text.back() == '\n')
+        answer.text.pop_back();
+    return answer;
+}
+
+Answer AnswerAct(const Json& arguments, const Context&)
+{
+    const HWND asked = WindowOf(arguments.at("window"));
+    const std::string value = arguments.at("action").get<std::string>();
+    auto parsed = WindowActions::Parse(base::ToWide(base::Text(value, CP_UTF8)));
+    if (auto* why = std::get_if<std::string>(&parsed))
+        return Failure(Failed("--act " + value + ": " + *why));
+    const HWND window = WindowFacts::WindowHandle(asked);
+    if (!window)
+        return Failure(NotAWindow(asked));
+    const WindowActions::Action& action = std::get<WindowActions::Action>(parsed);
+    // Reading the facts before and after is one step, as on the command line.
+    WindowTree::WaitScope scope;
+    const WindowActions::Outcome outcome = WindowActions::Apply(window, action);
+    Session().Add(window, action, outcome);
+    return ActAnswer(window, action, outcome);
+}
+
+Answer AnswerUndo(const Json&, const Context&)
+{
+    const WindowActions::History::Entry* last = Session().Last();
+    if (!last)
+        return Failure(Failed("nothing to undo"));
+    const HWND window = last->window;
+    const WindowActions::Action undo = last->undo;
+    WindowTree::WaitScope scope;
+    const WindowActions::Outcome outcome = Session().UndoLast();
+    if (outcome.error == WindowActions::kWindowGone)
+        return Failure(Failed(WindowTree::HandleText(window) + " " + WindowActions::Asked(undo) + ": " + outcome.error));
+    return ActAnswer(window, undo, outcome);
+}
+
+Answer AnswerChanges(const Json&, const Context&)
+{
+    std::string text;
+    Json changes = Json::array();
+    for (const WindowActions::History::Entry& entry : Session().Recent(10)) {
+        const std::string undo = WindowActions::Asked(entry.undo);
+        text += WindowTree::HandleText(entry.window) + "\t" + entry.asked + "\tundo: " + undo + "\n";
+        Json change;
+        change["window"] = static_cast<long long>(reinterpret_cast<std::intptr_t>(entry.window));
+        change["action"] = entry.asked;
+        change["undo"] = undo;
+        changes.push_back(std::move(change));
+    }
+    if (!text.empty())
+        text.pop_back();
+    Json structured;
+    structured["changes"] = std::move(changes);
+    return {false, std::move(text), std::move(structured)};
+}
+
+Answer AnswerCapture(const Json& arguments, const Context&)
+{
+    const HWND asked = WindowOf(arguments.at("window"));
+    const HWND window = WindowFacts::WindowHandle(asked);
+    if (!window)
+        return Failure(NotAWindow(asked));
+    WindowTree::WaitScope scope;
+    auto captured = Capture(window, arguments.value("client", false));
+    if (auto* refused = std::get_if<Outcome>(&captured))
+        return Failure(*refused);
+    Captured& picture = std::get<Captured>(captured);
+    std::string text = picture.jsonLine;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return {false, text, Parsed(picture.jsonLine), std::move(picture.png)};
+}
+
 constexpr const char* kWindowWords =
     "The window: its handle as a number (as the JSON's \"handle\"), or as a text in the forms "
     "wintree-dump --window takes (\"0x2005A\", \"$0002005A\", \"131162\").";
@@ -236,8 +329,22 @@ const Argument kWaitArguments[] = {
      .least = 1, .most = kMostSeconds},
 };
 
-// The tools that change windows (act, undo, changes, capture) are rows
-// here too, with `changes` set, so that --read-only leaves them out.
+const Argument kActArguments[] = {
+    {.name = "window", .type = Type::Window, .description = kWindowWords, .required = true},
+    {.name = "action", .type = Type::Text,
+     .description = "One action as wintree-dump --act takes it: front, show, hide, minimize, maximize, restore, "
+                    "enable, disable, topmost, notopmost, close, text=TEXT, move=X,Y[,W,H], style=..., "
+                    "exstyle=..., behind=HWND.",
+     .required = true},
+};
+
+const Argument kCaptureArguments[] = {
+    {.name = "window", .type = Type::Window, .description = kWindowWords, .required = true},
+    {.name = "client", .type = Type::YesNo, .description = "The client area alone, without the frame."},
+};
+
+// The tools that change windows (act, undo) have `changes` set, so that
+// --read-only leaves them out.
 const Tool kTools[] = {
     {.name = "tree",
      .title = "Window tree",
@@ -284,6 +391,34 @@ const Tool kTools[] = {
                     "error when none came within the seconds.",
      .arguments = kWaitArguments,
      .answer = AnswerWait},
+    {.name = "act",
+     .title = "Act on a window",
+     .description = "One action on a window, as wintree-dump --window HWND --act ACTION: structuredContent is its "
+                    "--json line (\"outcome\" done, pending or failed; what changed, before and after; the "
+                    "action that undoes it). Kept for undo in this server's session. A tool error when it was not "
+                    "done.",
+     .arguments = kActArguments,
+     .changes = true,
+     .destructive = true, // close
+     .answer = AnswerAct},
+    {.name = "undo",
+     .title = "Undo the newest change",
+     .description = "Undoes the newest change this server's session made, on the window it changed only; "
+                    "structuredContent is the undo's line as act gives it.",
+     .changes = true,
+     .answer = AnswerUndo},
+    {.name = "changes",
+     .title = "Changes of the session",
+     .description = "The last ten changes this server's session made whose windows are still there, newest "
+                    "first, each with the action that undoes it.",
+     .answer = AnswerChanges},
+    {.name = "capture",
+     .title = "A window's picture",
+     .description = "The window's picture as PNG (an image content), whole or its client area, as wintree-dump "
+                    "--capture takes it; structuredContent is the line --capture --json writes (rectangle, size, "
+                    "source \"window\" or \"screen\").",
+     .arguments = kCaptureArguments,
+     .answer = AnswerCapture},
 };
 
 const char* TypeName(Type type)

@@ -38,6 +38,7 @@ struct Answer {
     bool failed = false;
     std::string text;
     Json structured;
+    std::string png = {}; // a picture's bytes, given as an image content too
 };
 
 // What a tool may ask of the server while it waits: whether it is to stop.
@@ -49,7 +50,7 @@ struct Tool {
     const char* name;
     const char* title;
     const char* description;
-    std::span<const Argument> arguments;
+    std::span<const Argument> arguments = {};
     bool changes = false;     // changes windows: not offered by --read-only
     bool destructive = false; // a change that may lose a user's work
     Answer (*answer)(const Json& arguments, const Context& context);

@@ -480,7 +480,8 @@ TEST(ServeReadOnly, OffersTheToolsThatOnlyLookOnWine)
     std::set<std::string> names;
     for (const json& tool : offered)
         names.insert(tool["name"]);
-    EXPECT_EQ(names, (std::set<std::string>{"tree", "details", "find", "at", "by_program", "messages", "wait"}));
+    EXPECT_EQ(names, (std::set<std::string>{"tree", "details", "find", "at", "by_program", "messages", "wait",
+                                            "changes", "capture"}));
     // The flag goes with --serve alone.
     const desktop::ConsoleResult alone = desktop::RunConsole(L"wintree-dump.exe", L"--read-only");
     EXPECT_EQ(alone.exitCode, 2u);
@@ -506,4 +507,50 @@ TEST(ServeReliability, AHungProgramCostsOneBoundedWaitOnWine)
     EXPECT_EQ(tree["structuredContent"]["roots"][0]["windowText"], "HungFixture");
     EXPECT_EQ(served.Ask("ping")["result"], json::object());
     hung.program.Kill();
+}
+
+// Acting through the server: each action's answer is the line --act
+// writes, the window manager has the change, the session lists it and its
+// undo puts it back, on that window alone; a bad action and an action not
+// done are tool errors in the command line's words. The picture is a PNG of
+// the window's size.
+TEST_F(ServeTest, ActsUndoesAndTakesPicturesOnWine)
+{
+    Served served;
+    const std::string window = std::to_string(fixture::Data(child));
+    const json hidden = served.Call("act", R"({"window":)" + window + R"(,"action":"hide"})");
+    EXPECT_EQ(hidden["isError"], false) << hidden.dump();
+    EXPECT_EQ(hidden["structuredContent"]["outcome"], "done");
+    EXPECT_EQ(hidden["structuredContent"]["after"]["visible"], "no");
+    EXPECT_EQ(hidden["structuredContent"]["undo"], "show");
+    EXPECT_FALSE(IsWindowVisible(child));
+    const json listed = served.Call("changes", "{}");
+    ASSERT_EQ(listed["structuredContent"]["changes"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["structuredContent"]["changes"][0]["action"], "hide");
+    const json undone = served.Call("undo", "{}");
+    EXPECT_EQ(undone["isError"], false) << undone.dump();
+    EXPECT_EQ(undone["structuredContent"]["action"], "show");
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_EQ(served.Call("undo", "{}")["content"][0]["text"], "wintree-dump: nothing to undo");
+
+    const json bad = served.Call("act", R"({"window":)" + window + R"(,"action":"jump"})");
+    EXPECT_EQ(bad["isError"], true);
+    EXPECT_EQ(bad["content"][0]["text"], "wintree-dump: --act jump: no action is called jump");
+    const json refused = served.Call("act", R"({"window":)" + window + R"(,"action":"style=+WS_NOSUCH"})");
+    EXPECT_EQ(refused["isError"], true);
+    EXPECT_NE(refused["content"][0]["text"].get<std::string>().find("failed: no style is named WS_NOSUCH"),
+              std::string::npos)
+        << refused.dump();
+
+    const json picture = served.Call("capture", R"({"window":)" + std::to_string(fixture::Data(root)) + "}");
+    ASSERT_EQ(picture["isError"], false) << picture.dump().substr(0, 400);
+    ASSERT_EQ(picture["content"].size(), 2u);
+    EXPECT_EQ(picture["content"][1]["type"], "image");
+    EXPECT_EQ(picture["content"][1]["mimeType"], "image/png");
+    RECT place{};
+    GetWindowRect(root, &place);
+    EXPECT_EQ(picture["structuredContent"]["width"], place.right - place.left);
+    EXPECT_EQ(picture["structuredContent"]["height"], place.bottom - place.top);
+    // The PNG's signature, base64: iVBORw0KGgo.
+    EXPECT_EQ(picture["content"][1]["data"].get<std::string>().rfind("iVBORw0KGgo", 0), 0u);
 }

@@ -53,10 +53,11 @@ test('the protocol\'s own client speaks to wintree-dump --serve', async () => {
         assert.equal(client.getServerVersion().name, 'wintree');
 
         const { tools } = await client.listTools();
-        assert.deepEqual(tools.map((tool) => tool.name), ['tree', 'details', 'find', 'at', 'by_program', 'messages', 'wait']);
+        assert.deepEqual(tools.map((tool) => tool.name),
+            ['tree', 'details', 'find', 'at', 'by_program', 'messages', 'wait', 'act', 'undo', 'changes', 'capture']);
         for (const tool of tools) {
             assert.equal(tool.inputSchema.type, 'object');
-            assert.equal(tool.annotations.readOnlyHint, true);
+            assert.equal(tool.annotations.readOnlyHint, !['act', 'undo'].includes(tool.name));
         }
 
         // The fixture's grandchild, as soon as it exists.
