@@ -8,6 +8,7 @@
 #include "support/Desktop.h"
 #include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
+#include "support/PngRead.h"
 #include "support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -553,4 +555,57 @@ TEST_F(ServeTest, ActsUndoesAndTakesPicturesOnWine)
     EXPECT_EQ(picture["structuredContent"]["height"], place.bottom - place.top);
     // The PNG's signature, base64: iVBORw0KGgo.
     EXPECT_EQ(picture["content"][1]["data"].get<std::string>().rfind("iVBORw0KGgo", 0), 0u);
+}
+
+namespace {
+
+std::string FromBase64(const std::string& text)
+{
+    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned group = 0;
+    int bits = 0;
+    for (const char c : text) {
+        const size_t digit = kDigits.find(c);
+        if (digit == std::string::npos)
+            break; // the padding
+        group = (group << 6) | static_cast<unsigned>(digit);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((group >> bits) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+// The picture tool's image is the window's PNG: read back by the system's
+// decoder, the fixture's colours are at their places in its client area.
+TEST(ServeCapture, TheImageIsTheWindowsPngOnWine)
+{
+    desktop::Program program{L"wintree_fixture.exe", L"PictureFixture", L"picture"};
+    const HWND root = program.MainWindow();
+    ASSERT_TRUE(root);
+    SetForegroundWindow(root);
+    POINT red{5, 5};
+    ClientToScreen(root, &red);
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        HDC screen = GetDC(nullptr);
+        const COLORREF pixel = GetPixel(screen, red.x, red.y);
+        ReleaseDC(nullptr, screen);
+        return pixel == RGB(255, 0, 0);
+    })) << "not shown";
+    Served served;
+    const json picture =
+        served.Call("capture", R"({"window":)" + std::to_string(fixture::Data(root)) + R"(,"client":true})");
+    ASSERT_EQ(picture["isError"], false) << picture.dump().substr(0, 400);
+    const std::optional<base::Pixels> pixels = picture::ReadPng(FromBase64(picture["content"][1]["data"]));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width, picture["structuredContent"]["width"]);
+    EXPECT_EQ(pixels->height, picture["structuredContent"]["height"]);
+    EXPECT_EQ(pixels->At(230, 130), picture::Opaque(0, 0, 255)) << "the blue square";
+    EXPECT_EQ(pixels->At(50, 40), picture::Opaque(0, 255, 0)) << "the child's green";
+    EXPECT_EQ(pixels->At(5, 5), picture::Opaque(255, 0, 0)) << "the window's red";
 }
