@@ -31,16 +31,27 @@ constexpr const char* kNoAnswerNothingSent = "its program does not answer: nothi
 struct VerbName {
     Verb verb;
     const char* word;
-    bool takesValue;
+    const char* value = nullptr; // what follows "=", as --help says it; null: no value
 };
 
+// In the order --help names them.
 constexpr VerbName kVerbs[] = {
-    {Verb::Front, "front", false},     {Verb::Show, "show", false},         {Verb::Hide, "hide", false},
-    {Verb::Minimize, "minimize", false}, {Verb::Maximize, "maximize", false}, {Verb::Restore, "restore", false},
-    {Verb::Enable, "enable", false},   {Verb::Disable, "disable", false},   {Verb::Topmost, "topmost", false},
-    {Verb::NoTopmost, "notopmost", false}, {Verb::Close, "close", false},   {Verb::Text, "text", true},
-    {Verb::Move, "move", true},        {Verb::Style, "style", true},        {Verb::ExStyle, "exstyle", true},
-    {Verb::Behind, "behind", true},
+    {Verb::Front, "front"},
+    {Verb::Show, "show"},
+    {Verb::Hide, "hide"},
+    {Verb::Minimize, "minimize"},
+    {Verb::Maximize, "maximize"},
+    {Verb::Restore, "restore"},
+    {Verb::Enable, "enable"},
+    {Verb::Disable, "disable"},
+    {Verb::Topmost, "topmost"},
+    {Verb::NoTopmost, "notopmost"},
+    {Verb::Close, "close"},
+    {Verb::Text, "text", "TEXT"},
+    {Verb::Move, "move", "X,Y[,W,H]"},
+    {Verb::Style, "style", "+NAME,-NAME,... or VALUE"},
+    {Verb::ExStyle, "exstyle", "+NAME,-NAME,... or VALUE"},
+    {Verb::Behind, "behind", "HWND"},
 };
 
 std::string Lower(std::wstring_view text)
@@ -496,6 +507,14 @@ std::variant<DWORD, std::string> StyleAfter(HWND wnd, const Action& action)
     return style;
 }
 
+std::vector<std::string> ActionForms()
+{
+    std::vector<std::string> forms;
+    for (const VerbName& name : kVerbs)
+        forms.push_back(name.value ? std::string(name.word) + "=" + name.value : std::string(name.word));
+    return forms;
+}
+
 const char* VerbWord(Verb verb)
 {
     for (const VerbName& name : kVerbs)
@@ -514,12 +533,13 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
             found = &name;
     if (!found)
         return "no action is called " + base::Utf8(asked.substr(0, equals));
-    if (found->takesValue != (equals != std::wstring_view::npos))
-        return found->takesValue ? std::string(found->word) + " needs a value (" + found->word + "=...)"
-                                 : std::string(found->word) + " takes no value";
+    const bool takesValue = found->value != nullptr;
+    if (takesValue != (equals != std::wstring_view::npos))
+        return takesValue ? std::string(found->word) + " needs a value (" + found->word + "=...)"
+                          : std::string(found->word) + " takes no value";
     Action action;
     action.verb = found->verb;
-    if (!found->takesValue)
+    if (!takesValue)
         return action;
     const std::wstring_view value = asked.substr(equals + 1);
     const std::string named = std::string(found->word) + "=" + base::Utf8(value);

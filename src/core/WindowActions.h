@@ -86,6 +86,8 @@ struct Action {
 std::variant<Action, std::string> Parse(std::wstring_view asked);
 // The word of a verb as Parse takes it.
 const char* VerbWord(Verb verb);
+// Every action as --help names it: "front", ..., "text=TEXT", "move=X,Y[,W,H]".
+std::vector<std::string> ActionForms();
 // The action as Parse takes it back: "move=5,6,120,90", "style=+WS_CAPTION".
 std::string Asked(const Action& action);
 

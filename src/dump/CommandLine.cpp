@@ -9,7 +9,52 @@
 
 namespace Dump {
 
-const char* const Usage =
+namespace {
+
+// Words laid out on lines of at most kUsageWidth characters, the first
+// after `first`, the others after the option column's blanks.
+constexpr size_t kUsageWidth = 85;
+
+std::string Wrapped(const std::string& first, const std::string& words)
+{
+    const std::string indent(17, ' ');
+    std::string text;
+    std::string line = first;
+    size_t at = 0;
+    while (at < words.size()) {
+        size_t end = words.find(' ', at);
+        if (end == std::string::npos)
+            end = words.size();
+        const std::string word = words.substr(at, end - at);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kUsageWidth) {
+            text += line + "\n";
+            line = indent;
+        } else if (line.size() > indent.size() || line.size() > first.size()) {
+            line += ' ';
+        }
+        line += word;
+        at = end + 1;
+    }
+    return text + line + "\n";
+}
+
+// --act's lines: the actions from their own table.
+std::string ActUsage()
+{
+    std::string forms;
+    const std::vector<std::string> all = WindowActions::ActionForms();
+    for (size_t i = 0; i < all.size(); ++i)
+        forms += (i ? ", " : "") + all[i];
+    return Wrapped("  --act ACTION   ",
+                   "act on the window (--window) or the windows found (--find, with --all when more than one "
+                   "matches): " + forms +
+                       "; a style VALUE as $50200004, 0x50200004 or decimal, and +0xBITS and -0xBITS set and "
+                       "clear bits; given several times, applied in order; one line per window and action: "
+                       "done (what changed, before -> after, and the --act value that undoes it), pending "
+                       "(sent, not taken yet: it may still land) or failed (why)");
+}
+
+constexpr const char* kUsageBefore =
     "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT [--max N]] [--depth N] [--max-nodes N]\n"
     "                    [--json] [--details] [--output FILE]\n"
     "       wintree-dump --by-program [--pid N] [--find TEXT [--max N]] [--json] [--details] [--output FILE]\n"
@@ -50,15 +95,9 @@ const char* const Usage =
     "                 standard input ends, Ctrl+C is pressed or the window is gone\n"
     "  --children     with --messages: the window's descendants' messages too\n"
     "  --ring N       with --messages: a ring of N records (for tests; default 65536)\n"
-    "  --act ACTION   act on the window (--window) or the windows found (--find, with\n"
-    "                 --all when more than one matches): front, show, hide, minimize,\n"
-    "                 maximize, restore, enable, disable, topmost, notopmost, close,\n"
-    "                 text=TEXT, move=X,Y[,W,H], style=+NAME,-NAME,... or style=VALUE\n"
-    "                 ($50200004, 0x50200004 or decimal; +0xBITS and -0xBITS set and\n"
-    "                 clear bits), exstyle=..., behind=HWND; given several times,\n"
-    "                 applied in order; one line per window and action: done (what\n"
-    "                 changed, before -> after, and the --act value that undoes it),\n"
-    "                 pending (sent, not taken yet: it may still land) or failed (why)\n"
+    ;
+
+constexpr const char* kUsageAfter =
     "  --all          with --act and --find: every window found\n"
     "  --serve        answer questions as a server of the Model Context Protocol:\n"
     "                 JSON-RPC 2.0 on standard input and output, one message a line,\n"
@@ -77,6 +116,14 @@ const char* const Usage =
     "with \"--\" is taken for the next option.\n"
     "\n"
     "Exit status: 0 done, 1 it could not be done, 2 a bad command line.\n";
+
+} // namespace
+
+const std::string& Usage()
+{
+    static const std::string usage = std::string(kUsageBefore) + ActUsage() + kUsageAfter;
+    return usage;
+}
 
 const char* const UsageHint = "Try 'wintree-dump --help'.\n";
 

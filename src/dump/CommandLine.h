@@ -69,7 +69,7 @@ using WindowTree::ParseHandle;
 std::optional<POINT> ParsePoint(std::wstring_view text);
 
 // What --help prints.
-extern const char* const Usage;
+const std::string& Usage();
 // What follows the line of a usage error.
 extern const char* const UsageHint;
 

@@ -292,7 +292,7 @@ Outcome Run(const std::vector<std::wstring>& args)
         return {2, {}, "wintree-dump: " + usage->message + "\n" + UsageHint};
     const Options& options = std::get<Options>(parsed);
     if (options.help)
-        return {0, Usage, {}};
+        return {0, Usage(), {}};
     if (options.version)
         return {0, "wintree-dump " WINTREE_VERSION_TEXT "\n", {}};
     if (!options.actions.empty())

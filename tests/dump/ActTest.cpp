@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "core/WindowActions.h"
 #include "core/WindowTree.h"
+#include "dump/CommandLine.h"
 #include "dump/Dump.h"
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
@@ -566,4 +567,17 @@ TEST_F(ActOnWindow, UndoPutsBackOnlyWhatTheChangeChangedOnWine)
     EXPECT_EQ(GetWindowLongW(root, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
     EXPECT_TRUE(GetWindowLongW(root, GWL_STYLE) & WS_DISABLED) << "the program's change stays";
     EnableWindow(root, TRUE);
+}
+
+// --help names every action of the actions' own table, each as Parse takes it.
+TEST(DumpCommandLine, HelpNamesEveryActionOfItsTable)
+{
+    std::string help;
+    for (const char c : Dump::Usage())
+        if (!(c == ' ' && !help.empty() && (help.back() == ' ' || help.back() == '\n')))
+            help += c == '\n' ? ' ' : c;
+    for (const std::string& form : WindowActions::ActionForms()) {
+        SCOPED_TRACE(form);
+        EXPECT_TRUE(help.find(" " + form + ",") != std::string::npos || help.find(" " + form + ";") != std::string::npos);
+    }
 }

@@ -420,7 +420,7 @@ TEST_F(DumpTest, EveryValueMayFollowAnEqualsSignAndHelpHasItsShortFormsOnWine)
         EXPECT_EQ(outcome.errors, same.errors);
         EXPECT_FALSE(outcome.out.empty() && outcome.errors.empty());
     }
-    EXPECT_EQ(RunDump({L"-h"}).out, Dump::Usage);
+    EXPECT_EQ(RunDump({L"-h"}).out, Dump::Usage());
 
     // "--output=FILE", and a file name that begins with one "-".
     const std::wstring folder = desktop::TestFolder() + L"dump-equals\\";
@@ -646,7 +646,7 @@ TEST(DumpCommandLine, HandlesAndPointsInEveryFormOnWine)
 
     const Dump::Outcome help = RunDump({L"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out, Dump::Usage);
+    EXPECT_EQ(help.out, Dump::Usage());
     const Dump::Outcome version = RunDump({L"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.starts_with("wintree-dump 1.") && version.out.ends_with("\n")) << version.out;
