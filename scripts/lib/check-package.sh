@@ -5,9 +5,10 @@
 #   are the same bytes;
 # - complete: the zips made from what build/ holds hold exactly the two
 #   programs, the message log's hook files of each architecture, README.md,
-#   LICENSE and what the README links, and those are the built files and the
-#   checkout's files; every relative link of the
-#   README inside a zip resolves inside that zip.
+#   LICENSE and what the README and the pages it links link, and those are
+#   the built files and the checkout's files; every relative link of the
+#   README and of those pages inside a zip resolves inside that zip, a link
+#   to a heading to that heading of the page it names.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$ROOT"
@@ -49,7 +50,8 @@ version="$(sed -n 's/^#define WINTREE_VERSION_TEXT "\(.*\)"$/\1/p' build/win64/g
 project_version="$(sed -n 's/^project(wintree VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)"
 [ "$version" = "$project_version" ] || fail "generated version $version is not the project version $project_version"
 
-mapfile -t linked < <("$ROOT/scripts/lib/readme-links.py" README.md)
+links="$("$ROOT/scripts/lib/readme-links.py" README.md)" || fail "README.md or a page it links has a broken link"
+mapfile -t linked <<<"$links"
 for preset in win64 win32; do
     name="wintree-$version-$preset"
     zip="$work/first/$name.zip"
@@ -72,10 +74,17 @@ for preset in win64 win32; do
         esac
         cmp -s "$work/unzipped/$entry" "$source_file" || fail "$entry is not $source_file"
     done
-    # The README as unzipped: each of its relative links is a file beside it.
+    # The README as unzipped: each relative link of it and of its pages is a
+    # file inside the folder, and each link to a heading finds the heading.
+    unzipped_links="$("$ROOT/scripts/lib/readme-links.py" "$work/unzipped/$name/README.md")" ||
+        fail "$name.zip: README.md or a page it links has a broken link"
     while IFS= read -r link; do
-        [ -z "$link" ] || [ -f "$work/unzipped/$name/$link" ] || fail "$name.zip: README.md links $link, not in the zip"
-    done < <("$ROOT/scripts/lib/readme-links.py" "$work/unzipped/$name/README.md")
+        case "/$link/" in
+            */../*) fail "$name.zip: README.md or its pages link $link, outside the zip's folder"; continue ;;
+        esac
+        [ -z "$link" ] || [ -f "$work/unzipped/$name/$link" ] ||
+            fail "$name.zip: README.md or its pages link $link, not in the zip"
+    done <<<"$unzipped_links"
 done
 
 # The hook files are of their own architecture and need no DLL of a runtime.
