@@ -356,8 +356,10 @@ std::vector<Field> Decoded(const Record& record)
                                                   : "the pointer is not readable in the program",
                           true});
         break;
-    default:
+    case kNothing:
         Words(record, fields).Put();
+        break;
+    default:
         break;
     }
     return fields;
