@@ -3,8 +3,11 @@
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "core/MessageNames.h"
+#include "core/MessageWords.h"
 
 #include <cstdio>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace MessageText {
@@ -50,6 +53,228 @@ std::string ResultText(const Record& record)
 {
     return ResultNotKnown(record) ? "unknown" : std::to_string(static_cast<long long>(record.result));
 }
+
+namespace {
+
+// The parts of a message that its own numbers carry (wParam, lParam, and
+// the result once it is known), for the messages whose parameters point
+// at nothing: read here, in the logger, never by the hook.
+class Words {
+public:
+    Words(const Record& record, std::vector<Field>& fields) : record_(record), fields_(fields) {}
+
+    void Put()
+    {
+        const std::uint64_t w = record_.wParam;
+        const auto l = static_cast<std::uint32_t>(record_.lParam);
+        const std::uint32_t message = record_.message;
+        switch (message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            Text("key", MessageWords::KeyName(static_cast<std::uint32_t>(w)));
+            KeyState(l);
+            break;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+        case WM_DEADCHAR:
+        case WM_SYSDEADCHAR:
+            Character(static_cast<std::uint32_t>(w));
+            KeyState(l);
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+        case WM_MOUSEHOVER:
+            Point("client", l);
+            Text("held", MessageWords::MouseKeyBits(Low(w)));
+            break;
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONUP:
+        case WM_XBUTTONDBLCLK:
+            Point("client", l);
+            Text("held", MessageWords::MouseKeyBits(Low(w)));
+            Text("button", MessageWords::ExtraButtonName(High(w)));
+            break;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            Point("screen", l);
+            Text("held", MessageWords::MouseKeyBits(Low(w)));
+            Number("delta", static_cast<std::int16_t>(High(w)));
+            break;
+        case WM_NCMOUSEMOVE:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONUP:
+        case WM_NCRBUTTONDBLCLK:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCMBUTTONUP:
+        case WM_NCMBUTTONDBLCLK:
+            Point("screen", l);
+            Text("hitTest", MessageWords::HitTestName(static_cast<std::int32_t>(w)));
+            break;
+        case WM_NCXBUTTONDOWN:
+        case WM_NCXBUTTONUP:
+        case WM_NCXBUTTONDBLCLK:
+            Point("screen", l);
+            Text("hitTest", MessageWords::HitTestName(static_cast<std::int16_t>(Low(w))));
+            Text("button", MessageWords::ExtraButtonName(High(w)));
+            break;
+        case WM_NCHITTEST:
+            Point("screen", l);
+            if (const auto result = Result())
+                Text("hitTest", MessageWords::HitTestName(static_cast<std::int32_t>(*result)));
+            break;
+        case WM_SETCURSOR:
+            Handle("cursorWindow", w);
+            MouseAt(l);
+            break;
+        case WM_MOUSEACTIVATE:
+            Handle("topLevel", w);
+            MouseAt(l);
+            if (const auto result = Result())
+                Text("activate", MessageWords::MouseActivateName(*result));
+            break;
+        case WM_GETDLGCODE:
+            if (const auto result = Result())
+                Text("dialogCode", MessageWords::DialogCodeBits(static_cast<std::uint32_t>(*result)));
+            break;
+        case WM_COMMAND:
+            Command(w);
+            break;
+        case WM_SIZE:
+            Text("kind", MessageWords::SizeKindName(static_cast<std::uint32_t>(w)));
+            Number("width", Low(l));
+            Number("height", High(l));
+            break;
+        case WM_MOVE:
+            Number("x", static_cast<std::int16_t>(Low(l)));
+            Number("y", static_cast<std::int16_t>(High(l)));
+            break;
+        case WM_ACTIVATE:
+            Text("state", MessageWords::ActivateStateName(Low(w)));
+            Bool("minimized", High(w) != 0);
+            Handle("other", record_.lParam);
+            break;
+        case WM_ACTIVATEAPP:
+            Bool("active", w != 0);
+            Number("otherThread", l);
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Handle("other", w);
+            break;
+        case WM_SHOWWINDOW:
+            Bool("shown", w != 0);
+            // 0: by ShowWindow, which has no name of its own.
+            if (l)
+                Text("reason", MessageWords::ShowReasonName(l));
+            break;
+        case WM_TIMER:
+            fields_.push_back({"id", std::to_string(static_cast<unsigned long long>(w)), false});
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    static std::uint32_t Low(std::uint64_t value) { return static_cast<std::uint32_t>(value & 0xFFFF); }
+    static std::uint32_t High(std::uint64_t value) { return static_cast<std::uint32_t>((value >> 16) & 0xFFFF); }
+
+    void Number(const char* key, std::int64_t value) { fields_.push_back({key, MessageText::Number(value), false}); }
+    void Text(const char* key, std::string value) { fields_.push_back({key, std::move(value), true}); }
+    void Bool(const char* key, bool value) { fields_.push_back({key, value ? "true" : "false", false}); }
+    // A window handle as the record carries handles: one window, one
+    // number, whichever program's it is.
+    void Handle(const char* key, std::uint64_t value)
+    {
+        Number(key, static_cast<std::int64_t>(HandleField(value)));
+    }
+
+    // The result, where the record has it and the hook was told it.
+    std::optional<std::int64_t> Result() const
+    {
+        if (record_.kind != kReturned || ResultNotKnown(record_))
+            return std::nullopt;
+        return record_.result;
+    }
+
+    // A point as the message has it: signed, in client or screen
+    // coordinates by the message.
+    void Point(const char* coordinates, std::uint32_t l)
+    {
+        Number((std::string(coordinates) + "X").c_str(), static_cast<std::int16_t>(Low(l)));
+        Number((std::string(coordinates) + "Y").c_str(), static_cast<std::int16_t>(High(l)));
+    }
+
+    // WM_SETCURSOR's and WM_MOUSEACTIVATE's lParam: the hit-test code and
+    // the mouse message that brought it (0 while a menu is open).
+    void MouseAt(std::uint32_t l)
+    {
+        Text("hitTest", MessageWords::HitTestName(static_cast<std::int16_t>(Low(l))));
+        Text("mouseMessage", MessageNames::MessageName(High(l), std::wstring_view()));
+    }
+
+    // A key message's lParam, bit by bit.
+    void KeyState(std::uint32_t l)
+    {
+        Number("repeat", Low(l));
+        Number("scanCode", (l >> 16) & 0xFF);
+        Bool("extended", (l >> 24) & 1);
+        Bool("alt", (l >> 29) & 1);
+        Bool("wasDown", (l >> 30) & 1);
+        Text("transition", (l >> 31) & 1 ? "release" : "press");
+    }
+
+    // The character: one UTF-16 unit (a window of the ANSI form gets a
+    // byte of its code page, read here as that unit). A control character,
+    // or half of a pair, is given by its code alone.
+    void Character(std::uint32_t code)
+    {
+        if (code >= 0x20 && code != 0x7F && code <= 0xFFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+            const wchar_t unit = static_cast<wchar_t>(code);
+            Text("char", base::Utf8(std::wstring_view(&unit, 1)));
+        }
+        Number("code", code);
+    }
+
+    // From a control: its notification by the name its class gives it;
+    // else from a menu or an accelerator.
+    void Command(std::uint64_t w)
+    {
+        const std::uint32_t code = High(w);
+        if (!record_.lParam) {
+            Text("source", code == 0 ? "menu" : code == 1 ? "accelerator" : MessageText::Number(code));
+            Number("id", Low(w));
+            return;
+        }
+        wchar_t className[64];
+        const int length = GetClassNameW(reinterpret_cast<HWND>(static_cast<UINT_PTR>(record_.lParam)), className,
+                                         static_cast<int>(std::size(className)));
+        if (const char* name = MessageWords::CommandName(
+                code, std::wstring_view(className, length > 0 ? static_cast<size_t>(length) : 0)))
+            Text("notification", name);
+        Number("code", code);
+        Number("id", Low(w));
+        Handle("control", record_.lParam);
+    }
+
+    const Record& record_;
+    std::vector<Field>& fields_;
+};
+
+} // namespace
 
 char KindLetter(std::uint8_t kind)
 {
@@ -130,6 +355,9 @@ std::vector<Field> Decoded(const Record& record)
                           : v[0] == kUnknownForm  ? "the text's form (ANSI or UTF-16) is not known here"
                                                   : "the pointer is not readable in the program",
                           true});
+        break;
+    case kNothing:
+        Words(record, fields).Put();
         break;
     default:
         break;

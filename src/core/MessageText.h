@@ -1,7 +1,7 @@
 #pragma once
-// A logged message in words: its kind, its name, and what the hook decoded
-// where its parameters pointed. The log window and the dump both show a
-// record through these.
+// A logged message in words: its kind, its name, what the hook decoded
+// where its parameters pointed, and what its own parameters say. The log
+// window and the dump both show a record through these.
 
 #include "core/MessageRecord.h"
 
@@ -38,9 +38,12 @@ const char* ResultNotKnown(const Record& record);
 std::string ResultText(const Record& record);
 
 // What the hook read where the message's parameters pointed, in a fixed
-// order per message; empty when it read nothing. A text cut by the hook is
-// followed by a field "<key>Cut" of value "true". A parameter that the hook
-// could not trust is one text field, "notDecoded", that says why.
+// order per message. A text cut by the hook is followed by a field
+// "<key>Cut" of value "true". A parameter that the hook could not trust is
+// one text field, "notDecoded", that says why. Where the hook read nothing,
+// what the message's own wParam, lParam and known result say (the key, the
+// point and buttons, a command's notification by the control's class...),
+// put into words here; empty for the other messages.
 std::vector<Field> Decoded(const Record& record);
 
 // The decoded part in words, as the log window and the text lines of the

@@ -109,6 +109,13 @@ TLogLines::Record TLogLines::DecodedRecord(const Line& line) const
     record.window = line.window;
     record.message = line.message;
     record.kind = line.kind;
+    record.wParam = line.wParam;
+    record.lParam = line.lParam;
+    record.result = line.result;
+    record.flags = line.resultNotKnown ? MessageRecordFormat::kResultNotKnown : 0;
+    // Without a part, the message's own numbers are all there is to decode.
+    if (!line.decoded)
+        return record;
     const std::uint8_t* part = decoded_.data() + (line.decoded - 1);
     record.decoded = part[0];
     record.flags = part[1];
@@ -218,8 +225,6 @@ std::wstring TLogLines::Cell(std::size_t shownRow, int column)
         return Wide(MessageText::ResultText(record));
     }
     case Decoded: {
-        if (!line.decoded)
-            return {};
         // Texts in plain double quotes: the cell is read, not parsed.
         const auto quote = [](std::string_view utf8) {
             std::string quoted(1, '"');

@@ -7,6 +7,7 @@
 #include "core/MessageText.h"
 #include "dump/ConsoleStop.h"
 #include "dump/MessageCommand.h"
+#include "gui/LogLines.h"
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
@@ -416,6 +417,271 @@ TEST(MessageLogTest, ANotificationThatCannotBeReadIsNotDecodedOnWine)
         << "the program no longer answers";
     EXPECT_EQ(answer, 42u);
     EXPECT_EQ(target.program.WaitForExit(0), STILL_ACTIVE);
+}
+
+// What a record is put into words as, by key.
+std::map<std::string, std::string> WordsOf(const Record& record)
+{
+    std::map<std::string, std::string> words;
+    for (const auto& field : MessageText::Decoded(record))
+        words[field.key] = field.value;
+    return words;
+}
+
+// Logs the fixture and its children while `act` gives it real input, until
+// a record of `kind` and `message` to `window` with `wParam` is there.
+class InputLog {
+public:
+    explicit InputLog(HWND window) : logger_(StartLogger({window, true})) {}
+
+    bool Until(const char* kind, UINT message, HWND window, WPARAM wParam)
+    {
+        return logger_ && desktop::WaitUntil([&] {
+                   logger_->Drain([&](const Record& r) { records_.push_back(r); });
+                   return Find(kind, message, window, [&](const Record& r) { return r.wParam == wParam; });
+               });
+    }
+
+    // The last record of `kind` and `message` to `window` that `matches`.
+    template <class Matches>
+    const Record* Find(const char* kind, UINT message, HWND window, Matches matches) const
+    {
+        for (auto r = records_.rbegin(); r != records_.rend(); ++r)
+            if (MessageText::KindWord(r->kind) == std::string(kind) && r->message == message &&
+                r->window == fixture::Data(window) && matches(*r))
+                return &*r;
+        return nullptr;
+    }
+    const Record* Find(const char* kind, UINT message, HWND window) const
+    {
+        return Find(kind, message, window, [](const Record&) { return true; });
+    }
+
+private:
+    std::unique_ptr<MessageLog::Logger> logger_;
+    std::vector<Record> records_;
+};
+
+std::string Number(std::intptr_t value)
+{
+    return std::to_string(static_cast<long long>(value));
+}
+
+// Another program moved and sized from here, then given a click on its
+// button and key presses through the X server, as a user's: each message is
+// put into words from its own parameters and result, by the window's
+// program, never by the hook.
+TEST(MessageLogTest, InputAndCommandsPutIntoWordsOnWine)
+{
+    MessageFixture target;
+    const HWND button = FindWindowExW(target.window, nullptr, L"Button", L"Press");
+    ASSERT_TRUE(button);
+    InputLog log(target.window);
+
+    ASSERT_TRUE(SetWindowPos(target.window, nullptr, 830, 120, 333, 222, SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(log.Until("returned", WM_SIZE, target.window, SIZE_RESTORED)) << "no WM_SIZE";
+    RECT client{};
+    GetClientRect(target.window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(target.window, &origin);
+    const auto size = WordsOf(*log.Find("sent", WM_SIZE, target.window));
+    EXPECT_EQ(size.at("kind"), "SIZE_RESTORED");
+    EXPECT_EQ(size.at("width"), Number(client.right));
+    EXPECT_EQ(size.at("height"), Number(client.bottom));
+    const Record* moved = log.Find("sent", WM_MOVE, target.window);
+    ASSERT_NE(moved, nullptr) << "no WM_MOVE";
+    EXPECT_EQ(WordsOf(*moved).at("x"), Number(origin.x));
+    EXPECT_EQ(WordsOf(*moved).at("y"), Number(origin.y));
+
+    const POINT center = desktop::CenterOf(button);
+    desktop::ClickCenter(button);
+    const WPARAM clicked = MAKEWPARAM(55, BN_CLICKED);
+    ASSERT_TRUE(log.Until("sent", WM_COMMAND, target.window, clicked)) << "no WM_COMMAND of the click";
+    const Record& command = *log.Find("sent", WM_COMMAND, target.window);
+    const auto commandWords = WordsOf(command);
+    EXPECT_EQ(commandWords.at("notification"), "BN_CLICKED");
+    EXPECT_EQ(commandWords.at("id"), "55");
+    EXPECT_EQ(commandWords.at("control"), Number(static_cast<std::intptr_t>(fixture::Data(button))));
+
+    POINT inButton = center;
+    ScreenToClient(button, &inButton);
+    const struct {
+        UINT message;
+        const char* held;
+    } clicks[] = {{WM_LBUTTONDOWN, "MK_LBUTTON"}, {WM_LBUTTONUP, "0"}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(MessageNames::MessageName(c.message, L""));
+        const Record* record = log.Find("posted", c.message, button);
+        ASSERT_NE(record, nullptr) << "not in the log";
+        const auto words = WordsOf(*record);
+        EXPECT_EQ(words.at("clientX"), Number(inButton.x));
+        EXPECT_EQ(words.at("clientY"), Number(inButton.y));
+        EXPECT_EQ(words.at("held"), c.held);
+    }
+    // Asked where the click is: in the button's client area, and the
+    // cursor is set for the press there.
+    const Record* hit = log.Find("returned", WM_NCHITTEST, button, [&](const Record& r) {
+        return !MessageText::ResultNotKnown(r) && WordsOf(r).at("screenX") == Number(center.x) &&
+               WordsOf(r).at("screenY") == Number(center.y);
+    });
+    ASSERT_NE(hit, nullptr) << "no WM_NCHITTEST at the click with its result";
+    EXPECT_EQ(WordsOf(*hit).at("hitTest"), "HTCLIENT");
+    const Record* cursor = log.Find("sent", WM_SETCURSOR, button, [&](const Record& r) {
+        return WordsOf(r).at("mouseMessage") == "WM_LBUTTONDOWN";
+    });
+    ASSERT_NE(cursor, nullptr) << "no WM_SETCURSOR for the press";
+    EXPECT_EQ(WordsOf(*cursor).at("hitTest"), "HTCLIENT");
+    EXPECT_EQ(WordsOf(*cursor).at("cursorWindow"), Number(static_cast<std::intptr_t>(fixture::Data(button))));
+
+    // Asked whether the press activates: it does; and the button takes the
+    // focus from the window that had it.
+    const Record* activate = log.Find("returned", WM_MOUSEACTIVATE, button, [&](const Record& r) {
+        return !MessageText::ResultNotKnown(r);
+    });
+    ASSERT_NE(activate, nullptr) << "no WM_MOUSEACTIVATE with its result";
+    const auto activateWords = WordsOf(*activate);
+    EXPECT_EQ(activateWords.at("activate"), "MA_ACTIVATE");
+    EXPECT_EQ(activateWords.at("hitTest"), "HTCLIENT");
+    EXPECT_EQ(activateWords.at("mouseMessage"), "WM_LBUTTONDOWN");
+    EXPECT_EQ(activateWords.at("topLevel"), Number(static_cast<std::intptr_t>(fixture::Data(target.window))));
+    const Record* focus = log.Find("sent", WM_SETFOCUS, button);
+    ASSERT_NE(focus, nullptr) << "no WM_SETFOCUS";
+    EXPECT_EQ(WordsOf(*focus).at("other"), Number(static_cast<std::intptr_t>(fixture::Data(target.window))));
+
+    // The button took the focus with the click: the keys go to it.
+    const struct {
+        const char* xName;
+        WORD key;
+        const char* name;
+        const char* extended;
+    } keys[] = {
+        {"a", 'A', "A", "false"},
+        {"Right", VK_RIGHT, "VK_RIGHT", "true"},
+        {"F5", VK_F5, "VK_F5", "false"},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        desktop::PressKey(k.xName, k.key);
+        ASSERT_TRUE(log.Until("posted", WM_KEYUP, button, k.key)) << "the key did not reach the button";
+        const struct {
+            UINT message;
+            const char* wasDown;
+            const char* transition;
+        } strokes[] = {{WM_KEYDOWN, "false", "press"}, {WM_KEYUP, "true", "release"}};
+        for (const auto& stroke : strokes) {
+            SCOPED_TRACE(stroke.transition);
+            const Record* record = log.Find("posted", stroke.message, button,
+                                            [&](const Record& r) { return r.wParam == k.key; });
+            ASSERT_NE(record, nullptr) << "not in the log";
+            const auto words = WordsOf(*record);
+            EXPECT_EQ(words.at("key"), k.name);
+            EXPECT_EQ(words.at("repeat"), "1");
+            EXPECT_EQ(words.at("scanCode"), std::to_string(MapVirtualKeyW(k.key, MAPVK_VK_TO_VSC)));
+            EXPECT_EQ(words.at("extended"), k.extended);
+            EXPECT_EQ(words.at("wasDown"), stroke.wasDown);
+            EXPECT_EQ(words.at("transition"), stroke.transition);
+        }
+    }
+    // The character that the program's own loop made of the key.
+    const Record* typed = log.Find("posted", WM_CHAR, button);
+    ASSERT_NE(typed, nullptr) << "no WM_CHAR";
+    EXPECT_EQ(WordsOf(*typed).at("char"), "a");
+    EXPECT_EQ(WordsOf(*typed).at("code"), "97");
+    EXPECT_EQ(WordsOf(*typed).at("transition"), "press");
+
+    // Each presenter shows the same words, quoted its own way: the dump's
+    // JSON members, its text lines, the log window's cell.
+    const std::string control = Number(static_cast<std::intptr_t>(fixture::Data(button)));
+    const json object = json::parse(Dump::MessageLine(command, 0, "WM_COMMAND", true));
+    EXPECT_EQ(object.at("decoded"),
+              json::parse(R"({"notification": "BN_CLICKED", "code": 0, "id": 55, "control": )" + control + "}"));
+    EXPECT_NE(Dump::MessageLine(command, 0, "WM_COMMAND", false)
+                  .find("\tnotification=\"BN_CLICKED\"\tcode=0\tid=55\tcontrol=" + control + "\n"),
+              std::string::npos);
+    TLogLines lines;
+    lines.Add(command, 0);
+    EXPECT_EQ(lines.Cell(0, TLogLines::Decoded),
+              base::ToWide(base::Text("notification=\"BN_CLICKED\"  code=0  id=55  control=" + control, CP_UTF8)));
+}
+
+// The shapes that real input above does not bring (a wheel turned back,
+// the extra buttons, the non-client area, a command from a menu, a result
+// with bits of no name, a handle with bit 31 set...): each record is put
+// into these words, in this order, and into none where its result is not
+// known.
+TEST(MessageWordsTest, EachShapeOfParametersInWords)
+{
+    const auto plain = [](std::string_view utf8) {
+        std::string quoted(1, '"');
+        quoted.append(utf8).push_back('"');
+        return quoted;
+    };
+    const struct {
+        std::uint8_t kind;
+        UINT message;
+        std::uint64_t wParam;
+        std::int64_t lParam;
+        std::int64_t result;
+        const char* words;
+    } cases[] = {
+        {MessageRecordFormat::kSent, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT | MK_CONTROL, static_cast<WORD>(-240)),
+         MAKELPARAM(-5, 300), 0, R"(screenX=-5 screenY=300 held="MK_SHIFT|MK_CONTROL" delta=-240)"},
+        {MessageRecordFormat::kPosted, WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), MAKELPARAM(10, 20), 0,
+         R"(clientX=10 clientY=20 held="MK_XBUTTON2" button="XBUTTON2")"},
+        {MessageRecordFormat::kPosted, WM_MOUSEMOVE, 0x80, MAKELPARAM(1, 2), 0, R"(clientX=1 clientY=2 held="0x80")"},
+        {MessageRecordFormat::kPosted, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(100, 5), 0,
+         R"(screenX=100 screenY=5 hitTest="HTCAPTION")"},
+        {MessageRecordFormat::kPosted, WM_SYSKEYDOWN, VK_MENU, 0x20380001, 0,
+         R"(key="VK_MENU" repeat=1 scanCode=56 extended=false alt=true wasDown=false transition="press")"},
+        {MessageRecordFormat::kPosted, WM_KEYDOWN, 0xE8, 0x40000003, 0,
+         R"(key="0xE8" repeat=3 scanCode=0 extended=false alt=false wasDown=true transition="press")"},
+        {MessageRecordFormat::kPosted, WM_CHAR, 0x2713, 0x1, 0,
+         "char=\"\xE2\x9C\x93\" code=10003 repeat=1 scanCode=0 extended=false alt=false wasDown=false "
+         "transition=\"press\""},
+        {MessageRecordFormat::kPosted, WM_CHAR, VK_RETURN, static_cast<std::int32_t>(0xC01C0001), 0,
+         R"(code=13 repeat=1 scanCode=28 extended=false alt=false wasDown=true transition="release")"},
+        {MessageRecordFormat::kSent, WM_COMMAND, MAKEWPARAM(40001, 0), 0, 0, R"(source="menu" id=40001)"},
+        {MessageRecordFormat::kSent, WM_COMMAND, MAKEWPARAM(40002, 1), 0, 0, R"(source="accelerator" id=40002)"},
+        {MessageRecordFormat::kSent, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(640, 480), 0,
+         R"(kind="SIZE_MAXIMIZED" width=640 height=480)"},
+        {MessageRecordFormat::kSent, WM_MOVE, 0, MAKELPARAM(-8, -8), 0, "x=-8 y=-8"},
+        {MessageRecordFormat::kSent, WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 1), 0x1234, 0,
+         R"(state="WA_CLICKACTIVE" minimized=true other=4660)"},
+        {MessageRecordFormat::kSent, WM_ACTIVATEAPP, 1, 1234, 0, "active=true otherThread=1234"},
+        {MessageRecordFormat::kSent, WM_KILLFOCUS, 0x80001234, 0, 0, "other=-2147478988"},
+        {MessageRecordFormat::kSent, WM_SHOWWINDOW, 0, SW_PARENTCLOSING, 0, R"(shown=false reason="SW_PARENTCLOSING")"},
+        {MessageRecordFormat::kSent, WM_SHOWWINDOW, 1, 0, 0, "shown=true"},
+        {MessageRecordFormat::kPosted, WM_TIMER, 7, 0, 0, "id=7"},
+        {MessageRecordFormat::kSent, WM_NCHITTEST, 0, MAKELPARAM(-3, 4), 0, "screenX=-3 screenY=4"},
+        {MessageRecordFormat::kReturned, WM_NCHITTEST, 0, MAKELPARAM(-3, 4), HTBOTTOMRIGHT,
+         R"(screenX=-3 screenY=4 hitTest="HTBOTTOMRIGHT")"},
+        {MessageRecordFormat::kSent, WM_SETCURSOR, 0x1234, MAKELPARAM(static_cast<WORD>(HTERROR), WM_LBUTTONDOWN), 0,
+         R"(cursorWindow=4660 hitTest="HTERROR" mouseMessage="WM_LBUTTONDOWN")"},
+        {MessageRecordFormat::kReturned, WM_MOUSEACTIVATE, 0x1234, MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN),
+         MA_NOACTIVATEANDEAT, R"(topLevel=4660 hitTest="HTCLIENT" mouseMessage="WM_RBUTTONDOWN" activate="MA_NOACTIVATEANDEAT")"},
+        {MessageRecordFormat::kReturned, WM_GETDLGCODE, 0, 0, DLGC_WANTARROWS | DLGC_WANTCHARS | 0x8000,
+         R"(dialogCode="DLGC_WANTARROWS|DLGC_WANTCHARS|0x8000")"},
+        {MessageRecordFormat::kReturned, WM_GETDLGCODE, 0, 0, 0, R"(dialogCode="0")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        Record record{};
+        record.kind = c.kind;
+        record.message = c.message;
+        record.wParam = c.wParam;
+        record.lParam = static_cast<std::uint64_t>(c.lParam);
+        record.result = c.result;
+        EXPECT_EQ(MessageText::DecodedText(MessageText::Decoded(record), " ", plain), c.words);
+        if (c.kind == MessageRecordFormat::kReturned) {
+            // The same, with the result not known: only what the parameters say.
+            record.flags = MessageRecordFormat::kResultNotKnown;
+            const std::string words = MessageText::DecodedText(MessageText::Decoded(record), " ", plain);
+            EXPECT_EQ(std::string(c.words).find(words), 0u) << words;
+            EXPECT_EQ(words.find("hitTest=\"HTBOTTOMRIGHT\""), std::string::npos);
+            EXPECT_EQ(words.find("activate="), std::string::npos);
+            EXPECT_EQ(words.find("dialogCode="), std::string::npos);
+        }
+    }
 }
 
 // A second log of a thread already logged is refused as busy, and the

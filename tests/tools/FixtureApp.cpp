@@ -25,7 +25,8 @@
 //   in it an Edit made with the text "created" into which the program then
 //   puts "typed" and more (EM_REPLACESEL), as a user's typing does; and a
 //   child of the same class whose text is 1 MiB of "x" and "end".
-// "messages": "MessageFixture" with one child "child" (id 77). Each time
+// "messages": "MessageFixture" with one child "child" (id 77) and a push
+//   button "Press" (id 55, at 150,150 in the client area). Each time
 //   it is posted WM_USER+100 it sends and posts itself, in this order:
 //   WM_SETTEXT "Log \u2713 \u00E9" (characters of no ANSI code page),
 //   WM_USER+5 (0x1234, 0x5678), WM_APP+1 (7, 8) which returns 42, the
@@ -146,6 +147,17 @@ void MakePickWindows(bool hang)
             Make((L"HungFixture " + std::to_wstring(i)).c_str(), WS_POPUP | WS_CAPTION | WS_VISIBLE, 700 + 30 * i,
                  500, 100, 60, nullptr);
     }
+}
+
+void MakeMessageWindows()
+{
+    HWND root = Make(L"MessageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
+    messageChild = CreateWindowExW(0, L"PickFixture", L"child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, root,
+                                   reinterpret_cast<HMENU>(77), GetModuleHandleW(nullptr), nullptr);
+    // A standard control, so that a real click brings its parent a
+    // WM_COMMAND by the control's own notification.
+    CreateWindowExW(0, L"Button", L"Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 150, 120, 40, root,
+                    reinterpret_cast<HMENU>(55), GetModuleHandleW(nullptr), nullptr);
 }
 
 void MakeUnicodeWindows()
@@ -367,10 +379,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     else if (mode == "picture")
         MakePictureWindows();
     else if (mode == "messages")
-        messageChild = CreateWindowExW(0, L"PickFixture", L"child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50,
-                                       Make(L"MessageFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300,
-                                            nullptr),
-                                       reinterpret_cast<HMENU>(77), GetModuleHandleW(nullptr), nullptr);
+        MakeMessageWindows();
     else
         MakePickWindows(hang);
 
