@@ -231,6 +231,23 @@ desktop::ConsoleResult DumpWhilePlaying(HWND window, const std::wstring& argumen
     return result;
 }
 
+// Sends the fixture one round of its known messages and takes the
+// records until the round's own message has returned.
+std::vector<Seen> PlayedRound(MessageLog::Logger& logger, HWND window)
+{
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    std::vector<Seen> seen;
+    desktop::WaitUntil([&] {
+        logger.Drain([&](const Record& r) {
+            seen.push_back({MessageText::KindWord(r.kind), r.message, {}, nullptr, r.wParam, 0, 0, {}});
+        });
+        return std::any_of(seen.begin(), seen.end(),
+                           [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
+    });
+    return seen;
+}
+
 std::unique_ptr<MessageLog::Logger> StartLogger(const MessageLog::Options& options)
 {
     auto started = MessageLog::Logger::Start(options);
@@ -782,16 +799,7 @@ TEST(MessageLogTest, AHookSetTwiceRecordsEachMessageOnceOnWine)
         ASSERT_NE(again.back(), nullptr) << p.procedure;
     }
     const long before = HookCalls(target.program.Id());
-    DWORD_PTR answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
-    std::vector<Seen> seen;
-    desktop::WaitUntil([&] {
-        logger->Drain([&](const Record& r) {
-            seen.push_back({MessageText::KindWord(r.kind), r.message, {}, nullptr, r.wParam, 0, 0, {}});
-        });
-        return std::any_of(seen.begin(), seen.end(),
-                           [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
-    });
+    const std::vector<Seen> seen = PlayedRound(*logger, target.window);
     for (HHOOK hook : again)
         UnhookWindowsHookEx(hook);
     FreeLibrary(dll);
@@ -975,16 +983,7 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     ASSERT_TRUE(logger);
     EXPECT_EQ(support::RingViews(process, MessageLog::kDefaultCapacity), 1) << "the dead logger's ring is kept";
     CloseHandle(process);
-    DWORD_PTR answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
-    std::vector<Seen> seen;
-    desktop::WaitUntil([&] {
-        logger->Drain([&](const Record& r) {
-            seen.push_back({MessageText::KindWord(r.kind), r.message, {}, nullptr, r.wParam, 0, 0, {}});
-        });
-        return std::any_of(seen.begin(), seen.end(),
-                           [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
-    });
+    const std::vector<Seen> seen = PlayedRound(*logger, target.window);
     const auto begin = std::find_if(seen.begin(), seen.end(),
                                     [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; });
     const auto end = std::find_if(begin, seen.end(),
