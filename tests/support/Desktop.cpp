@@ -6,7 +6,9 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace desktop {
@@ -170,10 +172,24 @@ Program::Program(const std::wstring& exe, const std::wstring& caption, const std
         command += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!unixEnvironment.empty())
+    if (!unixEnvironment.empty()) {
         info_ = StartFromUnix(exe, caption, arguments, unixEnvironment);
-    else if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
-        throw std::runtime_error("a program of the tests could not be started");
+    } else {
+        // Under Wine a start now and then fails at once, in a long run of
+        // tests on a loaded machine: tried again twice, and said (with the
+        // system's error) on standard error, so that a run shows it.
+        for (int attempt = 1;; ++attempt) {
+            if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
+                break;
+            const DWORD error = GetLastError();
+            std::fprintf(stderr, "starting %ls failed (error %lu), attempt %d\n", exe.c_str(),
+                         static_cast<unsigned long>(error), attempt);
+            if (attempt == 3)
+                throw std::runtime_error("a program of the tests could not be started (error " +
+                                         std::to_string(error) + ")");
+            Sleep(200);
+        }
+    }
     WaitForInputIdle(info_.hProcess, 10000);
     form_ = remote::WaitForWindow(info_.dwProcessId, caption, 20000);
     if (!form_)
