@@ -25,24 +25,9 @@ using picture::Opaque;
 using WindowPicture::Part;
 using WindowPicture::Source;
 
-constexpr std::uint32_t Pixel(COLORREF colour)
-{
-    return Opaque(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-// The fixture's colours at points of its client area.
-struct Spot {
-    const char* what;
-    POINT inClient;
-    std::uint32_t colour;
-};
-constexpr Spot kSpots[] = {
-    {"the window's red", {5, 5}, Pixel(picture_fixture::kRed)},
-    {"the window's red, right of the child", {150, 40}, Pixel(picture_fixture::kRed)},
-    {"the blue square", {230, 130}, Pixel(picture_fixture::kBlue)},
-    {"the child's green", {50, 40}, Pixel(picture_fixture::kGreen)},
-    {"the child's green, its last pixel", {119, 79}, Pixel(picture_fixture::kGreen)},
-};
+using picture::Pixel;
+using picture_fixture::kSpots;
+using picture_fixture::Spot;
 
 // The picture window on a thread of its own, which can be made to stop
 // taking messages (and is let go again when the test ends).
@@ -135,7 +120,7 @@ void ExpectPicture(const WindowPicture::Picture& picture, HWND wnd, Part part)
     for (const Spot& spot : kSpots) {
         SCOPED_TRACE(spot.what);
         const POINT at = OnScreen(wnd, spot.inClient);
-        EXPECT_EQ(picture.pixels.At(at.x - place.left, at.y - place.top), spot.colour)
+        EXPECT_EQ(picture.pixels.At(at.x - place.left, at.y - place.top), Pixel(spot.colour))
             << std::hex << picture.pixels.At(at.x - place.left, at.y - place.top);
     }
 }

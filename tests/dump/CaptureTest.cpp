@@ -13,6 +13,7 @@
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
 #include "support/PngRead.h"
+#include "tools/PictureFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -46,19 +47,9 @@ std::wstring TempPath(const wchar_t* name)
     return std::wstring(folder) + name;
 }
 
-// The fixture's known colours, at points of its client area.
-struct Spot {
-    const char* what;
-    POINT inClient;
-    std::uint32_t colour;
-};
-constexpr Spot kSpots[] = {
-    {"the window's red", {5, 5}, Opaque(255, 0, 0)},
-    {"the window's red, right of the child", {150, 40}, Opaque(255, 0, 0)},
-    {"the blue square", {230, 130}, Opaque(0, 0, 255)},
-    {"the child's green", {50, 40}, Opaque(0, 255, 0)},
-    {"the child's green, its last pixel", {119, 79}, Opaque(0, 255, 0)},
-};
+using picture::Pixel;
+using picture_fixture::kSpots;
+using picture_fixture::Spot;
 
 struct Captured {
     Dump::Outcome outcome;
@@ -92,7 +83,7 @@ struct CaptureTest : ::testing::Test {
         HDC screen = GetDC(nullptr);
         const COLORREF pixel = GetPixel(screen, at.x, at.y);
         ReleaseDC(nullptr, screen);
-        return Opaque(GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));
+        return Pixel(pixel);
     }
 
     Captured Capture(std::vector<std::wstring> args)
@@ -117,7 +108,7 @@ struct CaptureTest : ::testing::Test {
             const int x = at.x - place.left;
             const int y = at.y - place.top;
             ASSERT_TRUE(x >= 0 && y >= 0 && x < pixels.width && y < pixels.height);
-            EXPECT_EQ(pixels.At(x, y), spot.colour) << std::hex << pixels.At(x, y);
+            EXPECT_EQ(pixels.At(x, y), Pixel(spot.colour)) << std::hex << pixels.At(x, y);
         }
     }
 };

@@ -10,6 +10,7 @@
 #include "support/FixtureWindows.h"
 #include "support/PngRead.h"
 #include "support/ServerProcess.h"
+#include "tools/PictureFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -589,13 +590,13 @@ TEST(ServeCapture, TheImageIsTheWindowsPngOnWine)
     const HWND root = program.MainWindow();
     ASSERT_TRUE(root);
     SetForegroundWindow(root);
-    POINT red{5, 5};
+    POINT red = picture_fixture::kSpots[0].inClient;
     ClientToScreen(root, &red);
     ASSERT_TRUE(desktop::WaitUntil([&] {
         HDC screen = GetDC(nullptr);
         const COLORREF pixel = GetPixel(screen, red.x, red.y);
         ReleaseDC(nullptr, screen);
-        return pixel == RGB(255, 0, 0);
+        return pixel == picture_fixture::kRed;
     })) << "not shown";
     Served served;
     const json picture =
@@ -605,7 +606,6 @@ TEST(ServeCapture, TheImageIsTheWindowsPngOnWine)
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->width, picture["structuredContent"]["width"]);
     EXPECT_EQ(pixels->height, picture["structuredContent"]["height"]);
-    EXPECT_EQ(pixels->At(230, 130), picture::Opaque(0, 0, 255)) << "the blue square";
-    EXPECT_EQ(pixels->At(50, 40), picture::Opaque(0, 255, 0)) << "the child's green";
-    EXPECT_EQ(pixels->At(5, 5), picture::Opaque(255, 0, 0)) << "the window's red";
+    for (const picture_fixture::Spot& spot : picture_fixture::kSpots)
+        EXPECT_EQ(pixels->At(spot.inClient.x, spot.inClient.y), picture::Pixel(spot.colour)) << spot.what;
 }

@@ -22,26 +22,12 @@
 namespace {
 
 using namespace endtoend;
-using picture::Opaque;
 
 // The context menu of the properties window's list: Copy, Refresh, Window.
 constexpr int kPropertiesMenuEntries = 3;
 
-constexpr std::uint32_t Pixel(COLORREF colour)
-{
-    return Opaque(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-// The fixture's colours at points of its client area.
-const struct {
-    const char* what;
-    POINT inClient;
-    std::uint32_t colour;
-} kSpots[] = {
-    {"the window's red", {5, 5}, Pixel(picture_fixture::kRed)},
-    {"the blue square", {230, 130}, Pixel(picture_fixture::kBlue)},
-    {"the child's green", {50, 40}, Pixel(picture_fixture::kGreen)},
-};
+using picture::Pixel;
+using picture_fixture::kSpots;
 
 // The folder the pictures are saved in, as typed into the dialog.
 constexpr wchar_t kFolder[] = L"c:\\wintree-pictures";
@@ -132,7 +118,7 @@ protected:
             SCOPED_TRACE(spot.what);
             POINT at = spot.inClient;
             ClientToScreen(root, &at);
-            EXPECT_EQ(pixels.At(at.x - place.left, at.y - place.top), spot.colour)
+            EXPECT_EQ(pixels.At(at.x - place.left, at.y - place.top), Pixel(spot.colour))
                 << std::hex << pixels.At(at.x - place.left, at.y - place.top);
         }
     }

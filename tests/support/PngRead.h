@@ -5,6 +5,9 @@
 
 #include "base/Pixels.h"
 
+#include <windows.h>
+
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +20,10 @@ std::optional<base::Pixels> ReadPng(std::string_view bytes);
 constexpr std::uint32_t Opaque(unsigned red, unsigned green, unsigned blue)
 {
     return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+constexpr std::uint32_t Pixel(COLORREF colour)
+{
+    return Opaque(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
 } // namespace picture

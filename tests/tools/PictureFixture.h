@@ -24,6 +24,21 @@ inline constexpr RECT kCover{20, 20, 120, 80}; // the child, in the client area
 inline constexpr int kWidth = 400;
 inline constexpr int kHeight = 300;
 
+// Points of the client area and the colour a picture has there, as the
+// tests look for them.
+struct Spot {
+    const char* what;
+    POINT inClient;
+    COLORREF colour;
+};
+inline constexpr Spot kSpots[] = {
+    {"the window's red", {5, 5}, kRed},
+    {"the window's red, right of the child", {150, 40}, kRed},
+    {"the blue square", {230, 130}, kBlue},
+    {"the child's green", {50, 40}, kGreen},
+    {"the child's green, its last pixel", {119, 79}, kGreen},
+};
+
 inline void Paint(HWND wnd, HDC dc)
 {
     RECT client{};
