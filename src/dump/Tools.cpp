@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <variant>
 
 namespace Dump::Tools {
 
@@ -27,13 +28,18 @@ namespace {
 // order, so every later request waits as long.
 constexpr long long kMostSeconds = 300;
 
+// A text content is the command line's lines without the last line end.
+std::string WithoutLineEnd(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 // How the command line says that it could not: its line, without the line end.
 Answer Failure(const Outcome& outcome)
 {
-    std::string line = outcome.errors;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    return {true, std::move(line), {}};
+    return {true, WithoutLineEnd(outcome.errors), {}};
 }
 
 Json Parsed(const std::string& document)
@@ -48,6 +54,16 @@ HWND WindowOf(const Json& value)
         return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value.get<long long>()));
     const auto handle = WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8)));
     return reinterpret_cast<HWND>(*handle);
+}
+
+// The window a window argument names, as the window manager gives it; or
+// the command line's words when it names none.
+std::variant<HWND, Answer> NamedWindow(const Json& value)
+{
+    const HWND asked = WindowOf(value);
+    if (const HWND window = WindowFacts::WindowHandle(asked))
+        return window;
+    return Failure(NotAWindow(asked));
 }
 
 std::wstring TextOf(const Json& value)
@@ -91,15 +107,15 @@ Answer AnswerTreeTool(const Json& arguments, const Context&)
 
 Answer AnswerDetails(const Json& arguments, const Context&)
 {
-    const HWND asked = WindowOf(arguments.at("window"));
-    const HWND window = WindowFacts::WindowHandle(asked);
-    if (!window)
-        return Failure(NotAWindow(asked));
+    const auto named = NamedWindow(arguments.at("window"));
+    if (const auto* refused = std::get_if<Answer>(&named))
+        return *refused;
+    const HWND window = std::get<HWND>(named);
     // One step: a program that does not answer costs it one wait at most.
     WindowTree::WaitScope scope;
     const WindowFacts::Facts facts = WindowFacts::Gather(window);
     if (!facts.exists)
-        return Failure(NotAWindow(asked));
+        return Failure(NotAWindow(window));
     Json structured;
     structured["handle"] = static_cast<long long>(reinterpret_cast<std::intptr_t>(window));
     structured["details"] = Parsed(DetailsJson(facts));
@@ -196,24 +212,21 @@ WindowActions::History& Session()
 // (its JSON line still the structured content's, with what landed).
 Answer ActAnswer(HWND window, const WindowActions::Action& action, const WindowActions::Outcome& outcome)
 {
-    Answer answer{!outcome.Done(), ActLine(window, action, outcome, false), Parsed(ActLine(window, action, outcome, true))};
-    if (answer.failed)
-        answer.text = NotDoneLine(window, action, outcome);
-    while (!answer.text.empty() && answer.text.back() == '\n')
-        answer.text.pop_back();
-    return answer;
+    const bool done = outcome.Done();
+    return {!done, WithoutLineEnd(done ? ActLine(window, action, outcome, false) : NotDoneLine(window, action, outcome)),
+            Parsed(ActLine(window, action, outcome, true))};
 }
 
 Answer AnswerAct(const Json& arguments, const Context&)
 {
-    const HWND asked = WindowOf(arguments.at("window"));
     const std::string value = arguments.at("action").get<std::string>();
     auto parsed = WindowActions::Parse(base::ToWide(base::Text(value, CP_UTF8)));
     if (auto* why = std::get_if<std::string>(&parsed))
         return Failure(Failed("--act " + value + ": " + *why));
-    const HWND window = WindowFacts::WindowHandle(asked);
-    if (!window)
-        return Failure(NotAWindow(asked));
+    const auto named = NamedWindow(arguments.at("window"));
+    if (const auto* refused = std::get_if<Answer>(&named))
+        return *refused;
+    const HWND window = std::get<HWND>(named);
     const WindowActions::Action& action = std::get<WindowActions::Action>(parsed);
     // Reading the facts before and after is one step, as on the command line.
     WindowTree::WaitScope scope;
@@ -249,28 +262,23 @@ Answer AnswerChanges(const Json&, const Context&)
         change["undo"] = undo;
         changes.push_back(std::move(change));
     }
-    if (!text.empty())
-        text.pop_back();
     Json structured;
     structured["changes"] = std::move(changes);
-    return {false, std::move(text), std::move(structured)};
+    return {false, WithoutLineEnd(std::move(text)), std::move(structured)};
 }
 
 Answer AnswerCapture(const Json& arguments, const Context&)
 {
-    const HWND asked = WindowOf(arguments.at("window"));
-    const HWND window = WindowFacts::WindowHandle(asked);
-    if (!window)
-        return Failure(NotAWindow(asked));
+    const auto named = NamedWindow(arguments.at("window"));
+    if (const auto* refused = std::get_if<Answer>(&named))
+        return *refused;
+    const HWND window = std::get<HWND>(named);
     WindowTree::WaitScope scope;
     auto captured = Capture(window, arguments.value("client", false));
     if (auto* refused = std::get_if<Outcome>(&captured))
         return Failure(*refused);
     Captured& picture = std::get<Captured>(captured);
-    std::string text = picture.jsonLine;
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return {false, text, Parsed(picture.jsonLine), std::move(picture.png)};
+    return {false, WithoutLineEnd(picture.jsonLine), Parsed(picture.jsonLine), std::move(picture.png)};
 }
 
 constexpr const char* kWindowWords =

@@ -182,16 +182,15 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
         const DWORD changed = *value ^ read;
         if (!changed)
             continue;
-        // The bits set here and the bits cleared here, as "+0x...,-0x...".
-        std::vector<std::string> bits;
+        // The bits set here and the bits cleared here, as an action writes
+        // them ("+0x...,-0x...").
+        WindowActions::Action edit;
+        edit.verb = extended ? WindowActions::Verb::ExStyle : WindowActions::Verb::Style;
         if (const DWORD set = *value & changed)
-            bits.push_back(std::string("+").append(base::StyleBits(set)));
+            edit.style.names.push_back({true, {}, set});
         if (const DWORD cleared = ~*value & changed)
-            bits.push_back(std::string("-").append(base::StyleBits(cleared)));
-        std::wstring edit = verb;
-        for (size_t i = 0; i < bits.size(); ++i)
-            edit += (i ? L"," : L"") + base::WidenAscii(bits[i]);
-        asked.push_back(edit);
+            edit.style.names.push_back({false, {}, cleared});
+        asked.push_back(base::WidenAscii(WindowActions::Asked(edit)));
     }
     if (asked.empty()) {
         OutcomeLabel->SetCaption(OwnText(texts::EditUnchanged));
