@@ -298,11 +298,12 @@ enum class Landing {
     Gone,    // the window went meanwhile (not by a close)
 };
 
-Landing WatchLanding(HWND wnd, const Action& action, const State& before, DWORD waitMs)
+// `now` ends as the window was at the last look.
+Landing WatchLanding(HWND wnd, const Action& action, const State& before, DWORD waitMs, State& now)
 {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
-        const State now = State::Of(wnd);
+        now = State::Of(wnd);
         if (Reached(action, now, before))
             return Landing::Reached;
         if (!now.exists)
@@ -794,9 +795,11 @@ Outcome Apply(HWND wnd, const Action& action)
     // A posted change lands when the program takes it: watched in the
     // window manager for as long as a busy program may take, and not at all
     // for a hung one or one that let a bound run out in this step.
-    if (posted && !Reached(action, stateBefore, stateBefore)) {
+    const bool alreadySo = posted && Reached(action, stateBefore, stateBefore);
+    if (posted && !alreadySo) {
         const bool waits = !hung && !step.HasFailedToAnswer(thread);
-        const Landing landing = WatchLanding(wnd, action, stateBefore, waits ? kLandingMs : 0);
+        State landed;
+        const Landing landing = WatchLanding(wnd, action, stateBefore, waits ? kLandingMs : 0, landed);
         if (landing == Landing::Gone) {
             outcome.error = "the window was destroyed meanwhile";
             return outcome;
@@ -808,7 +811,7 @@ Outcome Apply(HWND wnd, const Action& action)
             return outcome;
         }
         if (landing == Landing::Other) {
-            const RECT place = State::Of(wnd).place;
+            const RECT& place = landed.place;
             outcome.error = "the window took (" + std::to_string(place.left) + "," + std::to_string(place.top) + ") " +
                             std::to_string(place.right - place.left) + "x" + std::to_string(place.bottom - place.top) +
                             ", not the place asked: it limits its place or size";
@@ -818,7 +821,7 @@ Outcome Apply(HWND wnd, const Action& action)
     outcome.result = outcome.error.empty() ? Result::Done : Result::Failed;
     outcome.changes = Changes(action.verb, before, after);
     // A window that already was as asked was not changed: nothing to undo.
-    if (!posted || !Reached(action, stateBefore, stateBefore))
+    if (!alreadySo)
         outcome.undo = UndoOf(action.verb, before, after);
     return outcome;
 }
