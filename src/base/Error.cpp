@@ -18,22 +18,18 @@ std::wstring Compose(std::string_view operation, DWORD code)
 } // namespace
 
 Error::Error(std::string_view operation, DWORD code)
-    : std::runtime_error(FromWide(Compose(operation, code), CP_UTF8)), code_(code),
-      message_(Compose(operation, code))
+    : std::runtime_error(FromWide(Compose(operation, code), CP_UTF8)), code_(code), message_(Compose(operation, code))
 {
 }
 
-Error::Error(std::string_view message)
-    : std::runtime_error(std::string(message)), message_(ToWide(message))
-{
-}
+Error::Error(std::string_view message) : std::runtime_error(std::string(message)), message_(ToWide(message)) { }
 
 std::wstring SystemErrorText(DWORD code)
 {
     wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text(buffer ? buffer : L"", length);
     if (buffer)
         LocalFree(buffer);

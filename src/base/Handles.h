@@ -27,10 +27,10 @@ public:
     using Handle = typename Kind::Handle;
 
     Unique() = default;
-    explicit Unique(Handle handle) noexcept : handle_(handle) {}
+    explicit Unique(Handle handle) noexcept : handle_(handle) { }
     Unique(const Unique&) = delete;
     Unique& operator=(const Unique&) = delete;
-    Unique(Unique&& other) noexcept : handle_(other.Release()) {}
+    Unique(Unique&& other) noexcept : handle_(other.Release()) { }
     Unique& operator=(Unique&& other) noexcept
     {
         if (this != &other)
@@ -123,7 +123,7 @@ using UniqueView = Unique<kinds::View>;
 // taken: it neither copies nor moves.
 class WindowDC {
 public:
-    explicit WindowDC(HWND wnd) noexcept : wnd_(wnd), dc_(GetDC(wnd)) {}
+    explicit WindowDC(HWND wnd) noexcept : wnd_(wnd), dc_(GetDC(wnd)) { }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     ~WindowDC()

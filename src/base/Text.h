@@ -19,13 +19,13 @@ namespace base {
 inline constexpr UINT kOwnCodePage = 932;
 
 struct Text {
-    Text(const char* ansi) : bytes(ansi) {}
-    Text(std::string_view ansi) : bytes(ansi) {}
-    Text(const std::string& ansi) : bytes(ansi) {}
-    Text(std::string_view text, UINT codePage) : bytes(text), codePage(codePage) {}
-    Text(const wchar_t* wide) : wide(wide), isWide(true) {}
-    Text(std::wstring_view wide) : wide(wide), isWide(true) {}
-    Text(const std::wstring& wide) : wide(wide), isWide(true) {}
+    Text(const char* ansi) : bytes(ansi) { }
+    Text(std::string_view ansi) : bytes(ansi) { }
+    Text(const std::string& ansi) : bytes(ansi) { }
+    Text(std::string_view text, UINT codePage) : bytes(text), codePage(codePage) { }
+    Text(const wchar_t* wide) : wide(wide), isWide(true) { }
+    Text(std::wstring_view wide) : wide(wide), isWide(true) { }
+    Text(const std::wstring& wide) : wide(wide), isWide(true) { }
 
     std::string_view bytes;
     UINT codePage = CP_ACP;
@@ -34,7 +34,10 @@ struct Text {
 };
 
 // One of the program's own texts (code page 932 bytes).
-inline Text OwnText(std::string_view bytes) { return Text(bytes, kOwnCodePage); }
+inline Text OwnText(std::string_view bytes)
+{
+    return Text(bytes, kOwnCodePage);
+}
 
 std::wstring ToWide(const Text& text);
 // With CP_UTF8, always valid UTF-8: a lone surrogate becomes U+FFFD.
@@ -46,9 +49,15 @@ std::string ToUtf8(const Text& text);
 
 // A wide text as UTF-8 (FromWide with CP_UTF8): the one conversion for what
 // leaves the program.
-inline std::string Utf8(std::wstring_view text) { return FromWide(text, CP_UTF8); }
+inline std::string Utf8(std::wstring_view text)
+{
+    return FromWide(text, CP_UTF8);
+}
 // The program's own ASCII texts (numbers, handles, names of styles and
 // messages) as UTF-16.
-inline std::wstring WidenAscii(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+inline std::wstring WidenAscii(std::string_view ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 } // namespace base

@@ -110,7 +110,6 @@ std::wstring HandleHex(HWND wnd)
 
 constexpr size_t kTipTextChars = 100;
 
-
 // The table. A fact's place in "details" (jsonPlace) keeps the order in
 // which the first members were written; those added later stand between.
 Value WindowOf(HWND wnd)
@@ -386,6 +385,5 @@ std::wstring Brief(HWND wnd)
         return L"\r\n" + Tip(facts);
     return facts.className + L"\r\n" + Tip(facts, std::span(kTipFacts).first(kBriefFacts));
 }
-
 
 } // namespace WindowFacts

@@ -23,20 +23,20 @@ const char* GroupName(Group group);
 
 // What a fact's value is; each presenter writes each kind one way.
 enum class Kind {
-    Window,     // a window: "$0002005A (131162)" or "(none)"; JSON: its number or null
-    Text,       // a text, whole; JSON: a string
-    YesNo,      // "Yes"/"No"; JSON: true/false
-    Rect,       // "(l,t)-(r,b) w×h"; JSON: [l, t, r, b]
-    Size,       // the rectangle's "w×h"; JSON: [w, h]
-    Style,      // "$XXXXXXXX NAME | NAME"; JSON: the number, and the names under the key + "Names"
-    Number,     // decimal; JSON: a number
-    Hex,        // "$XXXXXXXX"; JSON: a number
-    Atom,       // "$XXXX (n)"; JSON: a number
-    Program,    // a path, or that it cannot be read; JSON: a string or null
-    Dpi,        // a number, or that it cannot be told here; JSON: a number or null
-    Awareness,  // a name, or that it cannot be told here; JSON: a string or null
-    MenuName,   // a name, "#id", "(none)", or that it lies in another program; JSON: a string ("" for none) or null
-    Props,      // one line each, its name as the label; JSON: [{"name": ..., "value": ...}]
+    Window,    // a window: "$0002005A (131162)" or "(none)"; JSON: its number or null
+    Text,      // a text, whole; JSON: a string
+    YesNo,     // "Yes"/"No"; JSON: true/false
+    Rect,      // "(l,t)-(r,b) w×h"; JSON: [l, t, r, b]
+    Size,      // the rectangle's "w×h"; JSON: [w, h]
+    Style,     // "$XXXXXXXX NAME | NAME"; JSON: the number, and the names under the key + "Names"
+    Number,    // decimal; JSON: a number
+    Hex,       // "$XXXXXXXX"; JSON: a number
+    Atom,      // "$XXXX (n)"; JSON: a number
+    Program,   // a path, or that it cannot be read; JSON: a string or null
+    Dpi,       // a number, or that it cannot be told here; JSON: a number or null
+    Awareness, // a name, or that it cannot be told here; JSON: a string or null
+    MenuName,  // a name, "#id", "(none)", or that it lies in another program; JSON: a string ("" for none) or null
+    Props,     // one line each, its name as the label; JSON: [{"name": ..., "value": ...}]
 };
 
 // Which windows a fact is told of.
@@ -45,15 +45,15 @@ enum class For { All, TopLevel, Child };
 // A fact as read from the facts, before a presenter writes it. A presenter
 // reads the member that its kind names.
 struct Value {
-    HWND window = nullptr;                      // Window
-    const std::wstring* text = nullptr;         // Text, Program, MenuName (null: cannot be told)
-    bool yes = false;                           // YesNo
-    RECT rect{};                                // Rect, Size
-    std::uint64_t number = 0;                   // Style, Number, Hex, Atom, Dpi
-    bool known = true;                          // Dpi, Awareness: false when the system cannot tell
+    HWND window = nullptr;              // Window
+    const std::wstring* text = nullptr; // Text, Program, MenuName (null: cannot be told)
+    bool yes = false;                   // YesNo
+    RECT rect{};                        // Rect, Size
+    std::uint64_t number = 0;           // Style, Number, Hex, Atom, Dpi
+    bool known = true;                  // Dpi, Awareness: false when the system cannot tell
     DpiAwareness awareness = DpiAwareness::Unknown;
     const std::vector<std::string>* names = nullptr; // Style
-    const std::vector<WindowProp>* props = nullptr; // Props
+    const std::vector<WindowProp>* props = nullptr;  // Props
 };
 
 struct Fact {

@@ -56,8 +56,7 @@ std::optional<std::uintptr_t> ParseHandle(std::wstring_view text)
             return std::nullopt;
         return static_cast<std::uintptr_t>(*value);
     }
-    const auto value =
-        ParseDecimal(text, static_cast<unsigned long long>(std::numeric_limits<std::intptr_t>::max()));
+    const auto value = ParseDecimal(text, static_cast<unsigned long long>(std::numeric_limits<std::intptr_t>::max()));
     if (!value)
         return std::nullopt;
     return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(*value));

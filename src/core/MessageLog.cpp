@@ -19,7 +19,7 @@ using namespace MessageRecordFormat;
 struct Owned {
     HANDLE handle = nullptr;
     Owned() = default;
-    explicit Owned(HANDLE h) : handle(h) {}
+    explicit Owned(HANDLE h) : handle(h) { }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     ~Owned()
@@ -234,8 +234,8 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
         return Refuse(handle + " is a window of wintree itself: wintree does not log its own windows");
     Owned process(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process.handle)
-        return Refuse("cannot open the program of " + handle + " (it may run with higher rights): " +
-                      SystemText(GetLastError()));
+        return Refuse("cannot open the program of " + handle +
+                      " (it may run with higher rights): " + SystemText(GetLastError()));
 
     const bool self64 = Is64BitProcess(GetCurrentProcess());
     const bool target64 = Is64BitProcess(process.handle);
@@ -307,8 +307,8 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
         startup.lpAttributeList = attributes;
         PROCESS_INFORMATION info{};
         const bool started = listed && CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                                      DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                                                      nullptr, &startup.StartupInfo, &info);
+                                                      DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                                                      &startup.StartupInfo, &info);
         const DWORD error = GetLastError();
         DeleteProcThreadAttributeList(attributes);
         if (!started)
@@ -317,8 +317,7 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
         logger->helper_ = info.hProcess;
         const ULONGLONG start = GetTickCount64();
         while (header.state == kWaiting && logger->wait_(logger->helper_, 20) == WAIT_TIMEOUT &&
-               GetTickCount64() - start < 10000) {
-        }
+               GetTickCount64() - start < 10000) { }
         if (!Taken(&header.state))
             return Refuse(StateRefusal(header.state, header.error));
         logger->thread_ = thread;
@@ -334,14 +333,13 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
         auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(logger->module_, procedures[i])));
         logger->hooks_[i] = proc ? SetWindowsHookExW(kinds[i], proc, logger->module_, thread) : nullptr;
         if (!logger->hooks_[i])
-            return Refuse("the hook could not be set in the program of " + handle + ": " +
-                          SystemText(GetLastError()));
+            return Refuse("the hook could not be set in the program of " + handle + ": " + SystemText(GetLastError()));
     }
     HANDLE inTarget = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), logger->section_, process.handle, &inTarget,
                          FILE_MAP_READ | FILE_MAP_WRITE, FALSE, 0))
-        return Refuse("cannot hand the log to the program of " + handle + " (it may run with higher rights): " +
-                      SystemText(GetLastError()));
+        return Refuse("cannot hand the log to the program of " + handle +
+                      " (it may run with higher rights): " + SystemText(GetLastError()));
     SendWaiting({window, RegisterWindowMessageW(kStartMessageName), reinterpret_cast<WPARAM>(inTarget),
                  static_cast<LPARAM>(header.startKey), kStartMs},
                 logger->wait_);

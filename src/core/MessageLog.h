@@ -50,8 +50,7 @@ public:
     RingReader() = default;
     // `capacity` is what the reader made the ring with, never what the
     // header says now.
-    RingReader(MessageRecordFormat::RingHeader* header, std::uint32_t capacity)
-        : header_(header), capacity_(capacity)
+    RingReader(MessageRecordFormat::RingHeader* header, std::uint32_t capacity) : header_(header), capacity_(capacity)
     {
     }
 

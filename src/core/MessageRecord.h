@@ -40,13 +40,13 @@ enum Kind : std::uint8_t {
 // What the hook read where a parameter points, in the target.
 enum Decoded : std::uint8_t {
     kNothing = 0,
-    kText = 1,         // text: WM_SETTEXT's text, WM_GETTEXT's result
-    kCreate = 2,       // values: x, y, cx, cy, style, exStyle; text: name; className (or values[6]: atom)
-    kWindowPos = 3,    // values: hwndInsertAfter (HandleField), x, y, cx, cy, flags
-    kNotify = 4,       // values: hwndFrom (HandleField), idFrom, code
-    kMinMaxInfo = 5,   // values: maxSize x,y, maxPosition x,y, minTrackSize x,y, maxTrackSize x,y
-    kRect = 6,         // values: left, top, right, bottom
-    kNotRead = 7,      // values[0]: why the hook left the parameter alone (NotRead)
+    kText = 1,       // text: WM_SETTEXT's text, WM_GETTEXT's result
+    kCreate = 2,     // values: x, y, cx, cy, style, exStyle; text: name; className (or values[6]: atom)
+    kWindowPos = 3,  // values: hwndInsertAfter (HandleField), x, y, cx, cy, flags
+    kNotify = 4,     // values: hwndFrom (HandleField), idFrom, code
+    kMinMaxInfo = 5, // values: maxSize x,y, maxPosition x,y, minTrackSize x,y, maxTrackSize x,y
+    kRect = 6,       // values: left, top, right, bottom
+    kNotRead = 7,    // values[0]: why the hook left the parameter alone (NotRead)
 };
 
 // Why a parameter that points somewhere was not read.
@@ -65,8 +65,8 @@ enum NotRead : std::uint8_t {
 
 // Flags of a record.
 enum Flags : std::uint8_t {
-    kTextCut = 1,  // the text went on beyond kTextUnits
-    kClassCut = 2, // the class name went on beyond kClassUnits
+    kTextCut = 1,   // the text went on beyond kTextUnits
+    kClassCut = 2,  // the class name went on beyond kClassUnits
     kClassAtom = 4, // the class was given as an atom, in values[6]
     // kReturned: the system did not hand the hook the result (`result` is
     // 0 then, whatever the window procedure returned).
@@ -76,7 +76,7 @@ enum Flags : std::uint8_t {
 struct alignas(8) Record {
     volatile LONG64 sequence; // slot + 1 once the record is whole
     std::int64_t ticks;       // QueryPerformanceCounter in the target
-    std::uint64_t window; // HandleField
+    std::uint64_t window;     // HandleField
     std::uint64_t wParam;
     std::uint64_t lParam;
     std::int64_t result; // kReturned only
@@ -95,12 +95,12 @@ static_assert(sizeof(Record) == 320, "a record has the same size in both archite
 
 // Where the log stands, written by both sides.
 enum State : LONG {
-    kWaiting = 0,  // the section is made, the hook has not answered yet
-    kAttached = 1, // the hook writes
-    kBusy = 2,     // another log already watches the thread
-    kOver = 3,     // the hook took the log, and the logger has ended it since: the hook writes no more
+    kWaiting = 0,    // the section is made, the hook has not answered yet
+    kAttached = 1,   // the hook writes
+    kBusy = 2,       // another log already watches the thread
+    kOver = 3,       // the hook took the log, and the logger has ended it since: the hook writes no more
     kHookFailed = 4, // the 32-bit helper could not set the hooks (error in `error`)
-    kNotTaken = 5  // given up before the hook answered: the hook never takes it
+    kNotTaken = 5    // given up before the hook answered: the hook never takes it
 };
 
 // Whether the hook has taken the log; when it has not yet, it never will:

@@ -61,7 +61,7 @@ namespace {
 // at nothing: read here, in the logger, never by the hook.
 class Words {
 public:
-    Words(const Record& record, std::vector<Field>& fields) : record_(record), fields_(fields) {}
+    Words(const Record& record, std::vector<Field>& fields) : record_(record), fields_(fields) { }
 
     void Put()
     {
@@ -197,10 +197,7 @@ private:
     void Bool(const char* key, bool value) { fields_.push_back({key, value ? "true" : "false", false}); }
     // A window handle as the record carries handles: one window, one
     // number, whichever program's it is.
-    void Handle(const char* key, std::uint64_t value)
-    {
-        Number(key, static_cast<std::int64_t>(HandleField(value)));
-    }
+    void Handle(const char* key, std::uint64_t value) { Number(key, static_cast<std::int64_t>(HandleField(value))); }
 
     // The result, where the record has it and the hook was told it.
     std::optional<std::int64_t> Result() const

@@ -16,10 +16,12 @@ struct Word {
 
 // Each entry by the header's own constant and its spelling, so that a name
 // and its number cannot drift apart.
+// clang-format off
 #define WINTREE_WORD(name) Word{static_cast<std::int32_t>(name), #name}
 // A WM_COMMAND notification code as HIWORD(wParam) carries it: 16 bits,
 // so that LBN_ERRSPACE (-2) is 0xFFFE.
 #define WINTREE_CODE(name) Word{static_cast<WORD>(name), #name}
+// clang-format on
 
 // The tables looked up by number are sorted by it (checked below); where
 // several names share a number, the first that the headers give it
@@ -187,14 +189,12 @@ constexpr Word kKeys[] = {
 };
 
 constexpr Word kHitTests[] = {
-    WINTREE_WORD(HTERROR),       WINTREE_WORD(HTTRANSPARENT), WINTREE_WORD(HTNOWHERE),
-    WINTREE_WORD(HTCLIENT),      WINTREE_WORD(HTCAPTION),     WINTREE_WORD(HTSYSMENU),
-    WINTREE_WORD(HTGROWBOX),     WINTREE_WORD(HTMENU),        WINTREE_WORD(HTHSCROLL),
-    WINTREE_WORD(HTVSCROLL),     WINTREE_WORD(HTMINBUTTON),   WINTREE_WORD(HTMAXBUTTON),
-    WINTREE_WORD(HTLEFT),        WINTREE_WORD(HTRIGHT),       WINTREE_WORD(HTTOP),
-    WINTREE_WORD(HTTOPLEFT),     WINTREE_WORD(HTTOPRIGHT),    WINTREE_WORD(HTBOTTOM),
-    WINTREE_WORD(HTBOTTOMLEFT),  WINTREE_WORD(HTBOTTOMRIGHT), WINTREE_WORD(HTBORDER),
-    WINTREE_WORD(HTOBJECT),      WINTREE_WORD(HTCLOSE),       WINTREE_WORD(HTHELP),
+    WINTREE_WORD(HTERROR),    WINTREE_WORD(HTTRANSPARENT), WINTREE_WORD(HTNOWHERE),    WINTREE_WORD(HTCLIENT),
+    WINTREE_WORD(HTCAPTION),  WINTREE_WORD(HTSYSMENU),     WINTREE_WORD(HTGROWBOX),    WINTREE_WORD(HTMENU),
+    WINTREE_WORD(HTHSCROLL),  WINTREE_WORD(HTVSCROLL),     WINTREE_WORD(HTMINBUTTON),  WINTREE_WORD(HTMAXBUTTON),
+    WINTREE_WORD(HTLEFT),     WINTREE_WORD(HTRIGHT),       WINTREE_WORD(HTTOP),        WINTREE_WORD(HTTOPLEFT),
+    WINTREE_WORD(HTTOPRIGHT), WINTREE_WORD(HTBOTTOM),      WINTREE_WORD(HTBOTTOMLEFT), WINTREE_WORD(HTBOTTOMRIGHT),
+    WINTREE_WORD(HTBORDER),   WINTREE_WORD(HTOBJECT),      WINTREE_WORD(HTCLOSE),      WINTREE_WORD(HTHELP),
 };
 
 constexpr Word kMouseActivates[] = {
@@ -229,9 +229,9 @@ constexpr Word kExtraButtons[] = {
 
 // Bits, in the order they are written.
 constexpr Word kDialogCodes[] = {
-    WINTREE_WORD(DLGC_WANTARROWS),    WINTREE_WORD(DLGC_WANTTAB),         WINTREE_WORD(DLGC_WANTALLKEYS),
-    WINTREE_WORD(DLGC_HASSETSEL),     WINTREE_WORD(DLGC_DEFPUSHBUTTON),   WINTREE_WORD(DLGC_UNDEFPUSHBUTTON),
-    WINTREE_WORD(DLGC_RADIOBUTTON),   WINTREE_WORD(DLGC_WANTCHARS),       WINTREE_WORD(DLGC_STATIC),
+    WINTREE_WORD(DLGC_WANTARROWS),  WINTREE_WORD(DLGC_WANTTAB),       WINTREE_WORD(DLGC_WANTALLKEYS),
+    WINTREE_WORD(DLGC_HASSETSEL),   WINTREE_WORD(DLGC_DEFPUSHBUTTON), WINTREE_WORD(DLGC_UNDEFPUSHBUTTON),
+    WINTREE_WORD(DLGC_RADIOBUTTON), WINTREE_WORD(DLGC_WANTCHARS),     WINTREE_WORD(DLGC_STATIC),
     WINTREE_WORD(DLGC_BUTTON),
 };
 
@@ -242,16 +242,14 @@ constexpr Word kMouseKeys[] = {
 
 // WM_COMMAND notifications, one table per control class.
 constexpr Word kButtonCodes[] = {
-    WINTREE_CODE(BN_CLICKED),   WINTREE_CODE(BN_PAINT),         WINTREE_CODE(BN_HILITE),
-    WINTREE_CODE(BN_UNHILITE),  WINTREE_CODE(BN_DISABLE),       WINTREE_CODE(BN_DOUBLECLICKED),
-    WINTREE_CODE(BN_SETFOCUS),  WINTREE_CODE(BN_KILLFOCUS),
+    WINTREE_CODE(BN_CLICKED), WINTREE_CODE(BN_PAINT),         WINTREE_CODE(BN_HILITE),   WINTREE_CODE(BN_UNHILITE),
+    WINTREE_CODE(BN_DISABLE), WINTREE_CODE(BN_DOUBLECLICKED), WINTREE_CODE(BN_SETFOCUS), WINTREE_CODE(BN_KILLFOCUS),
 };
 
 constexpr Word kEditCodes[] = {
-    WINTREE_CODE(EN_SETFOCUS),  WINTREE_CODE(EN_KILLFOCUS),     WINTREE_CODE(EN_CHANGE),
-    WINTREE_CODE(EN_UPDATE),    WINTREE_CODE(EN_ERRSPACE),      WINTREE_CODE(EN_MAXTEXT),
-    WINTREE_CODE(EN_HSCROLL),   WINTREE_CODE(EN_VSCROLL),       WINTREE_CODE(EN_ALIGN_LTR_EC),
-    WINTREE_CODE(EN_ALIGN_RTL_EC),
+    WINTREE_CODE(EN_SETFOCUS),     WINTREE_CODE(EN_KILLFOCUS),    WINTREE_CODE(EN_CHANGE),  WINTREE_CODE(EN_UPDATE),
+    WINTREE_CODE(EN_ERRSPACE),     WINTREE_CODE(EN_MAXTEXT),      WINTREE_CODE(EN_HSCROLL), WINTREE_CODE(EN_VSCROLL),
+    WINTREE_CODE(EN_ALIGN_LTR_EC), WINTREE_CODE(EN_ALIGN_RTL_EC),
 };
 
 constexpr Word kListBoxCodes[] = {
@@ -260,9 +258,9 @@ constexpr Word kListBoxCodes[] = {
 };
 
 constexpr Word kComboBoxCodes[] = {
-    WINTREE_CODE(CBN_SELCHANGE),  WINTREE_CODE(CBN_DBLCLK),       WINTREE_CODE(CBN_SETFOCUS),
-    WINTREE_CODE(CBN_KILLFOCUS),  WINTREE_CODE(CBN_EDITCHANGE),   WINTREE_CODE(CBN_EDITUPDATE),
-    WINTREE_CODE(CBN_DROPDOWN),   WINTREE_CODE(CBN_CLOSEUP),      WINTREE_CODE(CBN_SELENDOK),
+    WINTREE_CODE(CBN_SELCHANGE),    WINTREE_CODE(CBN_DBLCLK),     WINTREE_CODE(CBN_SETFOCUS),
+    WINTREE_CODE(CBN_KILLFOCUS),    WINTREE_CODE(CBN_EDITCHANGE), WINTREE_CODE(CBN_EDITUPDATE),
+    WINTREE_CODE(CBN_DROPDOWN),     WINTREE_CODE(CBN_CLOSEUP),    WINTREE_CODE(CBN_SELENDOK),
     WINTREE_CODE(CBN_SELENDCANCEL), WINTREE_CODE(CBN_ERRSPACE),
 };
 
@@ -284,12 +282,9 @@ struct ClassCodes {
 
 // A combo box's drop-down list is a list box of its own class.
 constexpr ClassCodes kClassCodes[] = {
-    {L"Button", kButtonCodes, std::size(kButtonCodes)},
-    {L"Edit", kEditCodes, std::size(kEditCodes)},
-    {L"ListBox", kListBoxCodes, std::size(kListBoxCodes)},
-    {L"ComboLBox", kListBoxCodes, std::size(kListBoxCodes)},
-    {L"ComboBox", kComboBoxCodes, std::size(kComboBoxCodes)},
-    {L"Static", kStaticCodes, std::size(kStaticCodes)},
+    {L"Button", kButtonCodes, std::size(kButtonCodes)},       {L"Edit", kEditCodes, std::size(kEditCodes)},
+    {L"ListBox", kListBoxCodes, std::size(kListBoxCodes)},    {L"ComboLBox", kListBoxCodes, std::size(kListBoxCodes)},
+    {L"ComboBox", kComboBoxCodes, std::size(kComboBoxCodes)}, {L"Static", kStaticCodes, std::size(kStaticCodes)},
 };
 
 // The lookup below needs every table it searches in strictly increasing

@@ -14,7 +14,7 @@ namespace {
 // The programs as the enumeration meets their windows.
 class Listing {
 public:
-    explicit Listing(std::optional<DWORD> onlyProcess) : only_(onlyProcess) {}
+    explicit Listing(std::optional<DWORD> onlyProcess) : only_(onlyProcess) { }
 
     void Add(HWND wnd, bool messageOnly)
     {

@@ -63,13 +63,12 @@ struct ListingNode {
     ListingPart part = ListingPart::Window;
     const ProgramWindows* program = nullptr;
     const ThreadWindows* thread = nullptr;
-    WalkNode node; // a window's; `depth` is the depth in the listing
+    WalkNode node;         // a window's; `depth` is the depth in the listing
     HWND listed = nullptr; // the listed window whose subtree this is (itself for a listed one)
 };
 
 // Hands every node of the listing, subtrees included, to `visit`. An error
 // raised by `visit` ends the walk.
-void WalkPrograms(const std::vector<ProgramWindows>& programs,
-                  const std::function<void(const ListingNode&)>& visit);
+void WalkPrograms(const std::vector<ProgramWindows>& programs, const std::function<void(const ListingNode&)>& visit);
 
 } // namespace WindowTree

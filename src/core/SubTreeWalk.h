@@ -16,7 +16,7 @@
 namespace WindowTree {
 
 struct WalkNode {
-    int depth = 0;     // 1 for the windows right below the walk's root
+    int depth = 0; // 1 for the windows right below the walk's root
     HWND window = nullptr;
     bool owned = false;  // found as an owned window, not as a child window
     bool hidden = false; // not visible when it was found

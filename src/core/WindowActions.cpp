@@ -170,8 +170,8 @@ std::vector<Change> Changes(Verb verb, const WindowFacts::Facts& before, const W
         const WindowFacts::Fact* fact = WindowFacts::FindFact(key);
         if (!fact || !WindowFacts::Applies(*fact, before))
             continue;
-        changes.push_back({key, WindowFacts::Written(*fact, before),
-                           after.exists ? WindowFacts::Written(*fact, after) : gone});
+        changes.push_back(
+            {key, WindowFacts::Written(*fact, before), after.exists ? WindowFacts::Written(*fact, after) : gone});
     }
     return changes;
 }
@@ -191,7 +191,8 @@ bool OwnedBy(HWND wnd, HWND owner)
 bool AtFront(HWND wnd, DWORD exStyle)
 {
     for (HWND above = GetWindow(wnd, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
-        if (!OwnedBy(above, wnd) && ((exStyle & WS_EX_TOPMOST) || !(GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST)))
+        if (!OwnedBy(above, wnd) &&
+            ((exStyle & WS_EX_TOPMOST) || !(GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST)))
             return false;
     return true;
 }
@@ -439,9 +440,8 @@ std::string SystemWords(DWORD error)
 
 std::string Refused(DWORD error)
 {
-    return error == ERROR_ACCESS_DENIED
-               ? "refused: " + SystemWords(error) + " (its program may run with higher rights)"
-               : SystemWords(error);
+    return error == ERROR_ACCESS_DENIED ? "refused: " + SystemWords(error) + " (its program may run with higher rights)"
+                                        : SystemWords(error);
 }
 
 } // namespace
@@ -491,8 +491,8 @@ std::variant<DWORD, std::string> StyleAfter(HWND wnd, const Action& action)
             // field only when the field holds that one.
             if ((style & entry->mask) != entry->value) {
                 const std::vector<std::string> held = StyleNames::Name(
-                    style & entry->mask, extended ? std::vector<StyleNames::Entry>{} : StyleNames::ClassTable(className),
-                    style);
+                    style & entry->mask,
+                    extended ? std::vector<StyleNames::Entry>{} : StyleNames::ClassTable(className), style);
                 return named.name + " is not set: its field holds " +
                        (held.empty() ? base::StyleBits(style & entry->mask) : held.front());
             }

@@ -71,11 +71,11 @@ struct StyleEdit {
 
 struct Action {
     Verb verb = Verb::Front;
-    std::wstring text;      // Text
-    POINT place{};          // Move: physical pixels, a child's in its parent's client area
+    std::wstring text;        // Text
+    POINT place{};            // Move: physical pixels, a child's in its parent's client area
     std::optional<SIZE> size; // Move: when given
-    StyleEdit style;        // Style, ExStyle
-    HWND behind = nullptr;  // Behind
+    StyleEdit style;          // Style, ExStyle
+    HWND behind = nullptr;    // Behind
 };
 
 // "front", "hide", "text=Hello", "move=10,20,300,200", "style=+WS_CAPTION,-WS_BORDER",

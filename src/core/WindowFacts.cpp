@@ -36,8 +36,9 @@ struct DpiFunctions {
         User32Entry<AwarenessContext(WINAPI*)(HWND)>("GetWindowDpiAwarenessContext");
     int(WINAPI* awarenessOf)(AwarenessContext) =
         User32Entry<int(WINAPI*)(AwarenessContext)>("GetAwarenessFromDpiAwarenessContext");
-    BOOL(WINAPI* contextsEqual)(AwarenessContext, AwarenessContext) =
-        User32Entry<BOOL(WINAPI*)(AwarenessContext, AwarenessContext)>("AreDpiAwarenessContextsEqual");
+    BOOL(WINAPI* contextsEqual)
+    (AwarenessContext,
+     AwarenessContext) = User32Entry<BOOL(WINAPI*)(AwarenessContext, AwarenessContext)>("AreDpiAwarenessContextsEqual");
     AwarenessContext(WINAPI* setThreadContext)(AwarenessContext) =
         User32Entry<AwarenessContext(WINAPI*)(AwarenessContext)>("SetThreadDpiAwarenessContext");
 };

@@ -70,7 +70,6 @@ struct WindowProp {
     std::uintptr_t value = 0;
 };
 
-
 struct Facts {
     HWND window = nullptr;
     bool exists = false; // the rest is empty when the window is gone
@@ -111,7 +110,7 @@ struct Facts {
     DWORD threadId = 0;
     std::optional<std::wstring> processImage; // the full path; empty: not readable
 
-    std::optional<UINT> dpi;  // empty: the system cannot tell
+    std::optional<UINT> dpi; // empty: the system cannot tell
     DpiAwareness dpiAwareness = DpiAwareness::Unknown;
 
     std::vector<WindowProp> props;

@@ -119,8 +119,8 @@ void DrawChildren(HWND parent, RECT clip, POINT origin, Canvas& canvas)
             continue;
         // What lies beneath stays where the child draws nothing.
         Canvas piece(place.right - place.left, place.bottom - place.top);
-        BitBlt(piece.Dc(), 0, 0, place.right - place.left, place.bottom - place.top, canvas.Dc(),
-               place.left - origin.x, place.top - origin.y, SRCCOPY);
+        BitBlt(piece.Dc(), 0, 0, place.right - place.left, place.bottom - place.top, canvas.Dc(), place.left - origin.x,
+               place.top - origin.y, SRCCOPY);
         PrintWindow(child, piece.Dc(), 0);
         BitBlt(canvas.Dc(), shown.left - origin.x, shown.top - origin.y, shown.right - shown.left,
                shown.bottom - shown.top, piece.Dc(), shown.left - place.left, shown.top - place.top, SRCCOPY);
@@ -157,8 +157,8 @@ bool PrintHoldsChildren()
         wc.hInstance = instance;
         wc.lpszClassName = L"WintreePrintProbe";
         RegisterClassW(&wc);
-        HWND parent = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 8, 8, nullptr,
-                                      nullptr, instance, nullptr);
+        HWND parent = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
+                                      instance, nullptr);
         CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 4, 4, parent, nullptr, instance,
                         nullptr);
         bool found = false;
@@ -223,7 +223,7 @@ std::optional<base::Pixels> Drawn(HWND wnd, Part part, const RECT& place)
         Canvas canvas;
         HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         bool drawn = false;
-        Printing(int width, int height) : canvas(width, height) {}
+        Printing(int width, int height) : canvas(width, height) { }
         ~Printing()
         {
             if (done)

@@ -103,11 +103,10 @@ std::vector<HWND> SearchRoots()
 }
 
 int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
-                  const std::function<void(const WalkNode& node, bool match)>& visit,
-                  const std::atomic<bool>* stop)
+                  const std::function<void(const WalkNode& node, bool match)>& visit, const std::atomic<bool>* stop)
 {
     // Raised to end the walk where it is; it never leaves this routine.
-    struct Stopped {};
+    struct Stopped { };
     int searched = 0;
     int skipBelow = -1; // the depth of an excluded window whose subtree is being walked
     const auto see = [&](const WalkNode& node) {

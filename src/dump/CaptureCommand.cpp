@@ -46,7 +46,8 @@ std::variant<HWND, Outcome> Target(const Options& options)
 std::string JsonLine(const WindowPicture::Picture& picture)
 {
     const RECT& place = picture.place;
-    std::string line = "{\"window\": " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(picture.window)));
+    std::string line =
+        "{\"window\": " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(picture.window)));
     line += std::string(", \"part\": ") + (picture.part == WindowPicture::Part::Client ? "\"client\"" : "\"whole\"");
     line += ", \"rect\": [" + std::to_string(place.left) + ", " + std::to_string(place.top) + ", " +
             std::to_string(place.right) + ", " + std::to_string(place.bottom) + "]";

@@ -47,7 +47,8 @@ std::string ActUsage()
         forms += (i ? ", " : "") + all[i];
     return Wrapped("  --act ACTION   ",
                    "act on the window (--window) or the windows found (--find, with --all when more than one "
-                   "matches): " + forms +
+                   "matches): " +
+                       forms +
                        "; a style VALUE as $50200004, 0x50200004 or decimal, and +0xBITS and -0xBITS set and "
                        "clear bits; given several times, applied in order; one line per window and action: "
                        "done (what changed, before -> after, and the --act value that undoes it), pending "
@@ -94,8 +95,7 @@ constexpr const char* kUsageBefore =
     "                 each as they come, until N seconds have passed (--seconds N),\n"
     "                 standard input ends, Ctrl+C is pressed or the window is gone\n"
     "  --children     with --messages: the window's descendants' messages too\n"
-    "  --ring N       with --messages: a ring of N records (for tests; default 65536)\n"
-    ;
+    "  --ring N       with --messages: a ring of N records (for tests; default 65536)\n";
 
 constexpr const char* kUsageAfter =
     "  --all          with --act and --find: every window found\n"
@@ -310,39 +310,47 @@ const Rule Rules[] = {
          return std::nullopt;
      }},
     {L"--act", true, Act,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
-         auto action = WindowActions::Parse(value);
-         if (auto* why = std::get_if<std::string>(&action))
-             return UsageError{"--act " + Utf8(value) + ": " + *why};
-         options.actions.push_back(std::get<WindowActions::Action>(std::move(action)));
-         return std::nullopt;
-     },
+     [](Options& options, const std::wstring& value) -> std::
+                                                         optional<UsageError> {
+                                                             auto action = WindowActions::Parse(value);
+                                                             if (auto* why = std::get_if<std::string>(&action))
+                                                                 return UsageError{"--act " + Utf8(value) + ": " +
+                                                                                   *why};
+                                                             options.actions.push_back(
+                                                                 std::get<WindowActions::Action>(std::move(action)));
+                                                             return std::nullopt;
+                                                         },
      true},
     {L"--all", false, Act,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         options.all = true;
-         return std::nullopt;
-     }},
+     [](Options& options, const std::wstring&) -> std::
+                                                   optional<UsageError> {
+                                                       options.all = true;
+                                                       return std::nullopt;
+                                                   }},
     {L"--serve", false, Serve,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         options.serve = true;
-         return std::nullopt;
-     }},
+     [](Options& options, const std::wstring&) -> std::
+                                                   optional<UsageError> {
+                                                       options.serve = true;
+                                                       return std::nullopt;
+                                                   }},
     {L"--read-only", false, Serve,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         options.readOnly = true;
-         return std::nullopt;
-     }},
+     [](Options& options, const std::wstring&) -> std::
+                                                   optional<UsageError> {
+                                                       options.readOnly = true;
+                                                       return std::nullopt;
+                                                   }},
     {L"--capture", false, Capture,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         options.capture = true;
-         return std::nullopt;
-     }},
+     [](Options& options, const std::wstring&) -> std::
+                                                   optional<UsageError> {
+                                                       options.capture = true;
+                                                       return std::nullopt;
+                                                   }},
     {L"--client", false, Capture,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         options.client = true;
-         return std::nullopt;
-     }},
+     [](Options& options, const std::wstring&) -> std::
+                                                   optional<UsageError> {
+                                                       options.client = true;
+                                                       return std::nullopt;
+                                                   }},
 };
 
 // The short forms that Windows users type for help.
@@ -395,7 +403,9 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
     if (options.messages && !options.actions.empty())
         return UsageError{"--act cannot be used with --messages"};
     if (options.serve && (options.messages || !options.actions.empty() || options.capture))
-        return UsageError{std::string(options.messages ? "--messages" : options.capture ? "--capture" : "--act") +
+        return UsageError{std::string(options.messages  ? "--messages"
+                                      : options.capture ? "--capture"
+                                                        : "--act") +
                           " cannot be used with --serve"};
     if (options.capture && (options.messages || !options.actions.empty()))
         return UsageError{std::string("--capture cannot be used with ") + (options.messages ? "--messages" : "--act")};

@@ -18,11 +18,11 @@ namespace Dump {
 struct Options {
     enum class Scope { Desktop, Window, At };
     Scope scope = Scope::Desktop;
-    HWND window = nullptr; // Scope::Window
-    POINT at{};            // Scope::At
-    std::optional<std::wstring> find; // only the windows that match, under their ancestors
-    bool byProgram = false;          // the tree by program and thread
-    std::optional<DWORD> processId;  // --pid: with byProgram, that program alone
+    HWND window = nullptr;                 // Scope::Window
+    POINT at{};                            // Scope::At
+    std::optional<std::wstring> find;      // only the windows that match, under their ancestors
+    bool byProgram = false;                // the tree by program and thread
+    std::optional<DWORD> processId;        // --pid: with byProgram, that program alone
     std::optional<unsigned long> depth;    // --depth: the nodes down to that depth alone (roots are 0)
     std::optional<unsigned long> maxNodes; // --max-nodes: that many nodes at most
     std::optional<unsigned long> max;      // --max: the first N matches of --find, or N messages

@@ -42,8 +42,7 @@ void Install()
     std::thread([input] {
         char buffer[4096];
         DWORD got = 0;
-        while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        }
+        while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0) { }
         inputEnded = true;
     }).detach();
 }

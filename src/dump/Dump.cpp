@@ -52,8 +52,8 @@ void WriteTree(TreeWriter& writer, HWND root)
 Node NodeOf(const WindowTree::WalkNode& found)
 {
     if (found.depth == 0)
-        return {0, found.window, WindowTree::RootText(found.window, found.hidden), found.className, false,
-                found.hidden};
+        return {0,     found.window, WindowTree::RootText(found.window, found.hidden), found.className,
+                false, found.hidden};
     Node node{found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
     node.thread = found.thread;
     node.process = found.process;
@@ -67,7 +67,7 @@ Node NodeOf(const WindowTree::WalkNode& found)
 class MatchesWriter {
 public:
     // With `max`, the first `max` matches alone.
-    MatchesWriter(TreeWriter& writer, std::optional<unsigned long> max) : writer_(writer), max_(max) {}
+    MatchesWriter(TreeWriter& writer, std::optional<unsigned long> max) : writer_(writer), max_(max) { }
 
     void See(Node node, bool match)
     {
@@ -172,7 +172,7 @@ bool WriteByProgram(TreeWriter& writer, const std::vector<WindowTree::ProgramWin
 // walk, for a question asked of the server.
 class BothForms : public TreeWriter {
 public:
-    BothForms(TreeWriter& text, TreeWriter& json) : text_(text), json_(json) {}
+    BothForms(TreeWriter& text, TreeWriter& json) : text_(text), json_(json) { }
     void Add(const Node& node) override
     {
         text_.Add(node);
@@ -314,9 +314,9 @@ Outcome Run(const std::vector<std::wstring>& args)
     // The whole dump is one step: a program that does not answer for its
     // windows' texts costs it one wait at most.
     WindowTree::WaitScope scope;
-    const std::unique_ptr<TreeWriter> writer =
-        options.json ? MakeJsonWriter(question.target, options.details, options.byProgram)
-                     : MakeTextWriter(question.target, options.details);
+    const std::unique_ptr<TreeWriter> writer = options.json
+                                                   ? MakeJsonWriter(question.target, options.details, options.byProgram)
+                                                   : MakeTextWriter(question.target, options.details);
     if (auto failed = WalkTree(options, question, *writer))
         return std::move(*failed);
     std::string document = writer->Finish();

@@ -15,9 +15,9 @@
 namespace Dump {
 
 struct Outcome {
-    int exitCode = 0;   // 0 done, 1 could not be done, 2 a bad command line
-    std::string out;    // for standard output, UTF-8
-    std::string errors; // for standard error, UTF-8
+    int exitCode = 0;    // 0 done, 1 could not be done, 2 a bad command line
+    std::string out;     // for standard output, UTF-8
+    std::string errors;  // for standard error, UTF-8
     bool binary = false; // `out` is bytes (a picture), not text: never written to a console
 };
 

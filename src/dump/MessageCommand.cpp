@@ -42,7 +42,8 @@ std::string MessageLine(const Record& record, double ms, const std::string& name
         line += ", \"lParam\": " + std::to_string(static_cast<long long>(record.lParam));
         if (returned) {
             const char* notKnown = MessageText::ResultNotKnown(record);
-            line += ", \"result\": " + (notKnown ? std::string("null") : std::to_string(static_cast<long long>(record.result)));
+            line += ", \"result\": " +
+                    (notKnown ? std::string("null") : std::to_string(static_cast<long long>(record.result)));
             if (notKnown)
                 line += ", \"resultNotKnown\": " + JsonString(notKnown);
         }
@@ -57,8 +58,8 @@ std::string MessageLine(const Record& record, double ms, const std::string& name
         line += "}\n";
         return line;
     }
-    line = Milliseconds(ms) + "\t" + WindowTree::HandleText(window) + "\t" + MessageText::KindWord(record.kind) +
-           "\t" + HexNumber(record.message) + "\t" + name + "\twParam=" + HexNumber(record.wParam) +
+    line = Milliseconds(ms) + "\t" + WindowTree::HandleText(window) + "\t" + MessageText::KindWord(record.kind) + "\t" +
+           HexNumber(record.message) + "\t" + name + "\twParam=" + HexNumber(record.wParam) +
            "\tlParam=" + HexNumber(record.lParam);
     if (returned)
         line += "\tresult=" + MessageText::ResultText(record);
@@ -120,9 +121,9 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
     for (;;) {
         const ULONGLONG now = GetTickCount64();
         // With --seconds the log runs its time whatever standard input does.
-        bool over = (stops.interrupted && stops.interrupted()) || full() ||
-                    (options.seconds ? now - start >= *options.seconds * 1000ull
-                                     : stops.inputEnded && stops.inputEnded());
+        bool over =
+            (stops.interrupted && stops.interrupted()) || full() ||
+            (options.seconds ? now - start >= *options.seconds * 1000ull : stops.inputEnded && stops.inputEnded());
         if (!over && now - windowChecked >= kWindowCheckMs) {
             windowChecked = now;
             over = !logger.WindowAlive();

@@ -24,7 +24,7 @@ Outcome NotAWindow(HWND asked)
 Outcome CannotWrite(const std::wstring& path, const base::Error& error)
 {
     const std::string reason = error.Code() == ERROR_FILE_READ_ONLY ? "the file is read-only"
-                                                                     : base::Utf8(base::SystemErrorText(error.Code()));
+                                                                    : base::Utf8(base::SystemErrorText(error.Code()));
     return Failed("cannot write " + base::Utf8(path) + ": " + reason);
 }
 
@@ -40,8 +40,7 @@ std::optional<Outcome> OpenOutput(const std::optional<std::wstring>& path, std::
     return std::nullopt;
 }
 
-std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, bool several,
-                                                      std::string_view remedy)
+std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, bool several, std::string_view remedy)
 {
     std::vector<HWND> windows;
     WindowTree::WindowQuery query(find);

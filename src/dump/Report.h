@@ -37,8 +37,7 @@ std::optional<Outcome> OpenOutput(const std::optional<std::wstring>& path, std::
 // the first of them by handle and class, that the user may give one with
 // --window (a usage error, exit status 2). `remedy` says what else would do
 // ("add --all to act on every one").
-std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, bool several,
-                                                      std::string_view remedy);
+std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, bool several, std::string_view remedy);
 
 // A UTF-8 text as a JSON string; bytes that are not UTF-8 are replaced.
 std::string JsonString(std::string_view utf8);

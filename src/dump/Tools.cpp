@@ -213,7 +213,8 @@ WindowActions::History& Session()
 Answer ActAnswer(HWND window, const WindowActions::Action& action, const WindowActions::Outcome& outcome)
 {
     const bool done = outcome.Done();
-    return {!done, WithoutLineEnd(done ? ActLine(window, action, outcome, false) : NotDoneLine(window, action, outcome)),
+    return {!done,
+            WithoutLineEnd(done ? ActLine(window, action, outcome, false) : NotDoneLine(window, action, outcome)),
             Parsed(ActLine(window, action, outcome, true))};
 }
 
@@ -245,7 +246,8 @@ Answer AnswerUndo(const Json&, const Context&)
     WindowTree::WaitScope scope;
     const WindowActions::Outcome outcome = Session().UndoLast();
     if (outcome.error == WindowActions::kWindowGone)
-        return Failure(Failed(WindowTree::HandleText(window) + " " + WindowActions::Asked(undo) + ": " + outcome.error));
+        return Failure(
+            Failed(WindowTree::HandleText(window) + " " + WindowActions::Asked(undo) + ": " + outcome.error));
     return ActAnswer(window, undo, outcome);
 }
 
@@ -286,14 +288,21 @@ constexpr const char* kWindowWords =
     "wintree-dump --window takes (\"0x2005A\", \"$0002005A\", \"131162\").";
 
 const Argument kTreeArguments[] = {
-    {.name = "window", .type = Type::Window,
+    {.name = "window",
+     .type = Type::Window,
      .description = "A window whose root's tree is wanted, the window marked as the target and its rows after "
                     "the tree (as wintree-dump --window). Without it: every root that \"EnumMostTop\" lists, "
                     "each with its whole subtree."},
-    {.name = "depth", .type = Type::Whole, .description = "The nodes down to this depth alone (a root is at 0).",
-     .least = 0, .most = 1 << 16},
-    {.name = "maxNodes", .type = Type::Whole,
-     .description = "This many nodes at most; \"leftOut\" counts the others.", .least = 1, .most = 1 << 24},
+    {.name = "depth",
+     .type = Type::Whole,
+     .description = "The nodes down to this depth alone (a root is at 0).",
+     .least = 0,
+     .most = 1 << 16},
+    {.name = "maxNodes",
+     .type = Type::Whole,
+     .description = "This many nodes at most; \"leftOut\" counts the others.",
+     .least = 1,
+     .most = 1 << 24},
 };
 
 const Argument kDetailsArguments[] = {
@@ -301,45 +310,73 @@ const Argument kDetailsArguments[] = {
 };
 
 const Argument kFindArguments[] = {
-    {.name = "query", .type = Type::Text,
+    {.name = "query",
+     .type = Type::Text,
      .description = "Part of a class name, a window's text or its program's file name (any case), a handle, "
                     "or #ID for a control ID.",
      .required = true},
-    {.name = "max", .type = Type::Whole, .description = "The first this many matches alone.", .least = 1,
+    {.name = "max",
+     .type = Type::Whole,
+     .description = "The first this many matches alone.",
+     .least = 1,
      .most = 1 << 24},
 };
 
 const Argument kAtArguments[] = {
-    {.name = "x", .type = Type::Whole, .description = "The screen point's x, in physical pixels.", .required = true,
-     .least = std::numeric_limits<LONG>::min(), .most = std::numeric_limits<LONG>::max()},
-    {.name = "y", .type = Type::Whole, .description = "The screen point's y, in physical pixels.", .required = true,
-     .least = std::numeric_limits<LONG>::min(), .most = std::numeric_limits<LONG>::max()},
+    {.name = "x",
+     .type = Type::Whole,
+     .description = "The screen point's x, in physical pixels.",
+     .required = true,
+     .least = std::numeric_limits<LONG>::min(),
+     .most = std::numeric_limits<LONG>::max()},
+    {.name = "y",
+     .type = Type::Whole,
+     .description = "The screen point's y, in physical pixels.",
+     .required = true,
+     .least = std::numeric_limits<LONG>::min(),
+     .most = std::numeric_limits<LONG>::max()},
 };
 
 const Argument kByProgramArguments[] = {
-    {.name = "pid", .type = Type::Whole, .description = "The process whose windows alone are wanted.", .least = 0,
+    {.name = "pid",
+     .type = Type::Whole,
+     .description = "The process whose windows alone are wanted.",
+     .least = 0,
      .most = std::numeric_limits<DWORD>::max()},
 };
 
 const Argument kMessagesArguments[] = {
     {.name = "window", .type = Type::Window, .description = kWindowWords, .required = true},
-    {.name = "seconds", .type = Type::Whole, .description = "How long to log (the answer comes at its end).",
-     .required = true, .least = 1, .most = kMostSeconds},
-    {.name = "children", .type = Type::YesNo,
+    {.name = "seconds",
+     .type = Type::Whole,
+     .description = "How long to log (the answer comes at its end).",
+     .required = true,
+     .least = 1,
+     .most = kMostSeconds},
+    {.name = "children",
+     .type = Type::YesNo,
      .description = "The window's descendants' messages too (those of its thread)."},
-    {.name = "max", .type = Type::Whole, .description = "End after this many messages (1000 when not given).",
-     .least = 1, .most = 100000},
+    {.name = "max",
+     .type = Type::Whole,
+     .description = "End after this many messages (1000 when not given).",
+     .least = 1,
+     .most = 100000},
 };
 
 const Argument kWaitArguments[] = {
     {.name = "query", .type = Type::Text, .description = "What to wait for, as find takes it.", .required = true},
-    {.name = "seconds", .type = Type::Whole, .description = "How long to wait at most.", .required = true,
-     .least = 1, .most = kMostSeconds},
+    {.name = "seconds",
+     .type = Type::Whole,
+     .description = "How long to wait at most.",
+     .required = true,
+     .least = 1,
+     .most = kMostSeconds},
 };
 
 const Argument kActArguments[] = {
     {.name = "window", .type = Type::Window, .description = kWindowWords, .required = true},
-    {.name = "action", .type = Type::Text,
+    {.name = "action",
+     .type = Type::Text,
      .description = "One action as wintree-dump --act takes it: front, show, hide, minimize, maximize, restore, "
                     "enable, disable, topmost, notopmost, close, text=TEXT, move=X,Y[,W,H], style=..., "
                     "exstyle=..., behind=HWND.",
@@ -460,17 +497,16 @@ std::optional<std::string> Misfits(const Argument& argument, const Json& value)
                 return "not a window handle: " + value.dump();
             return std::nullopt;
         }
-        if (value.is_string() &&
-            WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8))))
+        if (value.is_string() && WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8))))
             return std::nullopt;
         return value.is_string() ? "not a window handle: " + value.get<std::string>()
                                  : std::string("not a window handle (a number, or a text as --window takes it)");
     case Type::Whole: {
         if (!value.is_number_integer())
             return "not a whole number";
-        const bool above = value.is_number_unsigned() ? value.get<unsigned long long>() >
-                                                            static_cast<unsigned long long>(argument.most)
-                                                      : value.get<long long>() > argument.most;
+        const bool above = value.is_number_unsigned()
+                               ? value.get<unsigned long long>() > static_cast<unsigned long long>(argument.most)
+                               : value.get<long long>() > argument.most;
         if (above || (!value.is_number_unsigned() && value.get<long long>() < argument.least))
             return "not a whole number from " + std::to_string(argument.least) + " to " + std::to_string(argument.most);
         return std::nullopt;

@@ -36,7 +36,10 @@ std::string String(std::string_view utf8)
     return JsonString(utf8);
 }
 
-std::string Bool(bool value) { return value ? "true" : "false"; }
+std::string Bool(bool value)
+{
+    return value ? "true" : "false";
+}
 
 std::string Rect(const RECT& r)
 {
@@ -105,9 +108,8 @@ const std::vector<const WindowFacts::Fact*>& DetailFacts()
         for (const WindowFacts::Fact& fact : WindowFacts::Table())
             if (!fact.onNode)
                 facts.push_back(&fact);
-        std::stable_sort(facts.begin(), facts.end(), [](const auto* a, const auto* b) {
-            return a->jsonPlace < b->jsonPlace;
-        });
+        std::stable_sort(facts.begin(), facts.end(),
+                         [](const auto* a, const auto* b) { return a->jsonPlace < b->jsonPlace; });
         return facts;
     }();
     return placed;
@@ -138,7 +140,7 @@ namespace {
 // "label: value" line each; then, for a target, its rows as "label<TAB>value".
 class TextWriter : public TreeWriter {
 public:
-    TextWriter(HWND target, bool details) : target_(target), details_(details) {}
+    TextWriter(HWND target, bool details) : target_(target), details_(details) { }
 
     void Add(const Node& node) override
     {
@@ -244,9 +246,8 @@ public:
         WindowTree::TextFrom textFrom = WindowTree::TextFrom::Window;
         // Each value asked once: what the walk holds is not asked again.
         const WindowTree::HeldOfWindow held{node.className, node.thread, node.process, node.style};
-        const std::string classInfo = Rows([&](const WindowTree::RowSink& row) {
-            WindowTree::ClassRows(node.window, row, held);
-        });
+        const std::string classInfo =
+            Rows([&](const WindowTree::RowSink& row) { WindowTree::ClassRows(node.window, row, held); });
         const std::string windowInfo = Rows([&](const WindowTree::RowSink& row) {
             WindowTree::WindowRows(
                 node.window,
@@ -269,8 +270,7 @@ public:
         out_ += ", \"text\": " + String(node.text);
         out_ += ", \"className\": " + String(node.className);
         out_ += ", \"windowText\": " + String(windowText);
-        out_ += textFrom == WindowTree::TextFrom::Window ? ", \"textFrom\": \"window\""
-                                                          : ", \"textFrom\": \"title\"";
+        out_ += textFrom == WindowTree::TextFrom::Window ? ", \"textFrom\": \"window\"" : ", \"textFrom\": \"title\"";
         out_ += node.hidden ? ", \"hidden\": true" : ", \"hidden\": false";
         out_ += node.owned ? ", \"owned\": true" : ", \"owned\": false";
         if (node.match)
@@ -385,9 +385,8 @@ private:
     WindowFacts::ProcessImages images_;
     std::vector<Level> levels_;
     std::string out_;
-    int leftOutDepth_ = -1; // the depth of the node left out last, while below it
+    int leftOutDepth_ = -1;         // the depth of the node left out last, while below it
     std::optional<size_t> leftOut_; // with --depth or --max-nodes: the nodes they left out
-
 };
 
 } // namespace

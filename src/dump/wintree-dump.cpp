@@ -42,8 +42,7 @@ bool Write(DWORD stream, const std::string& utf8)
             if (at + count < wide.size() && IS_LOW_SURROGATE(wide[at + count]))
                 --count;
             DWORD written = 0;
-            if (!WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(count), &written, nullptr) ||
-                written == 0)
+            if (!WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(count), &written, nullptr) || written == 0)
                 return false;
             at += written;
         }
@@ -90,9 +89,8 @@ int main()
                                  base::Utf8(base::SystemErrorText(GetLastError())) + "\n";
         } else if (Dump::IsMessagesCommand(args)) {
             Dump::ConsoleStop::Install();
-            outcome = Dump::RunMessages(
-                args, [](const std::string& text) { return Write(STD_OUTPUT_HANDLE, text); },
-                {Dump::ConsoleStop::Interrupted, Dump::ConsoleStop::InputEnded});
+            outcome = Dump::RunMessages(args, [](const std::string& text) { return Write(STD_OUTPUT_HANDLE, text); },
+                                        {Dump::ConsoleStop::Interrupted, Dump::ConsoleStop::InputEnded});
         } else {
             outcome = Dump::Run(args);
         }
@@ -101,7 +99,10 @@ int main()
     }
     // A picture's bytes are no text for a console to show.
     if (outcome.binary && IsConsole(STD_OUTPUT_HANDLE))
-        outcome = {1, {}, "wintree-dump: a picture is not written to a console: redirect standard output or give --output FILE.png\n"};
+        outcome = {1,
+                   {},
+                   "wintree-dump: a picture is not written to a console: redirect standard output or give --output "
+                   "FILE.png\n"};
     if (!Write(STD_OUTPUT_HANDLE, outcome.out)) {
         const std::string cause = base::Utf8(base::SystemErrorText(GetLastError()));
         Write(STD_ERROR_HANDLE, "wintree-dump: cannot write to standard output: " + cause + "\n");

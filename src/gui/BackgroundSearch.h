@@ -30,8 +30,8 @@ public:
     struct Result {
         std::wstring text;
         bool backward = false;
-        int searched = 0;         // how many windows were searched
-        std::vector<HWND> order;  // every window searched, in the tree's order
+        int searched = 0;        // how many windows were searched
+        std::vector<HWND> order; // every window searched, in the tree's order
         std::vector<Match> matches;
     };
 

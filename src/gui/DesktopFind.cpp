@@ -18,8 +18,8 @@ size_t Chosen(const BackgroundSearch::Result& result, HWND shown)
 {
     const auto& matches = result.matches;
     const auto& order = result.order;
-    const auto shownAt = static_cast<size_t>(
-        shown ? std::find(order.begin(), order.end(), shown) - order.begin() : order.end() - order.begin());
+    const auto shownAt = static_cast<size_t>(shown ? std::find(order.begin(), order.end(), shown) - order.begin()
+                                                   : order.end() - order.begin());
     const bool anyShown = shownAt < order.size();
     size_t chosen = 0;
     if (!result.backward) {
@@ -40,7 +40,7 @@ size_t Chosen(const BackgroundSearch::Result& result, HWND shown)
 
 } // namespace
 
-DesktopFind::DesktopFind(Host host) : host_(std::move(host)) {}
+DesktopFind::DesktopFind(Host host) : host_(std::move(host)) { }
 
 void DesktopFind::Open()
 {
@@ -104,8 +104,7 @@ void DesktopFind::Done(WPARAM number)
         return;
     // A frame first shown while the search ran is not found either.
     const HWND own = host_.ownWindow();
-    std::erase_if(result->matches,
-                  [&](const BackgroundSearch::Match& match) { return own && match.root == own; });
+    std::erase_if(result->matches, [&](const BackgroundSearch::Match& match) { return own && match.root == own; });
     const auto& matches = result->matches;
     const std::string searchedText = std::to_string(result->searched) + std::string(texts::FindSearched);
     if (matches.empty()) {

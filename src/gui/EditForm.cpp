@@ -25,8 +25,8 @@ std::optional<DWORD> StyleValue(const std::wstring& text)
 
 std::wstring PlaceText(const RECT& r)
 {
-    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right - r.left) +
-           L"," + std::to_wstring(r.bottom - r.top);
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right - r.left) + L"," +
+           std::to_wstring(r.bottom - r.top);
 }
 
 } // namespace
@@ -60,10 +60,15 @@ const toolkit::FormLayout<TWindowEditForm>& TWindowEditForm::Layout()
             // The list takes what the window gains or loses in size.
             Control{&F::BitList, {4, 112, 416, 304}, {0, 0, 100, 100}, {}, 4, 1, &F::BitChecked},
             Control{&F::OutcomeLabel, {8, 430, 240, 12}, {0, 100, 100, 100}, {}, -1, 0},
-            Control{&F::ApplyButton, {256, 424, 75, 25}, {100, 100, 100, 100}, texts::EditApplyButton, 5, 0,
+            Control{&F::ApplyButton,
+                    {256, 424, 75, 25},
+                    {100, 100, 100, 100},
+                    texts::EditApplyButton,
+                    5,
+                    0,
                     &F::ApplyClick},
-            Control{&F::UndoButton, {340, 424, 75, 25}, {100, 100, 100, 100}, texts::EditUndoButton, 6, 0,
-                    &F::UndoClick},
+            Control{
+                &F::UndoButton, {340, 424, 75, 25}, {100, 100, 100, 100}, texts::EditUndoButton, 6, 0, &F::UndoClick},
         },
         {},
     };
@@ -82,9 +87,8 @@ void TWindowEditForm::FormCreate(toolkit::Object*)
 void TWindowEditForm::EditWindow(HWND wnd)
 {
     target_ = wnd;
-    SetWindowTextW(Handle(), (base::ToWide(OwnText(texts::EditCaption)) +
-                              base::WidenAscii(WindowTree::HandleText(wnd)))
-                                 .c_str());
+    SetWindowTextW(Handle(),
+                   (base::ToWide(OwnText(texts::EditCaption)) + base::WidenAscii(WindowTree::HandleText(wnd))).c_str());
     WindowTree::WaitScope scope;
     read_ = WindowFacts::Gather(wnd);
     placeRead_ = PlaceText(WindowActions::PlaceOf(read_));

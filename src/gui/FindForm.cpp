@@ -24,7 +24,14 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
         {
             //       control                left  top width height  resize  caption  tab font event
             Control{&TFindForm::FindWhatLabel, {8, 13, 60, 12}, {}, texts::FindWhatLabel, -1, 0},
-            Control{&TFindForm::QueryEdit, {72, 8, 200, 22}, {}, {}, 0, 0, {}, 0,
+            Control{&TFindForm::QueryEdit,
+                    {72, 8, 200, 22},
+                    {},
+                    {},
+                    0,
+                    0,
+                    {},
+                    0,
                     {
                         //     key           handler                          key works
                         Command{{}, Key(VK_RETURN), &TFindForm::FindNextClick, InForm},
@@ -32,9 +39,19 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
                         Command{{}, ShiftKey(VK_F3), &TFindForm::FindPreviousClick, InForm},
                         Command{{}, Key(VK_ESCAPE), &TFindForm::StopOrClose, InForm},
                     }},
-            Control{&TFindForm::FindNextButton, {282, 7, 84, 25}, {}, texts::FindNextButton, 1, 0,
+            Control{&TFindForm::FindNextButton,
+                    {282, 7, 84, 25},
+                    {},
+                    texts::FindNextButton,
+                    1,
+                    0,
                     &TFindForm::FindNextClick},
-            Control{&TFindForm::FindPreviousButton, {282, 38, 84, 25}, {}, texts::FindPreviousButton, 2, 0,
+            Control{&TFindForm::FindPreviousButton,
+                    {282, 38, 84, 25},
+                    {},
+                    texts::FindPreviousButton,
+                    2,
+                    0,
                     &TFindForm::FindPreviousClick},
             Control{&TFindForm::OutcomeLabel, {8, 44, 264, 12}, {}, texts::FindStatusEmpty, -1, 0},
             // In the outcome's place while a search runs.

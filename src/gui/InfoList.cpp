@@ -32,12 +32,14 @@ void AddItem(toolkit::ListView& listView, std::string_view name, std::wstring_vi
 
 void ShowClassInfo(toolkit::ListView& listView, HWND wnd)
 {
-    WindowTree::ClassRows(wnd, [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
+    WindowTree::ClassRows(wnd,
+                          [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
 }
 
 void ShowWindowInfo(toolkit::ListView& listView, HWND wnd)
 {
-    WindowTree::WindowRows(wnd, [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
+    WindowTree::WindowRows(wnd,
+                           [&](std::string_view label, std::wstring_view value) { AddItem(listView, label, value); });
 }
 
 } // namespace InfoList

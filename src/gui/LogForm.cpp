@@ -22,9 +22,9 @@ constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMilliseconds = 50;
 
 constexpr std::string_view kHeaders[TLogLines::ColumnCount] = {
-    texts::LogNumberHeader, texts::LogTimeHeader,   texts::LogWindowHeader,
+    texts::LogNumberHeader, texts::LogTimeHeader,    texts::LogWindowHeader,
     texts::LogKindHeader,   texts::LogMessageHeader, texts::LogWParamHeader,
-    texts::LogLParamHeader, texts::LogResultHeader, texts::LogDecodedHeader};
+    texts::LogLParamHeader, texts::LogResultHeader,  texts::LogDecodedHeader};
 
 } // namespace
 
@@ -54,7 +54,14 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
             Control{&TLogForm::DroppedLabel, {606, 13, 130, 12}, {}, {}, -1, 0},
             // The list takes what the window gains in size; the status stays
             // below it.
-            Control{&TLogForm::LineList, {4, 40, 736, 380}, {0, 0, 100, 100}, {}, 5, 1, {}, 0,
+            Control{&TLogForm::LineList,
+                    {4, 40, 736, 380},
+                    {0, 0, 100, 100},
+                    {},
+                    5,
+                    1,
+                    {},
+                    0,
                     {
                         //      menu entry         key           handler
                         Command{texts::CopyCommand, CtrlKey('C'), &TLogForm::CopyLines},
@@ -246,8 +253,7 @@ bool TLogForm::SaveTo(const std::wstring& path)
         // In one line where the user looks, with the system's reason; the
         // file is as it was.
         MessageBeep(MB_ICONERROR);
-        ShowStatus(std::string(texts::LogSaveCannot) + where + ": " +
-                   base::Utf8(base::SystemErrorText(error.Code())));
+        ShowStatus(std::string(texts::LogSaveCannot) + where + ": " + base::Utf8(base::SystemErrorText(error.Code())));
         return false;
     }
     ShowStatus(std::string(texts::LogSaved) + where);

@@ -22,7 +22,7 @@ public:
     toolkit::Edit* FilterEdit = nullptr;        // the filter
     toolkit::Label* DroppedLabel = nullptr;     // the dropped records, when there are any
     toolkit::VirtualList* LineList = nullptr;
-    toolkit::Label* StatusLabel = nullptr;      // the status: why there is no log, what was saved
+    toolkit::Label* StatusLabel = nullptr; // the status: why there is no log, what was saved
 
     void FormCreate(toolkit::Object* sender);
     void FormDestroy(toolkit::Object* sender);

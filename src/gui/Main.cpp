@@ -77,8 +77,7 @@ const toolkit::FormLayout<TMainForm>& TMainForm::Layout()
             Command{texts::FindCommand, CtrlKey('F'), &TMainForm::OpenFind, InForm},
             Command{{}, Key(VK_F3), &TMainForm::FindNext, InForm},
             Command{{}, ShiftKey(VK_F3), &TMainForm::FindPrevious, InForm},
-            Command{texts::ShowDetailsCommand, {}, &TMainForm::ToggleDetails, InForm,
-                    &TMainForm::ShowsDetails},
+            Command{texts::ShowDetailsCommand, {}, &TMainForm::ToggleDetails, InForm, &TMainForm::ShowsDetails},
         };
         // Last, so that the entries above keep their places.
         for (const Command& command : WindowCommands::Menu<TMainForm>())
@@ -104,16 +103,39 @@ const toolkit::FormLayout<TMainForm>& TMainForm::Layout()
             //                                                   caption  tab font event
             Control{&TMainForm::ClassInfoLabel, {356, 8, 55, 12}, {50, 0, 50, 0}, texts::ClassInfoLabel, -1, 0},
             Control{&TMainForm::WindowInfoLabel, {356, 188, 72, 12}, {50, 50, 50, 50}, texts::WindowInfoLabel, -1, 0},
-            Control{&TMainForm::WindowCountLabel, {556, 360, 33, 12}, {100, 100, 100, 100}, texts::WindowCountLabel, -1,
-                    0},
+            Control{
+                &TMainForm::WindowCountLabel, {556, 360, 33, 12}, {100, 100, 100, 100}, texts::WindowCountLabel, -1, 0},
             Control{&TMainForm::ClassList, {348, 24, 250, 149}, {50, 0, 100, 50}, {}, 0, 1, {}, 0, ListCommands},
-            Control{&TMainForm::AtCursorButton, {360, 356, 75, 25}, {100, 100, 100, 100}, texts::AtCursor, 1, 0,
-                    &TMainForm::ArmAtCursor, 0, {}, nullptr, &TMainForm::PickByDragging},
+            Control{&TMainForm::AtCursorButton,
+                    {360, 356, 75, 25},
+                    {100, 100, 100, 100},
+                    texts::AtCursor,
+                    1,
+                    0,
+                    &TMainForm::ArmAtCursor,
+                    0,
+                    {},
+                    nullptr,
+                    &TMainForm::PickByDragging},
             Control{&TMainForm::WindowList, {348, 204, 250, 137}, {50, 50, 100, 100}, {}, 2, 1, {}, 0, ListCommands},
-            Control{&TMainForm::Tree, {4, 4, 337, 377}, {0, 0, 50, 100}, {}, 3, 0, &TMainForm::ShowNode, 19,
+            Control{&TMainForm::Tree,
+                    {4, 4, 337, 377},
+                    {0, 0, 50, 100},
+                    {},
+                    3,
+                    0,
+                    &TMainForm::ShowNode,
+                    19,
                     TreeCommands,
-                    &TMainForm::NodeTip, nullptr, &TMainForm::OpenProperties},
-            Control{&TMainForm::EnumMostTopButton, {460, 356, 83, 25}, {100, 100, 100, 100}, texts::EnumMostTop, 4, 0,
+                    &TMainForm::NodeTip,
+                    nullptr,
+                    &TMainForm::OpenProperties},
+            Control{&TMainForm::EnumMostTopButton,
+                    {460, 356, 83, 25},
+                    {100, 100, 100, 100},
+                    texts::EnumMostTop,
+                    4,
+                    0,
                     &TMainForm::EnumMostTop},
         },
         {{WM_HOTKEY, &TMainForm::WMHotKey}, {WM_SEARCHDONE, &TMainForm::WMSearchDone}},
@@ -223,8 +245,8 @@ void TMainForm::BuildSubTree(TreeNode node)
     std::vector<TreeNode> branch{node};
     WalkSubTree(HandleOf(Tree->Data(node)), [&](const WalkNode& found) {
         branch.resize(static_cast<size_t>(found.depth));
-        branch.push_back(Detailed(
-            Tree->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window))));
+        branch.push_back(
+            Detailed(Tree->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window))));
     });
 }
 

@@ -21,8 +21,7 @@ std::uintptr_t DataOf(HWND wnd)
 
 } // namespace
 
-int Fill(toolkit::TreeView& tree, std::optional<DWORD> onlyProcess,
-         const std::function<void(toolkit::TreeNode)>& added)
+int Fill(toolkit::TreeView& tree, std::optional<DWORD> onlyProcess, const std::function<void(toolkit::TreeNode)>& added)
 {
     const std::vector<WindowTree::ProgramWindows> programs = WindowTree::ListPrograms(onlyProcess);
     // Every window is named first, and one gone by then has no node, as

@@ -38,8 +38,19 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
             //       control                       left top width height  on a resize  caption  tab font
             Control{&TPropertiesForm::HeadingLabel, {8, 6, 300, 12}, {}, {}, -1, 0},
             // The list takes what the window gains or loses in size.
-            Control{&TPropertiesForm::FactList, {4, 24, 416, 456}, {0, 0, 100, 100}, {}, 0, 1, {}, 0,
-                    ListCommands, nullptr, nullptr, nullptr, &TPropertiesForm::EditFacts},
+            Control{&TPropertiesForm::FactList,
+                    {4, 24, 416, 456},
+                    {0, 0, 100, 100},
+                    {},
+                    0,
+                    1,
+                    {},
+                    0,
+                    ListCommands,
+                    nullptr,
+                    nullptr,
+                    nullptr,
+                    &TPropertiesForm::EditFacts},
         },
         {},
     };
@@ -75,7 +86,7 @@ void TPropertiesForm::Refresh()
         return;
     }
     HeadingLabel->SetCaption(facts.exists ? base::Text(WindowTree::HandleText(target_))
-                                    : OwnText(texts::PropertiesGone));
+                                          : OwnText(texts::PropertiesGone));
     Show(WindowFacts::Lines(facts));
 }
 

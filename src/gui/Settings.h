@@ -16,8 +16,8 @@ struct Remembered {
     bool showDetails = false;
     friend bool operator==(const Remembered& a, const Remembered& b)
     {
-        const bool samePlace = a.place.has_value() == b.place.has_value() &&
-                               (!a.place || EqualRect(&*a.place, &*b.place));
+        const bool samePlace =
+            a.place.has_value() == b.place.has_value() && (!a.place || EqualRect(&*a.place, &*b.place));
         return samePlace && a.showDetails == b.showDetails;
     }
 };

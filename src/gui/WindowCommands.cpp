@@ -123,15 +123,14 @@ bool Agreed(HWND owner, HWND target, const WindowActions::Action& asked, toolkit
     }
     const Verb verb = asked.verb;
     const bool own = ProcessOf(target) == GetCurrentProcessId();
-    const bool asks = verb == Verb::Close ||
-                      (verb == Verb::Hide && TopLevel(target) && !own && IsWindowVisible(target));
+    const bool asks =
+        verb == Verb::Close || (verb == Verb::Hide && TopLevel(target) && !own && IsWindowVisible(target));
     if (!asks)
         return true;
     const std::wstring text = WindowTree::GetWndText(target);
     const std::wstring program = WindowFacts::ProcessImageName(ProcessOf(target));
-    return application.Confirm(Filled(verb == Verb::Close ? texts::CloseQuestion : texts::HideQuestion,
-                                      {text, program}),
-                               owner);
+    return application.Confirm(
+        Filled(verb == Verb::Close ? texts::CloseQuestion : texts::HideQuestion, {text, program}), owner);
 }
 
 void SayFailed(HWND owner, std::string_view caption, HWND target, const std::string& error,
@@ -258,7 +257,8 @@ void Run(HWND owner, HWND target, const Entry& entry)
             entries.push_back({Own(texts::UndoCommand) + L" " +
                                    Outline::EscapeControls(base::ToWide(base::Text(change.asked, CP_UTF8))) + L"\t" +
                                    base::WidenAscii(WindowTree::HandleText(change.window)),
-                               false, {}});
+                               false,
+                               {}});
         // Last and greyed, so that the changes keep their places.
         entries.push_back({Own(texts::ChangesNote), false, {}, false});
         const int chosen = toolkit::ChooseFromMenu(owner, toolkit::Mouse::CursorPos(), entries);

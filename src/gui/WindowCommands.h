@@ -22,10 +22,10 @@
 namespace WindowCommands {
 
 enum class Command {
-    Act,     // the entry's action on the window
-    Undo,    // the newest change still undoable, of any window
-    Changes, // the last ten changes: the one chosen is undone, with every newer one
-    Edit,    // the edit window of the window: text, place, styles bit by bit
+    Act,         // the entry's action on the window
+    Undo,        // the newest change still undoable, of any window
+    Changes,     // the last ten changes: the one chosen is undone, with every newer one
+    Edit,        // the edit window of the window: text, place, styles bit by bit
     CopyPicture, // the window's picture to the clipboard
     SavePicture, // the window's picture to a PNG file
 };
@@ -87,9 +87,9 @@ void SetOnChanged(std::function<void(HWND changed)> onChanged);
 template <class TForm, size_t... I>
 std::vector<toolkit::LayoutCommand<TForm>> MenuOf(std::index_sequence<I...>)
 {
-    return {toolkit::LayoutCommand<TForm>{kEntries[I].caption, kEntries[I].shortcut,
-                                          &TForm::template WindowCommand<I>, toolkit::KeyScope::Form, nullptr,
-                                          texts::WindowMenu, &TForm::template WindowCommandState<I>}...};
+    return {toolkit::LayoutCommand<TForm>{kEntries[I].caption, kEntries[I].shortcut, &TForm::template WindowCommand<I>,
+                                          toolkit::KeyScope::Form, nullptr, texts::WindowMenu,
+                                          &TForm::template WindowCommandState<I>}...};
 }
 
 template <class TForm>

@@ -29,9 +29,8 @@ std::wstring Own(std::string_view text)
 
 void SayFailed(std::string_view caption, HWND target, const std::wstring& why)
 {
-    toolkit::Application::Instance().ShowMessage(Own(caption) + L" " +
-                                                 base::WidenAscii(WindowTree::HandleText(target)) +
-                                                 Own(texts::ActionFailed) + why);
+    toolkit::Application::Instance().ShowMessage(
+        Own(caption) + L" " + base::WidenAscii(WindowTree::HandleText(target)) + Own(texts::ActionFailed) + why);
 }
 
 struct Taken {

@@ -49,7 +49,7 @@ struct Log {
     volatile LONG entered; // how deep its thread is inside the hook's code with it
     RingHeader* header;
     std::uint32_t capacity; // this side's copy: the header is writable by all
-    HANDLE logger; // the logging process, to notice when it is gone
+    HANDLE logger;          // the logging process, to notice when it is gone
     HWND window;
     std::uint64_t windowField; // `window` as the records carry it
     bool children;
@@ -380,8 +380,7 @@ Text CopyText(HWND wnd, const void* source, long long known, char16_t* target, s
     const SIZE_T unitBytes = form == Form::kWide ? 2 : 1;
     const SIZE_T readableUnits = readable / unitBytes;
     const auto unit = [&](SIZE_T at) -> std::uint16_t {
-        return form == Form::kWide ? static_cast<std::uint16_t>(bytes[2 * at] | (bytes[2 * at + 1] << 8))
-                                   : bytes[at];
+        return form == Form::kWide ? static_cast<std::uint16_t>(bytes[2 * at] | (bytes[2 * at + 1] << 8)) : bytes[at];
     };
     SIZE_T units = 0;
     while (units < limit && units < readableUnits &&
@@ -463,16 +462,15 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
         values[3] = create->cy;
         values[4] = static_cast<std::uint32_t>(create->style);
         values[5] = static_cast<std::uint32_t>(create->dwExStyle);
-        if (!TakeText(record, CopyText(wnd, create->lpszName, -1, record.text, kTextUnits), record.textUnits,
-                      kTextCut))
+        if (!TakeText(record, CopyText(wnd, create->lpszName, -1, record.text, kTextUnits), record.textUnits, kTextCut))
             break;
         const auto classValue = reinterpret_cast<UINT_PTR>(create->lpszClass);
         if (classValue != 0 && (classValue >> 16) == 0) {
             record.flags |= kClassAtom;
             values[6] = static_cast<std::int64_t>(classValue);
         } else {
-            TakeText(record, CopyText(wnd, create->lpszClass, -1, record.className, kClassUnits),
-                     record.classUnits, kClassCut);
+            TakeText(record, CopyText(wnd, create->lpszClass, -1, record.className, kClassUnits), record.classUnits,
+                     kClassCut);
         }
         break;
     }
@@ -577,8 +575,8 @@ bool Recording(Log* log, Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARA
 
 // Passes the message down the hook chain, marked in the thread's log (when
 // it has one) as inside `hook` meanwhile.
-LRESULT PassOn(Log* log, Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, int code,
-               WPARAM hookWParam, LPARAM hookLParam)
+LRESULT PassOn(Log* log, Hook hook, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, int code, WPARAM hookWParam,
+               LPARAM hookLParam)
 {
     const LONG thread = ThisThread();
     // A log released by the record (its logger gone) is no longer this thread's.
@@ -656,9 +654,9 @@ Log* RecordReturned(const CWPRETSTRUCT& done)
             // The buffer holds wParam characters, its zero among them.
             const WPARAM most = done.wParam - 1;
             const long long length = static_cast<WPARAM>(done.lResult) < most ? static_cast<long long>(done.lResult)
-                                                                                : static_cast<long long>(most);
-            Text text = CopyText(done.hwnd, reinterpret_cast<const void*>(done.lParam), length, record.text,
-                                 kTextUnits);
+                                                                              : static_cast<long long>(most);
+            Text text =
+                CopyText(done.hwnd, reinterpret_cast<const void*>(done.lParam), length, record.text, kTextUnits);
             text.cut = text.cut || static_cast<WPARAM>(done.lResult) > most;
             TakeText(record, text, record.textUnits, kTextCut);
         }

@@ -64,8 +64,7 @@ BOOL CALLBACK FirstWindow(HWND wnd, LPARAM found)
 HANDLE ParseHandle(const wchar_t* text)
 {
     UINT_PTR value = 0;
-    for (; *text == L' '; ++text) {
-    }
+    for (; *text == L' '; ++text) { }
     if (*text < L'0' || *text > L'9')
         return nullptr;
     for (; *text >= L'0' && *text <= L'9'; ++text)
@@ -131,8 +130,7 @@ int Run(const wchar_t* commandLine)
     CloseHandle(target);
 
     HANDLE logger = OpenProcess(SYNCHRONIZE, FALSE, header->loggerProcess);
-    while (header->state == kAttached && logger && WaitForSingleObject(logger, 100) == WAIT_TIMEOUT) {
-    }
+    while (header->state == kAttached && logger && WaitForSingleObject(logger, 100) == WAIT_TIMEOUT) { }
     if (logger)
         CloseHandle(logger);
     // A logger gone ends the log as its Stop does. The hook sees the end at

@@ -74,8 +74,8 @@ Application::Application() : title_(TitleFromModulePath(ModulePath()))
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
     window_.Reset(CreateWindowExW(0, kWindowClass, title_.c_str(),
-                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                                  x, y, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this));
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), this));
 }
 
 Application::~Application()
@@ -85,8 +85,8 @@ Application::~Application()
 
 void Application::Initialize()
 {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                       ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES |
+                                                       ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 }
 
@@ -187,7 +187,6 @@ void Application::GoOnClose(Form& form)
 {
     goOnClose_.push_back(&form);
 }
-
 
 bool Application::Minimized() const
 {

@@ -8,8 +8,7 @@ namespace toolkit {
 
 Button::Button(HWND parent, const Bounds& bounds, const base::Text& caption)
 {
-    CreateChild(parent, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, bounds,
-                base::ToWide(caption).c_str());
+    CreateChild(parent, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, bounds, base::ToWide(caption).c_str());
 }
 
 void Button::SetCaption(const base::Text& caption)

@@ -4,8 +4,7 @@ namespace toolkit {
 
 CheckBox::CheckBox(HWND parent, const Bounds& bounds, const base::Text& caption)
 {
-    CreateChild(parent, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, bounds,
-                base::ToWide(caption).c_str());
+    CreateChild(parent, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, bounds, base::ToWide(caption).c_str());
 }
 
 bool CheckBox::Checked() const

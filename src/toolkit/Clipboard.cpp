@@ -48,7 +48,7 @@ public:
     }
     ClipboardMemory(const ClipboardMemory&) = delete;
     ClipboardMemory& operator=(const ClipboardMemory&) = delete;
-    ClipboardMemory(ClipboardMemory&& other) noexcept : memory_(std::exchange(other.memory_, nullptr)) {}
+    ClipboardMemory(ClipboardMemory&& other) noexcept : memory_(std::exchange(other.memory_, nullptr)) { }
     ~ClipboardMemory()
     {
         if (memory_)

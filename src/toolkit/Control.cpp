@@ -18,12 +18,11 @@ TextMeasure MeasureText(HWND wnd, HFONT font, std::wstring_view text)
     return measure;
 }
 
-void Control::CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle,
-                          const Bounds& bounds, const wchar_t* caption)
+void Control::CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle, const Bounds& bounds,
+                          const wchar_t* caption)
 {
-    HWND child = CreateWindowExW(exStyle, className, caption, WS_CHILD | style, bounds.left,
-                                 bounds.top, bounds.width, bounds.height, parent, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+    HWND child = CreateWindowExW(exStyle, className, caption, WS_CHILD | style, bounds.left, bounds.top, bounds.width,
+                                 bounds.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!child)
         base::RaiseLastError("CreateWindowEx");
     window_.Reset(child);
@@ -41,7 +40,7 @@ void Control::Place(const Bounds& bounds)
     Placed();
 }
 
-void Control::Rescale(const Scale&) {}
+void Control::Rescale(const Scale&) { }
 
 bool Control::Notify(const NMHDR&, LRESULT&)
 {
@@ -53,7 +52,7 @@ bool Control::Command(WORD)
     return false;
 }
 
-void Control::SeeMouse(const MSG&) {}
+void Control::SeeMouse(const MSG&) { }
 
 POINT Control::MenuPoint() const
 {

@@ -30,10 +30,7 @@ struct Scale {
     int actual = 1;
     int design = 1;
 
-    int Of(int value) const noexcept
-    {
-        return actual == design || design <= 0 ? value : MulDiv(value, actual, design);
-    }
+    int Of(int value) const noexcept { return actual == design || design <= 0 ? value : MulDiv(value, actual, design); }
     Bounds Of(const Bounds& b) const noexcept { return {Of(b.left), Of(b.top), Of(b.width), Of(b.height)}; }
 };
 
@@ -80,10 +77,10 @@ public:
 protected:
     Control() = default;
     // After Place: for what the control lays out in its own size.
-    virtual void Placed() {}
+    virtual void Placed() { }
     // Creates the child window; raises Error when the system refuses.
-    void CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle,
-                     const Bounds& bounds, const wchar_t* caption = L"");
+    void CreateChild(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle, const Bounds& bounds,
+                     const wchar_t* caption = L"");
 
 private:
     base::UniqueWindow window_;

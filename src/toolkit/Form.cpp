@@ -37,8 +37,8 @@ Form::~Form()
     window_.Reset();
 }
 
-void Form::CreateFormWindow(const wchar_t* className, std::string_view caption,
-                            const Bounds& bounds, DWORD style, int background, HWND owner)
+void Form::CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds, DWORD style,
+                            int background, HWND owner)
 {
     Application& app = Application::Instance();
     WNDCLASSEXW wc{};
@@ -117,8 +117,8 @@ void Form::SizeWindow(const Scale& scale, const RECT* place, SIZE extra)
     // the close box or the controls out of reach.
     wanted = FitIntoWorkArea(wanted);
     if (!EqualRect(&wanted, &now))
-        SetWindowPos(Handle(), nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
-                     wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(Handle(), nullptr, wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 SIZE Form::Room() const
@@ -202,8 +202,7 @@ void Form::ArrangeControls()
 
 HFONT Form::FontAt(int index) const noexcept
 {
-    return index >= 0 && index < static_cast<int>(fonts_.size()) ? fonts_[static_cast<size_t>(index)].Get()
-                                                                 : nullptr;
+    return index >= 0 && index < static_cast<int>(fonts_.size()) ? fonts_[static_cast<size_t>(index)].Get() : nullptr;
 }
 
 void Form::ApplyDpi(int dpi, const RECT* place)
@@ -238,8 +237,7 @@ int Form::TextHeight(HFONT font) const
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
-void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, const Stretch& stretch, int font,
-                 int tabOrder)
+void Form::Adopt(std::unique_ptr<Control> control, const Bounds& design, const Stretch& stretch, int font, int tabOrder)
 {
     if (HFONT handle = FontAt(font))
         control->SetFont(handle);
@@ -306,9 +304,9 @@ bool Form::TranslateKey(const MSG& msg)
         return true;
     }
     const bool menuKey = pressed == Key(VK_APPS) || pressed == Shortcut{VK_F10, false, true, false};
-    if (menuKey && control &&
-        std::any_of(commands_.begin(), commands_.end(),
-                    [&](const Command& c) { return c.control == control && !c.menuText.empty(); })) {
+    if (menuKey && control && std::any_of(commands_.begin(), commands_.end(), [&](const Command& c) {
+            return c.control == control && !c.menuText.empty();
+        })) {
         Application::Instance().Guard([&] { ShowContextMenu(control, nullptr); });
         // Released while the menu was open, the menu took the release.
         menuKeyDown_ = GetKeyState(static_cast<int>(pressed.key)) < 0 ? pressed.key : 0;

@@ -62,10 +62,22 @@ struct Shortcut {
     bool alt = false;
     friend bool operator==(const Shortcut&, const Shortcut&) = default;
 };
-inline constexpr Shortcut Key(UINT key) { return {key}; }
-inline constexpr Shortcut CtrlKey(UINT key) { return {key, true}; }
-inline constexpr Shortcut ShiftKey(UINT key) { return {key, false, true}; }
-inline constexpr Shortcut AltKey(UINT key) { return {key, false, false, true}; }
+inline constexpr Shortcut Key(UINT key)
+{
+    return {key};
+}
+inline constexpr Shortcut CtrlKey(UINT key)
+{
+    return {key, true};
+}
+inline constexpr Shortcut ShiftKey(UINT key)
+{
+    return {key, false, true};
+}
+inline constexpr Shortcut AltKey(UINT key)
+{
+    return {key, false, false, true};
+}
 // As a menu shows it: "Ctrl+H", "F5".
 std::wstring ShortcutText(const Shortcut& shortcut);
 
@@ -101,7 +113,7 @@ struct LayoutCommand {
     typename LayoutHandlers<TForm>::Event handler;
     KeyScope scope = KeyScope::Control;
     bool (TForm::*checked)() const = nullptr; // an option: whether its entry shows a check mark
-    std::string_view submenu{}; // the submenu its entry goes in; empty: the menu itself
+    std::string_view submenu{};               // the submenu its entry goes in; empty: the menu itself
     typename LayoutHandlers<TForm>::StateHandler state = nullptr; // null: enabled, as `checked` says
 };
 
@@ -120,8 +132,8 @@ struct Stretch {
 
 template <class TForm>
 struct LayoutControl {
-    using Field = std::variant<Label* TForm::*, Button* TForm::*, ListView* TForm::*, TreeView* TForm::*,
-                               VirtualList* TForm::*, Edit* TForm::*, CheckBox* TForm::*>;
+    using Field = std::variant<Label * TForm::*, Button * TForm::*, ListView * TForm::*, TreeView * TForm::*,
+                               VirtualList * TForm::*, Edit * TForm::*, CheckBox * TForm::*>;
     using Handler = typename LayoutHandlers<TForm>::Handler;
     using NodeHandler = typename LayoutHandlers<TForm>::NodeHandler;
     using Event = typename LayoutHandlers<TForm>::Event;
@@ -137,10 +149,10 @@ struct LayoutControl {
                               // user (ListView) or a selection change (TreeView)
     int indent = 0;           // tree views: pixels per level (0: the control's own)
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
-    HintHandler hint = nullptr;                    // tree views: the tip of a node
-    Handler drag = nullptr;                        // buttons: pressed and dragged away
-    NodeHandler doubleClick = nullptr;             // tree views: a double click on a node
-    Handler activate = nullptr;                    // list views: a double click or Enter on a row
+    HintHandler hint = nullptr;                   // tree views: the tip of a node
+    Handler drag = nullptr;                       // buttons: pressed and dragged away
+    NodeHandler doubleClick = nullptr;            // tree views: a double click on a node
+    Handler activate = nullptr;                   // list views: a double click or Enter on a row
 };
 
 template <class TForm>
@@ -151,13 +163,13 @@ struct MessageBinding {
 
 template <class TForm>
 struct FormLayout {
-    const wchar_t* className; // the window class, named after the form's class
-    std::string_view caption; // one of the program's own texts
-    Bounds bounds;            // on the screen, frame and caption included, at 96 DPI
-    DWORD style;              // WS_ window styles
-    int background;           // a COLOR_ index of the system
+    const wchar_t* className;      // the window class, named after the form's class
+    std::string_view caption;      // one of the program's own texts
+    Bounds bounds;                 // on the screen, frame and caption included, at 96 DPI
+    DWORD style;                   // WS_ window styles
+    int background;                // a COLOR_ index of the system
     std::vector<LayoutFont> fonts; // fonts[0] is the form's own
-    int designTextHeight;        // the form font's text height in the design
+    int designTextHeight;          // the form font's text height in the design
     void (TForm::*onCreate)(Object* sender);
     void (TForm::*onDestroy)(Object* sender);
     std::vector<LayoutControl<TForm>> controls; // places and sizes at 96 DPI
@@ -210,7 +222,7 @@ public:
     void Build(const FormLayout<TForm>& layout, HWND owner = nullptr);
 
 protected:
-    Form() : id_(NextId()) {}
+    Form() : id_(NextId()) { }
 
 private:
     static std::uint64_t NextId() noexcept
@@ -221,8 +233,8 @@ private:
     const std::uint64_t id_;
     LRESULT Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-    void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds,
-                          DWORD style, int background, HWND owner);
+    void CreateFormWindow(const wchar_t* className, std::string_view caption, const Bounds& bounds, DWORD style,
+                          int background, HWND owner);
     void SetDesign(const Bounds& bounds, const std::vector<LayoutFont>& fonts, int designTextHeight);
     base::UniqueFont CreateLayoutFont(const LayoutFont& font, int dpi) const;
     std::vector<base::UniqueFont> CreateFonts(int dpi) const;
@@ -239,8 +251,7 @@ private:
     void ArrangeControls();
     HFONT FontAt(int index) const noexcept;
     int TextHeight(HFONT font) const;
-    void Adopt(std::unique_ptr<Control> control, const Bounds& design, const Stretch& stretch, int font,
-               int tabOrder);
+    void Adopt(std::unique_ptr<Control> control, const Bounds& design, const Stretch& stretch, int font, int tabOrder);
     void ArrangeTabOrder();
     void FocusActiveControl();
 
@@ -260,8 +271,8 @@ private:
         Shortcut shortcut;
         KeyScope scope;
         std::function<void(const POINT* at)> run;
-        std::function<bool()> checked; // null: not an option
-        std::wstring submenu;          // empty: the menu itself
+        std::function<bool()> checked;                    // null: not an option
+        std::wstring submenu;                             // empty: the menu itself
         std::function<EntryState(const POINT* at)> state; // null: enabled, as `checked` says
     };
     template <class TForm, class Kind>
@@ -379,17 +390,14 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
                     if (entry.indent > 0)
                         raw->SetIndent(entry.indent);
                     if (auto* h = std::get_if<typename LayoutControl<TForm>::NodeHandler>(&entry.event))
-                        raw->OnChange = [&self, raw, handler = *h](TreeNode node) {
-                            (self.*handler)(raw, node);
-                        };
+                        raw->OnChange = [&self, raw, handler = *h](TreeNode node) { (self.*handler)(raw, node); };
                     if (entry.doubleClick)
                         raw->OnDoubleClick = [&self, raw, handler = entry.doubleClick](TreeNode node) {
                             (self.*handler)(raw, node);
                         };
                     if (entry.hint)
-                        raw->SetOnHint([&self, raw, handler = entry.hint](TreeNode node) {
-                            return (self.*handler)(raw, node);
-                        });
+                        raw->SetOnHint(
+                            [&self, raw, handler = entry.hint](TreeNode node) { return (self.*handler)(raw, node); });
                 }
                 BindCommands(self, raw, entry.commands);
                 // In its font and scale (a label fits itself to its text).
@@ -403,9 +411,8 @@ void Form::Build(const FormLayout<TForm>& layout, HWND owner)
     ArrangeTabOrder();
 
     for (const MessageBinding<TForm>& binding : layout.messages)
-        messageHandlers_.emplace_back(binding.message, [&self, handler = binding.handler](Message& m) {
-            (self.*handler)(m);
-        });
+        messageHandlers_.emplace_back(binding.message,
+                                      [&self, handler = binding.handler](Message& m) { (self.*handler)(m); });
     if (layout.onDestroy)
         onDestroy_ = [&self, handler = layout.onDestroy] { (self.*handler)(&self); };
     if (layout.onCreate)

@@ -38,10 +38,9 @@ void HighlightFrame::Show(HWND owner, const RECT& place, bool steady)
     RegisterFrameClass(ObjectWindowProc<HighlightFrame, &HighlightFrame::Dispatch>);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
-    HWND wnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE |
-                                   WS_EX_TOPMOST,
-                               kWindowClass, L"", WS_POPUP, place.left, place.top, width, height, owner,
-                               nullptr, GetModuleHandleW(nullptr), this);
+    HWND wnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST,
+                               kWindowClass, L"", WS_POPUP, place.left, place.top, width, height, owner, nullptr,
+                               GetModuleHandleW(nullptr), this);
     if (!wnd)
         base::RaiseLastError("CreateWindowEx");
     window_.Reset(wnd);

@@ -6,8 +6,7 @@ namespace toolkit {
 
 Label::Label(HWND parent, const Bounds& bounds, const base::Text& caption)
 {
-    CreateChild(parent, L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds,
-                base::ToWide(caption).c_str());
+    CreateChild(parent, L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, bounds, base::ToWide(caption).c_str());
 }
 
 void Label::SetCaption(const base::Text& caption)

@@ -36,8 +36,7 @@ int ListView::AddRow(const base::Text& caption)
     item.mask = LVIF_TEXT;
     item.iItem = RowCount();
     item.pszText = text.data();
-    const auto row = static_cast<int>(
-        SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const auto row = static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (row < 0)
         throw base::Error("The list view refused a row.");
     subItems_.insert(subItems_.begin() + row, std::vector<std::wstring>{});
@@ -75,8 +74,8 @@ std::wstring ListView::Caption(int row) const
         query.iSubItem = 0;
         query.pszText = buffer.data();
         query.cchTextMax = static_cast<int>(buffer.size());
-        const auto length = static_cast<size_t>(SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                                                             reinterpret_cast<LPARAM>(&query)));
+        const auto length = static_cast<size_t>(
+            SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&query)));
         if (length + 1 < buffer.size() || buffer.size() >= (1u << 22))
             return std::wstring(query.pszText, std::min(length, buffer.size() - 1));
         buffer.resize(buffer.size() * 4);
@@ -102,8 +101,8 @@ void ListView::SetCheckBoxes()
 
 bool ListView::Checked(int row) const
 {
-    const auto state = static_cast<UINT>(
-        SendMessageW(Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    const auto state =
+        static_cast<UINT>(SendMessageW(Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
     return (state >> 12) == 2;
 }
 
@@ -122,7 +121,8 @@ bool ListView::Notify(const NMHDR& header, LRESULT&)
     if (header.code == LVN_ITEMCHANGED) {
         const auto& changed = reinterpret_cast<const NMLISTVIEW&>(header);
         if (!settingChecks_ && OnCheck && (changed.uChanged & LVIF_STATE) && changed.iItem >= 0 &&
-            ((changed.uNewState ^ changed.uOldState) & LVIS_STATEIMAGEMASK) && (changed.uOldState & LVIS_STATEIMAGEMASK))
+            ((changed.uNewState ^ changed.uOldState) & LVIS_STATEIMAGEMASK) &&
+            (changed.uOldState & LVIS_STATEIMAGEMASK))
             OnCheck(changed.iItem);
         return false;
     }
@@ -140,8 +140,7 @@ void ListView::SetCell(int row, int column, std::wstring text)
     LVITEMW item{};
     item.iSubItem = column;
     item.pszText = text.data();
-    SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
-                 reinterpret_cast<LPARAM>(&item));
+    SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
 } // namespace toolkit

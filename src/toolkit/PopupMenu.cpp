@@ -32,12 +32,12 @@ int ChooseFromMenu(HWND owner, POINT screen, const std::vector<MenuEntry>& entri
             }
             into = found->second;
         }
-        AppendMenuW(into, MF_STRING | (entry.checked ? MF_CHECKED : MF_UNCHECKED) | (entry.enabled ? 0 : MF_GRAYED), id++,
-                    entry.text.c_str());
+        AppendMenuW(into, MF_STRING | (entry.checked ? MF_CHECKED : MF_UNCHECKED) | (entry.enabled ? 0 : MF_GRAYED),
+                    id++, entry.text.c_str());
     }
-    const BOOL chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |
-                                                 TPM_NONOTIFY,
-                                       screen.x, screen.y, 0, owner, nullptr);
+    const BOOL chosen =
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, screen.x,
+                       screen.y, 0, owner, nullptr);
     DestroyMenu(menu);
     return chosen > 0 ? chosen - 1 : -1;
 }

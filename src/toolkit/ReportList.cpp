@@ -90,8 +90,8 @@ std::vector<int> ReportList::SelectedRows() const
 {
     std::vector<int> rows;
     for (int row = -1;;) {
-        row = static_cast<int>(SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(row),
-                                            MAKELPARAM(LVNI_SELECTED, 0)));
+        row = static_cast<int>(
+            SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(row), MAKELPARAM(LVNI_SELECTED, 0)));
         if (row < 0 || (!rows.empty() && row <= rows.back()))
             return rows;
         rows.push_back(row);

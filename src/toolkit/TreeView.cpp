@@ -112,8 +112,8 @@ TreeNode TreeView::Insert(HTREEITEM parent, const base::Text& text, std::uintptr
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.pszText = wide.data();
     insert.item.lParam = static_cast<LPARAM>(data);
-    auto* item = reinterpret_cast<HTREEITEM>(
-        SendMessageW(Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    auto* item =
+        reinterpret_cast<HTREEITEM>(SendMessageW(Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!item)
         throw base::Error("The tree view could not add a node.");
     held_.Add(item);
@@ -243,7 +243,8 @@ void TreeView::SetNodeText(TreeNode node, const std::wstring& text)
 {
     const std::wstring shown = ShownText(node.Item());
     const auto noted = noted_.find(node.Item());
-    ShowWithNote(node, text, noted != noted_.end() && noted->second <= shown.size() ? shown.substr(noted->second) : L"");
+    ShowWithNote(node, text,
+                 noted != noted_.end() && noted->second <= shown.size() ? shown.substr(noted->second) : L"");
 }
 
 void TreeView::ShowWithNote(TreeNode node, const std::wstring& added, const std::wstring& note)
@@ -423,8 +424,7 @@ TreeView::UpdateLock::~UpdateLock()
 {
     if (--tree_.locks_ == 0) {
         SendMessageW(tree_.Handle(), WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(tree_.Handle(), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        RedrawWindow(tree_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
 }
 

@@ -33,7 +33,7 @@ namespace toolkit {
 class TreeNode {
 public:
     TreeNode() = default;
-    explicit TreeNode(HTREEITEM item) : item_(item) {}
+    explicit TreeNode(HTREEITEM item) : item_(item) { }
     HTREEITEM Item() const noexcept { return item_; }
     explicit operator bool() const noexcept { return item_ != nullptr; }
     friend bool operator==(TreeNode a, TreeNode b) noexcept { return a.item_ == b.item_; }

@@ -259,8 +259,8 @@ void BareTextRequest(HWND wnd)
     constexpr DWORD_PTR kRoom = 512;
     wchar_t text[kRoom];
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kRoom, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                             TextAnswerWaitMs, &copied) ||
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kRoom, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, TextAnswerWaitMs,
+                             &copied) ||
         copied < kRoom - 1)
         return;
     DWORD_PTR length = 0;
@@ -591,8 +591,8 @@ DumpRun RunDump(const std::wstring& arguments, Peak peak = Peak::NotSampled, std
     DumpRun run;
     const double start = Now();
     // Without a console, as the tests start it (see support/ConsoleRun.cpp).
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                        &info)) {
         CloseHandle(file);
         run.exitCode = 1;
         return run;
@@ -688,18 +688,17 @@ void BuildPart(toolkit::TreeView& tree)
     std::vector<WalkedNode> walked;
     BareBuild(bigRoot, Passes::Both, &walked);
     const std::vector<Figures> figures = SideBySide(kBuildRuns, {
-        {[&] { tree.Select(root); }, freshRoot},
-        {[&] { BareBuild(bigRoot, Passes::Both); }},
-        {[&] { BareBuild(bigRoot, Passes::ChildrenOnly); }},
-        {[&] { TreeAlone(tree, walked); }},
-        {[&] { BareBuildNow(bigRoot); }},
-    });
+                                                                    {[&] { tree.Select(root); }, freshRoot},
+                                                                    {[&] { BareBuild(bigRoot, Passes::Both); }},
+                                                                    {[&] { BareBuild(bigRoot, Passes::ChildrenOnly); }},
+                                                                    {[&] { TreeAlone(tree, walked); }},
+                                                                    {[&] { BareBuildNow(bigRoot); }},
+                                                                });
     tree.Clear();
 
     Header(kBuildRuns, ", taking turns");
     Row("1. build of the big root (selection handler)", figures[0]);
-    Row("2. its bare queries as the walk asked them until 2027-01-03 (IsWindowVisible of each window)",
-        figures[1]);
+    Row("2. its bare queries as the walk asked them until 2027-01-03 (IsWindowVisible of each window)", figures[1]);
     Row("2. of these, the child pass alone (no owned windows)", figures[2]);
     Row("2. the bare queries as the walk asks them now (a child's visibility from its style and its parent's)",
         figures[4]);
@@ -712,9 +711,8 @@ void BuildPart(toolkit::TreeView& tree)
     QueryCosts(walked);
     std::printf("- 4. memory of one build: %.0f KB committed, %.0f bytes per node (target 256); "
                 "USER objects %lu -> %lu, GDI objects %lu -> %lu\n",
-                static_cast<double>(after - before) / 1024.0,
-                static_cast<double>(after - before) / std::max(nodes, 1), userBefore, userAfter, gdiBefore,
-                gdiAfter);
+                static_cast<double>(after - before) / 1024.0, static_cast<double>(after - before) / std::max(nodes, 1),
+                userBefore, userAfter, gdiBefore, gdiAfter);
 }
 
 void EnumPart(toolkit::TreeView& tree)
@@ -723,10 +721,10 @@ void EnumPart(toolkit::TreeView& tree)
     // The click's handler itself: a click sent to the button would also time
     // the button's own mouse handling.
     const std::vector<Figures> figures = SideBySide(kEnumRuns, {
-        {[] { TheMainForm->EnumMostTop(nullptr); }},
-        {[] { BareEnumMostTop(Visibility::Asked); }},
-        {[] { BareEnumMostTop(Visibility::FromStyle); }},
-    });
+                                                                   {[] { TheMainForm->EnumMostTop(nullptr); }},
+                                                                   {[] { BareEnumMostTop(Visibility::Asked); }},
+                                                                   {[] { BareEnumMostTop(Visibility::FromStyle); }},
+                                                               });
     const int roots = tree.Count();
     tree.Clear();
     TWindowList list;
@@ -738,7 +736,8 @@ void EnumPart(toolkit::TreeView& tree)
     Header(kEnumRuns, ", taking turns");
     Row("3. \"EnumMostTop\"", figures[0]);
     Row("3. its bare queries as it asked them until 2027-01-03 (the listing with IsWindowVisible, class names, "
-        "the texts asked of the windows)", figures[1]);
+        "the texts asked of the windows)",
+        figures[1]);
     Row("3. its bare queries as it asks them now (a top-level window's visibility from its style)", figures[2]);
     std::printf("\n- roots listed: %d\n", roots);
     std::printf("- ratio: \"EnumMostTop\" / the bare queries until 2027-01-03 = %.2f by the medians, %.2f by the "
@@ -756,9 +755,9 @@ void ProgramsPart(toolkit::TreeView& tree)
     desktop::Program many(L"wintree_fixture.exe", L"ManyFixture", L"many");
     desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
     const std::vector<Figures> figures = SideBySide(kEnumRuns, {
-        {[] { TheMainForm->ShowByProgram(nullptr); }},
-        {[] { BareByProgram(); }},
-    });
+                                                                   {[] { TheMainForm->ShowByProgram(nullptr); }},
+                                                                   {[] { BareByProgram(); }},
+                                                               });
     const int nodes = tree.Count();
     tree.Clear();
     const int programs = BareByProgram();
@@ -766,7 +765,8 @@ void ProgramsPart(toolkit::TreeView& tree)
     Header(kEnumRuns, ", taking turns");
     Row("12. \"By program\"", figures[0]);
     Row("12. its bare queries (both listings, each window's thread, owner, visibility, class name and text, "
-        "each program's path once)", figures[1]);
+        "each program's path once)",
+        figures[1]);
     std::printf("\n- nodes: %d, programs: %d\n", nodes, programs);
     std::printf("- ratio: \"By program\" / bare = %.2f by the medians, %.2f by the minimums (target 1.2)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min);
@@ -777,10 +777,10 @@ void ProgramsPart(toolkit::TreeView& tree)
 void StartUpPart()
 {
     const std::vector<Figures> figures = SideBySide(kStartUpRuns, {
-        {[] { StartUp(L"wintree.exe"); }},
-        {[] { StartUp(L"wintree_bare_window.exe"); }},
-        {[] { StartUp(L"wintree_same_window.exe"); }},
-    });
+                                                                      {[] { StartUp(L"wintree.exe"); }},
+                                                                      {[] { StartUp(L"wintree_bare_window.exe"); }},
+                                                                      {[] { StartUp(L"wintree_same_window.exe"); }},
+                                                                  });
     Header(kStartUpRuns, ", taking turns");
     Row("5. start-up of the program", figures[0]);
     Row("5. start-up of a bare program with one empty window and the program's manifest", figures[1]);
@@ -813,12 +813,13 @@ void FindByHandle(const std::vector<WalkedNode>& walked)
 
     DumpRun found, dumped;
     std::string foundText, dumpedText;
-    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-        {[&] { found = RunDump(std::wstring(L"--find ") + handle, Peak::NotSampled, &foundText); }},
-        {[&] { dumped = RunDump(std::wstring(L"--window ") + handle, Peak::NotSampled, &dumpedText); }},
-        {[] { RunDump(L"--version"); }},
-        {[&] { WalkPath(window); }},
-    });
+    const std::vector<Figures> figures = SideBySide(
+        kDumpRuns, {
+                       {[&] { found = RunDump(std::wstring(L"--find ") + handle, Peak::NotSampled, &foundText); }},
+                       {[&] { dumped = RunDump(std::wstring(L"--window ") + handle, Peak::NotSampled, &dumpedText); }},
+                       {[] { RunDump(L"--version"); }},
+                       {[&] { WalkPath(window); }},
+                   });
     // The lines of the --find output, and whether the one match is the window.
     int lines = 0, matches = 0;
     bool matchIsWindow = false;
@@ -864,15 +865,15 @@ void DumpPart()
 
     DumpRun last;
     const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-        {[&] { last = RunDump(arguments); }},
-        {[&] {
-            BareBuild(bigRoot, Passes::Both);
-            for (const WalkedNode& node : walked)
-                BareRows(node.window);
-        }},
-        {[] { RunDump(L"--version"); }},
-        {[&] { BareDumpFloor(bigRoot); }},
-    });
+                                                                   {[&] { last = RunDump(arguments); }},
+                                                                   {[&] {
+                                                                       BareBuild(bigRoot, Passes::Both);
+                                                                       for (const WalkedNode& node : walked)
+                                                                           BareRows(node.window);
+                                                                   }},
+                                                                   {[] { RunDump(L"--version"); }},
+                                                                   {[&] { BareDumpFloor(bigRoot); }},
+                                                               });
     // The peak of memory in runs of their own, untimed.
     SIZE_T peak = 0;
     for (int run = 0; run < 3; ++run)
@@ -882,7 +883,8 @@ void DumpPart()
     Header(kDumpRuns, ", taking turns");
     Row("6. wintree-dump --window BIG --json to a file (start-up included)", figures[0]);
     Row("6. its bare queries as until 2027-01-03 (the build's bare walk, then each window's 17 rows as the "
-        "lists read them)", figures[1]);
+        "lists read them)",
+        figures[1]);
     Row("6. the dump's floor: what it writes, each value asked once (BareDumpFloor)", figures[3]);
     Row("6. of the dump, start-up and end alone (wintree-dump --version)", figures[2]);
     std::printf("\n- nodes written: %zu; the dump's exit code %lu\n", walked.size(), last.exitCode);
@@ -945,31 +947,32 @@ void FindWindowPart()
         return std::wstring(text);
     };
     double longest = 0;
-    const std::vector<Figures> figures = SideBySide(kFindRuns, {{[&] {
-        std::atomic<bool> searching{true};
-        std::thread asker([&] {
-            while (searching) {
-                const double start = Now();
-                DWORD_PTR answer = 0;
-                SendMessageTimeoutW(TheMainForm->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-                longest = std::max(longest, Now() - start);
-                Sleep(2);
-            }
-        });
-        // The outcome's text changes once the search has said what came of it.
-        SetWindowTextW(outcome, L"-");
-        TheMainForm->FindNext(nullptr);
-        while (outcomeText() == L"-") {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        searching = false;
-        asker.join();
-    }}});
+    const std::vector<Figures> figures =
+        SideBySide(kFindRuns, {{[&] {
+                       std::atomic<bool> searching{true};
+                       std::thread asker([&] {
+                           while (searching) {
+                               const double start = Now();
+                               DWORD_PTR answer = 0;
+                               SendMessageTimeoutW(TheMainForm->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+                               longest = std::max(longest, Now() - start);
+                               Sleep(2);
+                           }
+                       });
+                       // The outcome's text changes once the search has said what came of it.
+                       SetWindowTextW(outcome, L"-");
+                       TheMainForm->FindNext(nullptr);
+                       while (outcomeText() == L"-") {
+                           MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+                           MSG msg;
+                           while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                               TranslateMessage(&msg);
+                               DispatchMessageW(&msg);
+                           }
+                       }
+                       searching = false;
+                       asker.join();
+                   }}});
     Header(kFindRuns, "");
     Row("7. the same search from the find window (its own thread), no match, until it says so", figures[0]);
     std::printf("\n- the find window's outcome: %ls\n", outcomeText().c_str());
@@ -988,16 +991,17 @@ void FindPart(toolkit::TreeView& tree)
                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(walked.back().window)));
     int searched = 0;
     HWND found = nullptr;
-    const std::vector<Figures> figures = SideBySide(kFindRuns, {
-        {[&] {
-            WindowQuery query(last);
-            searched = SearchDesktop(query, {}, [&](const WalkNode& node, bool match) {
-                if (match)
-                    found = node.window;
-            });
-        }},
-        {[] { BareSearchQueries(); }},
-    });
+    const std::vector<Figures> figures =
+        SideBySide(kFindRuns, {
+                                  {[&] {
+                                      WindowQuery query(last);
+                                      searched = SearchDesktop(query, {}, [&](const WalkNode& node, bool match) {
+                                          if (match)
+                                              found = node.window;
+                                      });
+                                  }},
+                                  {[] { BareSearchQueries(); }},
+                              });
     Header(kFindRuns, ", taking turns");
     Row("7. a search that finds the last window of the big root (by its handle)", figures[0]);
     Row("7. its bare queries (the same walk, each window's text, ID and program)", figures[1]);
@@ -1018,14 +1022,15 @@ void FindPart(toolkit::TreeView& tree)
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
     bool larger = false;
-    const std::vector<Figures> resize = SideBySide(kResizeRuns, {
-        {[&] {
-            larger = !larger;
-            SetWindowPos(TheMainForm->Handle(), nullptr, 0, 0, width + (larger ? 200 : 0), height + (larger ? 150 : 0),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            UpdateWindow(TheMainForm->Handle());
-        }},
-    });
+    const std::vector<Figures> resize = SideBySide(
+        kResizeRuns, {
+                         {[&] {
+                             larger = !larger;
+                             SetWindowPos(TheMainForm->Handle(), nullptr, 0, 0, width + (larger ? 200 : 0),
+                                          height + (larger ? 150 : 0), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                             UpdateWindow(TheMainForm->Handle());
+                         }},
+                     });
     Header(kResizeRuns, "");
     Row("8. a resize of the window with the big root built, drawn", resize[0]);
     std::printf("\n- nodes before and after: %d, %d\n", nodes, tree.Count());
@@ -1153,20 +1158,21 @@ void MessagesPart()
                 log = std::make_unique<FloodLog>(window, logging);
         };
     };
-    const std::vector<Figures> figures = SideBySide(kRuns, {
-        {flood, fresh(false, false)},
-        {flood, fresh(true, false)},
-        {[&] {
-             const std::uint64_t before = log->Taken();
-             const double start = Now();
-             flood();
-             // Until the reader has taken the whole flood.
-             while (log->Taken() - before < 2 * kFlood && log->Dropped() == 0 && Now() - start < 120000)
-                 Sleep(1);
-             rates.push_back(2.0 * kFlood / ((Now() - start) / 1000.0));
-         },
-         fresh(true, true)},
-    });
+    const std::vector<Figures> figures = SideBySide(
+        kRuns, {
+                   {flood, fresh(false, false)},
+                   {flood, fresh(true, false)},
+                   {[&] {
+                        const std::uint64_t before = log->Taken();
+                        const double start = Now();
+                        flood();
+                        // Until the reader has taken the whole flood.
+                        while (log->Taken() - before < 2 * kFlood && log->Dropped() == 0 && Now() - start < 120000)
+                            Sleep(1);
+                        rates.push_back(2.0 * kFlood / ((Now() - start) / 1000.0));
+                    },
+                    fresh(true, true)},
+               });
     fresh(false, false)();
     std::sort(rates.begin(), rates.end());
 
@@ -1180,21 +1186,20 @@ void MessagesPart()
     RingRun tight, paced;
     std::uint64_t tightDropped = 0, pacedDropped = 0;
     const std::vector<Figures> ring = SideBySide(kRuns, {
-        {[&] {
-            tight = RunRing(own.Get(), kRingRecords, 0);
-            tightDropped += tight.dropped;
-        }},
-        {[&] {
-            paced = RunRing(own.Get(), kPacedRecords, kPace);
-            pacedDropped += paced.dropped;
-        }},
-    });
+                                                            {[&] {
+                                                                tight = RunRing(own.Get(), kRingRecords, 0);
+                                                                tightDropped += tight.dropped;
+                                                            }},
+                                                            {[&] {
+                                                                paced = RunRing(own.Get(), kPacedRecords, kPace);
+                                                                pacedDropped += paced.dropped;
+                                                            }},
+                                                        });
 
     const HWND logged = own.Get();
     const wchar_t text[] = L"a text of 24 characters.";
     const double plainSent = NsPerCall(logged, false, [&] { HookLog::Sent({0, 1, WM_USER + 8, logged}); });
-    const double plainReturned =
-        NsPerCall(logged, false, [&] { HookLog::Returned({0, 0, 1, WM_USER + 8, logged}); });
+    const double plainReturned = NsPerCall(logged, false, [&] { HookLog::Returned({0, 0, 1, WM_USER + 8, logged}); });
     const double setText = NsPerCall(logged, false, [&] {
         HookLog::Sent({reinterpret_cast<LPARAM>(text), 0, WM_SETTEXT, logged});
     });
@@ -1235,11 +1240,10 @@ void MessagesPart()
     std::printf("\n- as fast as it goes: %.0f records a second by the median, %llu of %llu dropped over the runs "
                 "(ring of %u records)\n",
                 static_cast<double>(kRingRecords) / (ring[0].median / 1000.0),
-                static_cast<unsigned long long>(tightDropped),
-                static_cast<unsigned long long>(kRingRecords * kRuns), MessageLog::kDefaultCapacity);
+                static_cast<unsigned long long>(tightDropped), static_cast<unsigned long long>(kRingRecords * kRuns),
+                MessageLog::kDefaultCapacity);
     std::printf("- at 100,000 a second: %llu of %llu dropped over the runs\n",
-                static_cast<unsigned long long>(pacedDropped),
-                static_cast<unsigned long long>(kPacedRecords * kRuns));
+                static_cast<unsigned long long>(pacedDropped), static_cast<unsigned long long>(kPacedRecords * kRuns));
     std::printf("- the hook's own work, called in this process with no hook set (nanoseconds a call, median of "
                 "batches): a sent message of the logged window %.0f, its return %.0f, WM_SETTEXT with its text "
                 "decoded %.0f; a child's message with --children %.0f; another window's message %.0f, with "
@@ -1278,7 +1282,8 @@ void MessagesPart()
                 lines.Cell(row, column);
     });
     std::printf("- the log window's lines: 1,000,000 added in %.0f ms, %.0f bytes a line committed "
-                "(a line is %zu bytes, one in ten with a WINDOWPOS decoded; target 64); the filter \"-WM_NCHITTEST -WM_SETCURSOR\" over them %.0f ms, "
+                "(a line is %zu bytes, one in ten with a WINDOWPOS decoded; target 64); the filter \"-WM_NCHITTEST "
+                "-WM_SETCURSOR\" over them %.0f ms, "
                 "no filter again %.0f ms; the 40 lines of a page put into words %.1f ms\n",
                 fill, static_cast<double>(after > before ? after - before : 0) / 1e6, TLogLines::kLineBytes, filter,
                 unfilter, page);
@@ -1296,18 +1301,18 @@ void DetailsPart()
 
     DumpRun last;
     const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-        {[&] { last = RunDump(arguments + L" --details"); }},
-        {[&] {
-            BareBuild(bigRoot, Passes::Both);
-            std::vector<DWORD> processes;
-            for (const WalkedNode& node : walked) {
-                BareRows(node.window);
-                BareFacts(node.window, processes);
-            }
-        }},
-        {[&] { RunDump(arguments); }},
-        {[] { RunDump(L"--version"); }},
-    });
+                                                                   {[&] { last = RunDump(arguments + L" --details"); }},
+                                                                   {[&] {
+                                                                       BareBuild(bigRoot, Passes::Both);
+                                                                       std::vector<DWORD> processes;
+                                                                       for (const WalkedNode& node : walked) {
+                                                                           BareRows(node.window);
+                                                                           BareFacts(node.window, processes);
+                                                                       }
+                                                                   }},
+                                                                   {[&] { RunDump(arguments); }},
+                                                                   {[] { RunDump(L"--version"); }},
+                                                               });
 
     Header(kDumpRuns, ", taking turns");
     Row("10. wintree-dump --window BIG --json --details to a file (start-up included)", figures[0]);
@@ -1334,14 +1339,15 @@ void ActPart()
     const std::wstring window = std::wstring(L"--window ") + handle;
     bool hide = true;
     DumpRun last;
-    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-        {[&] {
-            last = RunDump(window + (hide ? L" --act hide" : L" --act show"));
-            hide = !hide;
-        }},
-        {[&] { RunDump(window + L" --details"); }},
-        {[] { RunDump(L"--version"); }},
-    });
+    const std::vector<Figures> figures =
+        SideBySide(kDumpRuns, {
+                                  {[&] {
+                                      last = RunDump(window + (hide ? L" --act hide" : L" --act show"));
+                                      hide = !hide;
+                                  }},
+                                  {[&] { RunDump(window + L" --details"); }},
+                                  {[] { RunDump(L"--version"); }},
+                              });
     Header(kDumpRuns, ", taking turns");
     Row("11. wintree-dump --window CHILD --act hide, then show (start-up included)", figures[0]);
     Row("11. wintree-dump --window CHILD --details, the dump of the window it acts on", figures[1]);
@@ -1372,8 +1378,9 @@ void ServePart()
     std::swprintf(handle, 32, L"0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(child)));
 
     desktop::ServerProcess server;
-    server.Ask(desktop::Request(0, "initialize", R"({"protocolVersion":"2025-06-18","capabilities":{},)"
-                                                 R"("clientInfo":{"name":"bench","version":"1"}})"));
+    server.Ask(desktop::Request(0, "initialize",
+                                R"({"protocolVersion":"2025-06-18","capabilities":{},)"
+                                R"("clientInfo":{"name":"bench","version":"1"}})"));
     server.Send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
     int id = 0;
     const std::string details = R"({"name":"details","arguments":{"window":)" + decimal + "}}";
@@ -1385,17 +1392,19 @@ void ServePart()
     };
     DumpRun last;
     constexpr int kServeRuns = 41;
-    const std::vector<Figures> figures = SideBySide(kServeRuns, {
-        {[&] { ask("tools/call", details); }},
-        {[&] { last = RunDump(std::wstring(L"--window ") + handle + L" --details --json"); }},
-        {[&] { ask("tools/call", tree); }},
-        {[&] { RunDump(std::wstring(L"--window ") + handle + L" --json"); }},
-        {[] { RunDump(L"--version"); }},
-        {[&] { ask("ping", "{}"); }},
-    });
+    const std::vector<Figures> figures = SideBySide(
+        kServeRuns, {
+                        {[&] { ask("tools/call", details); }},
+                        {[&] { last = RunDump(std::wstring(L"--window ") + handle + L" --details --json"); }},
+                        {[&] { ask("tools/call", tree); }},
+                        {[&] { RunDump(std::wstring(L"--window ") + handle + L" --json"); }},
+                        {[] { RunDump(L"--version"); }},
+                        {[&] { ask("ping", "{}"); }},
+                    });
     Header(kServeRuns, ", taking turns");
     Row("14. details of one window asked of the running server (wintree-dump --serve), request to answer", figures[0]);
-    Row("14. wintree-dump --window CHILD --details --json, start-up included (its root's 6 windows, each with its facts)",
+    Row("14. wintree-dump --window CHILD --details --json, start-up included (its root's 6 windows, each with its "
+        "facts)",
         figures[1]);
     Row("14. tree of the window's root asked of the running server", figures[2]);
     Row("14. wintree-dump --window CHILD --json, start-up included", figures[3]);
@@ -1427,7 +1436,8 @@ void ServePart()
     const SIZE_T after = CommittedBytesOf(server.Handle());
     std::printf("- the server's committed memory: %.1f MB after 1,000 questions, %.1f MB after 10,000 more "
                 "(details and tree in turn), %+.0f KB\n",
-                before / 1048576.0, after / 1048576.0, (static_cast<double>(after) - static_cast<double>(before)) / 1024.0);
+                before / 1048576.0, after / 1048576.0,
+                (static_cast<double>(after) - static_cast<double>(before)) / 1024.0);
     std::printf("- every answer came and none was an error: %s\n", answered ? "yes" : "no");
 }
 
@@ -1532,27 +1542,30 @@ void CapturePart()
     DumpRun last;
     const auto Take = [](HWND wnd) {
         auto result = WindowPicture::Take(wnd, WindowPicture::Part::Whole);
-        return std::holds_alternative<WindowPicture::Picture>(result) ? std::get<WindowPicture::Picture>(std::move(result))
-                                                                     : WindowPicture::Picture{};
+        return std::holds_alternative<WindowPicture::Picture>(result)
+                   ? std::get<WindowPicture::Picture>(std::move(result))
+                   : WindowPicture::Picture{};
     };
-    const std::vector<Figures> figures = SideBySide(kCaptureRuns, {
-        {[&] { otherSource = (taken = Take(other)).source; }},
-        {[&] { ownSource = Take(own.Root()).source; }},
-        {[&] { pngBytes = base::EncodePng(taken.pixels).size(); }},
-        {[&] { BareBlit(place); }},
-    });
+    const std::vector<Figures> figures =
+        SideBySide(kCaptureRuns, {
+                                     {[&] { otherSource = (taken = Take(other)).source; }},
+                                     {[&] { ownSource = Take(own.Root()).source; }},
+                                     {[&] { pngBytes = base::EncodePng(taken.pixels).size(); }},
+                                     {[&] { BareBlit(place); }},
+                                 });
     const std::vector<Figures> program_figures = SideBySide(kDumpRuns, {
-        {[&] { last = RunDump(capture); }},
-        {[] { RunDump(L"--version"); }},
-    });
+                                                                           {[&] { last = RunDump(capture); }},
+                                                                           {[] { RunDump(L"--version"); }},
+                                                                       });
     own.Hang();
     WindowPicture::Source hungSource = WindowPicture::Source::Window;
-    const std::vector<Figures> hung = SideBySide(kDumpRuns, {
-        {[&] {
-            WindowTree::WaitScope step; // a step of its own each run: the bound waited out each time
-            hungSource = Take(own.Root()).source;
-        }},
-    });
+    const std::vector<Figures> hung = SideBySide(
+        kDumpRuns, {
+                       {[&] {
+                           WindowTree::WaitScope step; // a step of its own each run: the bound waited out each time
+                           hungSource = Take(own.Root()).source;
+                       }},
+                   });
     DeleteFileW(file.c_str());
 
     Header(kCaptureRuns, ", taking turns");

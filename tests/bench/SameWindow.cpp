@@ -50,8 +50,8 @@ HFONT Font(const wchar_t* face)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                       ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES |
+                                                       ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
@@ -71,18 +71,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     HFONT formFont = Font(L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF");
     HFONT listFont = Font(L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF");
     Child(form, L"STATIC", L"\x30AF\x30E9\x30B9\x60C5\x5831", SS_LEFT | SS_NOPREFIX, 0, 356, 8, 55, 12, formFont);
-    Child(form, L"STATIC", L"\x30A6\x30A3\x30F3\x30C9\x30A6\x60C5\x5831", SS_LEFT | SS_NOPREFIX, 0, 356, 188, 72,
-          12, formFont);
+    Child(form, L"STATIC", L"\x30A6\x30A3\x30F3\x30C9\x30A6\x60C5\x5831", SS_LEFT | SS_NOPREFIX, 0, 356, 188, 72, 12,
+          formFont);
     Child(form, L"STATIC", L"Label3", SS_LEFT | SS_NOPREFIX, 0, 556, 360, 33, 12, formFont);
     HWND classList = Child(form, WC_LISTVIEWW, L"", WS_TABSTOP | LVS_SINGLESEL | LVS_EDITLABELS | LVS_SHAREIMAGELISTS,
                            WS_EX_CLIENTEDGE, 348, 24, 250, 149, listFont);
     Child(form, L"BUTTON", L"At Cursor", WS_TABSTOP | BS_PUSHBUTTON, 0, 360, 356, 75, 25, formFont);
     HWND windowList = Child(form, WC_LISTVIEWW, L"", WS_TABSTOP | LVS_SINGLESEL | LVS_EDITLABELS | LVS_SHAREIMAGELISTS,
                             WS_EX_CLIENTEDGE, 348, 204, 250, 137, listFont);
-    HWND tree = Child(form, WC_TREEVIEWW, L"",
-                      WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS |
-                          TVS_DISABLEDRAGDROP,
-                      WS_EX_CLIENTEDGE, 4, 4, 337, 377, formFont);
+    HWND tree =
+        Child(form, WC_TREEVIEWW, L"",
+              WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP,
+              WS_EX_CLIENTEDGE, 4, 4, 337, 377, formFont);
     SendMessageW(tree, TVM_SETINDENT, 19, 0);
     Child(form, L"BUTTON", L"EnumMostTop", WS_TABSTOP | BS_PUSHBUTTON, 0, 460, 356, 83, 25, formFont);
     AddColumns(classList);

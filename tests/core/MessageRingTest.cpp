@@ -163,8 +163,8 @@ TEST(MessageRingTest, ADrainTakesAtMostARingsWorthOnWine)
 TEST(MessageRingTest, TheReaderTrustsNoCountTheLoggedProgramCanWriteOnWine)
 {
     // A Unicode window: its texts are UTF-16 whatever the system.
-    base::UniqueWindow window(CreateWindowExW(0, L"Static", L"", 0, 0, 0, 10, 10, nullptr, nullptr,
-                                              GetModuleHandleW(nullptr), nullptr));
+    base::UniqueWindow window(
+        CreateWindowExW(0, L"Static", L"", 0, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     ASSERT_TRUE(IsWindowUnicode(window.Get()));
     support::OwnRing ring(window.Get(), false, 4);
     ring.Attach();
@@ -210,11 +210,11 @@ TEST(MessageRingTest, TheHandedHandleIsTheHooksOnceTheLogWasTaken)
         bool taken;
         LONG after;
     } cases[] = {
-        {kWaiting, false, kNotTaken},   // no answer yet: now never
-        {kAttached, true, kAttached},   // taken
-        {kOver, true, kOver},           // taken, and ended since: the hook has closed it
-        {kBusy, false, kBusy},          // refused
-        {kNotTaken, false, kNotTaken},  // given up by the other side
+        {kWaiting, false, kNotTaken},  // no answer yet: now never
+        {kAttached, true, kAttached},  // taken
+        {kOver, true, kOver},          // taken, and ended since: the hook has closed it
+        {kBusy, false, kBusy},         // refused
+        {kNotTaken, false, kNotTaken}, // given up by the other side
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -262,8 +262,8 @@ TEST(MessageRingTest, AWindowHasOneNumberInTheLogOnWine)
         std::uint64_t handle;
         std::uint64_t field;
     } widths[] = {
-        {0x80001234u, 0xFFFFFFFF80001234u},          // from a 32-bit hook
-        {0xFFFFFFFF80001234u, 0xFFFFFFFF80001234u},  // from a 64-bit one
+        {0x80001234u, 0xFFFFFFFF80001234u},         // from a 32-bit hook
+        {0xFFFFFFFF80001234u, 0xFFFFFFFF80001234u}, // from a 64-bit one
         {0x00010060u, 0x00010060u},
         {static_cast<std::uint32_t>(-1), static_cast<std::uint64_t>(-1)}, // HWND_TOPMOST of 32 bits
     };
@@ -331,7 +331,8 @@ TEST(MessageRingTest, TextsAreReadInTheirFormAndWithinWhatIsReadableOnWine)
         bool cut;
     } cases[] = {
         {"ANSI to a Unicode window", true, std::string("ansi text", 10), kAtStart, 0, nullptr, "form", false},
-        {"UTF-16 to a Unicode window", true, utf16(L"wide \u2713", true), kAtStart, 0, "wide \xE2\x9C\x93", nullptr, false},
+        {"UTF-16 to a Unicode window", true, utf16(L"wide \u2713", true), kAtStart, 0, "wide \xE2\x9C\x93", nullptr,
+         false},
         {"ANSI to an ANSI window", false, std::string("ansi text", 10), kAtStart, 0, "ansi text", nullptr, false},
         {"UTF-16 beginning outside Latin-1", true, utf16(L"\u8868\u793A", true), kAtStart, 0, nullptr, "form", false},
         {"UTF-16 ending at an unreadable page", true, utf16(L"end", true), kAtEnd, 0, "end", nullptr, false},
@@ -339,7 +340,8 @@ TEST(MessageRingTest, TextsAreReadInTheirFormAndWithinWhatIsReadableOnWine)
         {"one ANSI character before an unreadable page", true, std::string("x", 2), kAtEnd, 0, "x", nullptr, true},
         {"ANSI before an unreadable page", false, std::string("ab", 3), kAtEnd, 0, "ab", nullptr, false},
         {"in an unreadable page", false, "", kUnreadable, 0, nullptr, "not readable", false},
-        {"ANSI returned to a Unicode window", true, std::string("ansi text", 10), kAtStart, 9, "ansi text", nullptr, false},
+        {"ANSI returned to a Unicode window", true, std::string("ansi text", 10), kAtStart, 9, "ansi text", nullptr,
+         false},
         {"UTF-16 returned to a Unicode window", true, utf16(L"wide", true), kAtStart, 4, "wide", nullptr, false},
         {"UTF-16 returned, to the page's end", true, utf16(L"wide", false), kAtEnd, 4, "wide", nullptr, false},
     };
@@ -408,8 +410,8 @@ TEST(MessageRingTest, ANotificationFromAnotherThreadIsNeverReadOnWine)
         SCOPED_TRACE(std::string(c.handsSendersPointers ? "Wine " : "Windows ") + std::to_string(c.message));
         HookLog::Load({c.handsSendersPointers});
         NMHDR notify{window.Get(), 78, static_cast<UINT>(NM_CLICK)};
-        const LPARAM lParam = c.message == WM_NOTIFY ? reinterpret_cast<LPARAM>(&notify)
-                                                     : reinterpret_cast<LPARAM>(L"copied");
+        const LPARAM lParam =
+            c.message == WM_NOTIFY ? reinterpret_cast<LPARAM>(&notify) : reinterpret_cast<LPARAM>(L"copied");
         std::atomic<bool> sent{false};
         std::thread sender([&] {
             SendMessageW(window.Get(), c.message, 78, lParam);

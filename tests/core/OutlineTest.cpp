@@ -60,8 +60,14 @@ TEST(OutlineEscape, ReadsBackTheSameInCWhateverFollowsAnEscape)
         {"a backslash", L"a\\b", L"a\\\\b"},
         {"control characters", L"\x01\x1f\x7f", L"\\x01\\x1F\\x7F"},
         {"a NUL", std::wstring(L"a\0g", 3), L"a\\x00g"},
-        {"a hex digit after \\xHH is escaped too", L"\x01" L"F", L"\\x01\\x46"},
-        {"every hex digit of a run", L"\x01" L"0aF9g", L"\\x01\\x30\\x61\\x46\\x39g"},
+        {"a hex digit after \\xHH is escaped too",
+         L"\x01"
+         L"F",
+         L"\\x01\\x46"},
+        {"every hex digit of a run",
+         L"\x01"
+         L"0aF9g",
+         L"\\x01\\x30\\x61\\x46\\x39g"},
         {"a hex digit after \\n is not", L"\nF", L"\\nF"},
         {"a hex digit after a backslash is not", L"\\F", L"\\\\F"},
         {"a letter that is no hex digit", L"\x02G", L"\\x02G"},
@@ -84,9 +90,17 @@ TEST(TextUtf8, LoneSurrogatesBecomeTheReplacementCharacterOnWine)
         std::wstring text;
         std::string utf8;
     } cases[] = {
-        {"a pair is one character", L"a\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
-        {"a lone high surrogate", L"a\xD800" L"b", "a" + replacement + "b"},
-        {"a lone low surrogate", L"a\xDC00" L"b", "a" + replacement + "b"},
+        {"a pair is one character", L"a\U0001F600b",
+         "a\xF0\x9F\x98\x80"
+         "b"},
+        {"a lone high surrogate",
+         L"a\xD800"
+         L"b",
+         "a" + replacement + "b"},
+        {"a lone low surrogate",
+         L"a\xDC00"
+         L"b",
+         "a" + replacement + "b"},
         {"a high surrogate at the end", L"a\xD83D", "a" + replacement},
         {"two high surrogates, then a low one", L"\xD83D\xD83D\xDE00", replacement + "\xF0\x9F\x98\x80"},
         {"low before high", L"\xDE00\xD83D", replacement + replacement},

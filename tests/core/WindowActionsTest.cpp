@@ -93,8 +93,8 @@ TEST(WindowActionsOnWine, ATextOutlivesTheWaitForIt)
     fixture::WindowThread other;
     const HWND target = other.TopLevel(nullptr, "before");
     other.Run([&] {
-        slowTextProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SlowText)));
+        slowTextProc =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SlowText)));
     });
     const std::wstring asked = std::wstring(300, L'q') + L"end";
     {
@@ -103,11 +103,13 @@ TEST(WindowActionsOnWine, ATextOutlivesTheWaitForIt)
     }
     // The memory the action's own string had is used again meanwhile.
     std::vector<std::wstring> meanwhile(200, std::wstring(300, L'z'));
-    EXPECT_TRUE(desktop::WaitUntil([&] {
-        wchar_t text[400] = L"";
-        InternalGetWindowText(target, text, 400);
-        return std::wstring(text) == asked;
-    }, 3000));
+    EXPECT_TRUE(desktop::WaitUntil(
+        [&] {
+            wchar_t text[400] = L"";
+            InternalGetWindowText(target, text, 400);
+            return std::wstring(text) == asked;
+        },
+        3000));
 }
 
 // Removing a field's name empties the field only when it holds that value.

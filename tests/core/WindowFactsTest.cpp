@@ -166,9 +166,8 @@ TEST(WindowFacts, RectanglesStateRelationsPropertiesAndClassOnWine)
     // The window's properties, named and by atom alone (the system may keep
     // properties of its own beside them).
     const auto hasProperty = [&](const std::wstring& name, std::uintptr_t value) {
-        return std::any_of(c.props.begin(), c.props.end(), [&](const WindowFacts::WindowProp& p) {
-            return p.name == name && p.value == value;
-        });
+        return std::any_of(c.props.begin(), c.props.end(),
+                           [&](const WindowFacts::WindowProp& p) { return p.name == name && p.value == value; });
     };
     EXPECT_TRUE(hasProperty(L"WintreeNamed", 0x1234));
     EXPECT_TRUE(hasProperty(L"#9029", 0x5678));
@@ -256,10 +255,9 @@ TEST(WindowFacts, TheTipTellsTheFactsOfItsListInItsOrderOnWine)
     const std::wstring handle = base::WidenAscii(fixture::Hex(reinterpret_cast<std::uintptr_t>(top.Get())));
     const std::wstring thread = std::to_wstring(GetCurrentThreadId());
     // The tip as the tree shows it, from the tip's list.
-    EXPECT_EQ(WindowFacts::Tip(facts), L"\"a\\r\\nb\"\r\nHANDLE " + handle +
-                                           L"\r\n(50,60)-(350,260) 300\u00D7200\r\nprocess " +
-                                           std::to_wstring(GetCurrentProcessId()) + L" wintree_tests.exe\r\nthread " +
-                                           thread);
+    EXPECT_EQ(WindowFacts::Tip(facts),
+              L"\"a\\r\\nb\"\r\nHANDLE " + handle + L"\r\n(50,60)-(350,260) 300\u00D7200\r\nprocess " +
+                  std::to_wstring(GetCurrentProcessId()) + L" wintree_tests.exe\r\nthread " + thread);
     // Another list: its facts of the table, in its order, in the tip's words.
     const WindowFacts::TipFact told[] = {
         {.jsonKey = "threadId", .before = L"thread "},

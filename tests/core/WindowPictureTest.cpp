@@ -136,9 +136,8 @@ base::UniqueWindow Cover(const RECT& place, HBRUSH brush)
     UnregisterClassW(wc.lpszClassName, wc.hInstance);
     RegisterClassW(&wc);
     return base::UniqueWindow(CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
-                                              WS_POPUP | WS_VISIBLE, place.left, place.top,
-                                              place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                                              wc.hInstance, nullptr));
+                                              WS_POPUP | WS_VISIBLE, place.left, place.top, place.right - place.left,
+                                              place.bottom - place.top, nullptr, nullptr, wc.hInstance, nullptr));
 }
 
 // Drawn by the window itself, whole and its client area: in the open,
@@ -163,8 +162,9 @@ TEST(WindowPicture, TheWindowDrawsItselfWholeEvenCoveredOrOffTheScreenOnWine)
         base::UniqueWindow over;
         if (c.covered) {
             over = Cover(PlaceOf(root, Part::Whole), yellow);
-            ASSERT_TRUE(desktop::WaitUntil([&] { return ScreenPixel(OnScreen(root, {230, 130})) == Opaque(255, 255, 0); }))
-                << "the screen shows the window above";
+            ASSERT_TRUE(desktop::WaitUntil([&] {
+                return ScreenPixel(OnScreen(root, {230, 130})) == Opaque(255, 255, 0);
+            })) << "the screen shows the window above";
         }
         for (const Part part : {Part::Whole, Part::Client}) {
             SCOPED_TRACE(part == Part::Whole ? "whole" : "client area");
@@ -187,7 +187,9 @@ TEST(WindowPicture, AWindowWhoseThreadDoesNotAnswerIsTakenFromTheScreenOnWine)
     PictureThread window(820, 100);
     const HWND root = window.Root();
     ASSERT_NE(root, nullptr);
-    ASSERT_TRUE(desktop::WaitUntil([&] { return ScreenPixel(OnScreen(root, {5, 5})) == Pixel(picture_fixture::kRed); }));
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        return ScreenPixel(OnScreen(root, {5, 5})) == Pixel(picture_fixture::kRed);
+    }));
     ASSERT_TRUE(window.Hang());
 
     WindowTree::WaitScope step;

@@ -129,9 +129,8 @@ TEST(WindowQueriesOnWine, OwnedWindowIndexAnswersAsEachWindowsOwnListing)
     const HWND otherOwnedByOwned = otherThread.TopLevel(otherOwned);
 
     // Asked in an order that goes back and forth between the threads.
-    const HWND asked[] = {owner.Get(), otherOwner,   first.Get(),        child.Get(),
-                          otherOwned,  second.Get(), ownedAcrossThreads, owner.Get(),
-                          otherOwner,  ownedByOwned.Get()};
+    const HWND asked[] = {owner.Get(),  otherOwner,         first.Get(), child.Get(), otherOwned,
+                          second.Get(), ownedAcrossThreads, owner.Get(), otherOwner,  ownedByOwned.Get()};
     OwnedWindowIndex index;
     for (HWND wnd : asked) {
         TWindowList expected;
@@ -202,9 +201,8 @@ TEST(WindowQueriesOnWine, APickUnderAGroupBoxTakesTheSmallestVisibleWindowThere)
     other.Run([&] {
         const auto make = [](const char* className, const char* text, DWORD style, RECT r, HWND parent) {
             return CreateWindowExA(parent ? 0 : WS_EX_TOPMOST, className ? className : fixture::ClassName(), text,
-                                   style | WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP), r.left, r.top,
-                                   r.right - r.left, r.bottom - r.top, parent, nullptr, GetModuleHandleW(nullptr),
-                                   nullptr);
+                                   style | WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP), r.left, r.top, r.right - r.left,
+                                   r.bottom - r.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
         };
         frame = make(nullptr, "frame", 0, {100, 100, 600, 500}, nullptr);
         // Made first: the top of the Z order, over the windows it frames.

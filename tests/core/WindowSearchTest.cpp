@@ -122,7 +122,9 @@ TEST(WindowSearch, AStoppedSearchEndsBeforeTheNextWindowOnWine)
     EXPECT_EQ(searched, 2);
 
     visited = 0;
-    EXPECT_EQ(SearchDesktop(query, {}, [&](const WalkNode&, bool) { ++visited; }, &stop), 0);
+    EXPECT_EQ(SearchDesktop(
+                  query, {}, [&](const WalkNode&, bool) { ++visited; }, &stop),
+              0);
     EXPECT_EQ(visited, 0);
 }
 
@@ -134,8 +136,8 @@ TEST(WindowSearch, AQueryAsksOnlyWhatItCanMatchOnWine)
 {
     base::UniqueWindow top = fixture::TopLevel(true, nullptr, "zq asked root");
     base::UniqueWindow child = fixture::Child(top.Get(), "zq asked child");
-    base::UniqueWindow grandchild =
-        fixture::Make(WS_CHILD | WS_VISIBLE, child.Get(), "zq asked grandchild", nullptr, reinterpret_cast<HMENU>(4321));
+    base::UniqueWindow grandchild = fixture::Make(WS_CHILD | WS_VISIBLE, child.Get(), "zq asked grandchild", nullptr,
+                                                  reinterpret_cast<HMENU>(4321));
     base::UniqueWindow hiddenRoot = fixture::TopLevel(false, nullptr, "zq hidden root");
     base::UniqueWindow underHidden = fixture::Child(hiddenRoot.Get(), "zq under a hidden root");
     // An owned window of another thread than its owner's: not in the tree.
@@ -152,13 +154,16 @@ TEST(WindowSearch, AQueryAsksOnlyWhatItCanMatchOnWine)
         std::vector<HWND> matches;     // of the windows above
         bool textsAsked;
     } cases[] = {
-        {"a handle: its root and the way down", hex(grandchild.Get()), {},
-         {top.Get(), child.Get(), grandchild.Get()}, {grandchild.Get()}, false},
+        {"a handle: its root and the way down",
+         hex(grandchild.Get()),
+         {},
+         {top.Get(), child.Get(), grandchild.Get()},
+         {grandchild.Get()},
+         false},
         {"a handle of a root", hex(top.Get()), {}, {top.Get()}, {top.Get()}, false},
         {"a handle below an excluded window", hex(grandchild.Get()), {child.Get()}, {top.Get()}, {}, false},
         // Searched after the shown roots: a window hidden from the tree is still found.
-        {"a handle under a hidden root", hex(underHidden.Get()), {}, {hiddenRoot.Get(), underHidden.Get()}, {},
-         false},
+        {"a handle under a hidden root", hex(underHidden.Get()), {}, {hiddenRoot.Get(), underHidden.Get()}, {}, false},
         {"a handle the walk does not reach", hex(elsewhere), {}, {}, {}, false},
         {"#ID", L"#4321", {}, {}, {grandchild.Get()}, false},
         {"the program's file name", L"wintree_tests", {}, {}, {top.Get(), child.Get(), grandchild.Get()}, false},

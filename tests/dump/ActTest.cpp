@@ -70,12 +70,16 @@ TEST_F(ActOnWindow, EachActionChangesWhatItSaysOnWine)
         std::function<bool(HWND)> done;
     } cases[] = {
         {"hide", &ActOnWindow::child, L"hide", "visible: yes -> no", [](HWND w) { return !IsWindowVisible(w); }},
-        {"show", &ActOnWindow::child, L"show", "visible: no -> yes", [](HWND w) { return IsWindowVisible(w) != FALSE; }},
+        {"show", &ActOnWindow::child, L"show", "visible: no -> yes",
+         [](HWND w) { return IsWindowVisible(w) != FALSE; }},
         {"disable", &ActOnWindow::child, L"disable", "enabled: yes -> no", [](HWND w) { return !IsWindowEnabled(w); }},
-        {"enable", &ActOnWindow::child, L"enable", "enabled: no -> yes", [](HWND w) { return IsWindowEnabled(w) != FALSE; }},
-        {"minimize", &ActOnWindow::root, L"minimize", "minimized: no -> yes", [](HWND w) { return IsIconic(w) != FALSE; }},
+        {"enable", &ActOnWindow::child, L"enable", "enabled: no -> yes",
+         [](HWND w) { return IsWindowEnabled(w) != FALSE; }},
+        {"minimize", &ActOnWindow::root, L"minimize", "minimized: no -> yes",
+         [](HWND w) { return IsIconic(w) != FALSE; }},
         {"restore", &ActOnWindow::root, L"restore", "minimized: yes -> no", [](HWND w) { return !IsIconic(w); }},
-        {"maximize", &ActOnWindow::root, L"maximize", "maximized: no -> yes", [](HWND w) { return IsZoomed(w) != FALSE; }},
+        {"maximize", &ActOnWindow::root, L"maximize", "maximized: no -> yes",
+         [](HWND w) { return IsZoomed(w) != FALSE; }},
         {"restore again", &ActOnWindow::root, L"restore", "maximized: yes -> no", [](HWND w) { return !IsZoomed(w); }},
         // Restored from minimized, a window maximized before is maximized again.
         {"maximize once more", &ActOnWindow::root, L"maximize", "maximized: no -> yes",
@@ -92,7 +96,10 @@ TEST_F(ActOnWindow, EachActionChangesWhatItSaysOnWine)
              InternalGetWindowText(w, text, 32);
              return std::wstring(text) == L"Hello \u2713";
          }},
-        {"move a child in its parent", &ActOnWindow::child, L"move=5,6,120,90", "rectInParent: (10,10)-(310,210) 300\xC3\x97" "200 -> (5,6)-(125,96) 120\xC3\x97" "90",
+        {"move a child in its parent", &ActOnWindow::child, L"move=5,6,120,90",
+         "rectInParent: (10,10)-(310,210) 300\xC3\x97"
+         "200 -> (5,6)-(125,96) 120\xC3\x97"
+         "90",
          [](HWND w) {
              const RECT r = PlaceInParent(w);
              return r.left == 5 && r.top == 6 && r.right == 125 && r.bottom == 96;
@@ -160,15 +167,17 @@ TEST_F(ActOnWindow, UndoPutsBackWhatEachChangeReplacedOnWine)
         {"disable", &ActOnWindow::child, L"disable", [](HWND w) { return std::to_wstring(IsWindowEnabled(w)); }},
         {"minimize", &ActOnWindow::root, L"minimize", [](HWND w) { return std::to_wstring(IsIconic(w)); }},
         {"maximize", &ActOnWindow::root, L"maximize", [](HWND w) { return std::to_wstring(IsZoomed(w)); }},
-        {"text", &ActOnWindow::child, L"text=changed", [](HWND w) {
+        {"text", &ActOnWindow::child, L"text=changed",
+         [](HWND w) {
              wchar_t text[32] = L"";
              InternalGetWindowText(w, text, 32);
              return std::wstring(text);
          }},
-        {"move", &ActOnWindow::child, L"move=5,6,120,90", [](HWND w) {
+        {"move", &ActOnWindow::child, L"move=5,6,120,90",
+         [](HWND w) {
              const RECT r = PlaceInParent(w);
-             return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) +
-                    L"," + std::to_wstring(r.bottom);
+             return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) + L"," +
+                    std::to_wstring(r.bottom);
          }},
         {"style", &ActOnWindow::root, L"style=-WS_CAPTION",
          [](HWND w) { return std::to_wstring(GetWindowLongW(w, GWL_STYLE)); }},
@@ -194,7 +203,8 @@ TEST_F(ActOnWindow, UndoPutsBackWhatEachChangeReplacedOnWine)
     const auto close = WindowActions::Parse(L"close");
     const HWND owned = FindWindowW(L"PickFixture", L"owned");
     ASSERT_TRUE(owned);
-    history.Add(owned, std::get<WindowActions::Action>(close), WindowActions::Apply(owned, std::get<WindowActions::Action>(close)));
+    history.Add(owned, std::get<WindowActions::Action>(close),
+                WindowActions::Apply(owned, std::get<WindowActions::Action>(close)));
 
     for (size_t i = std::size(cases); i-- > 0;) {
         const Case& c = cases[i];
@@ -304,8 +314,7 @@ TEST_F(ActOnWindow, FindActsOnOneOrWithAllOnEveryMatchOnWine)
     const desktop::ConsoleResult all = desktop::RunConsole(L"wintree-dump.exe", L"--find \"owned hidden\" --act show");
     EXPECT_EQ(all.exitCode, 0u) << all.errors;
     EXPECT_NE(all.out.find("visible: no -> yes"), std::string::npos) << all.out;
-    const desktop::ConsoleResult close =
-        desktop::RunConsole(L"wintree-dump.exe", L"--find owned --all --act close");
+    const desktop::ConsoleResult close = desktop::RunConsole(L"wintree-dump.exe", L"--find owned --all --act close");
     EXPECT_EQ(close.exitCode, 0u) << close.errors;
     EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(owned); })) << "closed, the program destroys it";
 }
@@ -493,8 +502,8 @@ TEST_F(ActOnWindow, ValuesAreTakenStrictlyAndTheirWrittenFormsBackOnWine)
 
     const auto style = [&] { return static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)); };
     const DWORD was = style();
-    for (const std::wstring& form : {L"$" + std::wstring(base::WidenAscii(base::StyleBits(was)).substr(2)),
-                                     std::to_wstring(was)}) {
+    for (const std::wstring& form :
+         {L"$" + std::wstring(base::WidenAscii(base::StyleBits(was)).substr(2)), std::to_wstring(was)}) {
         SCOPED_TRACE(base::Utf8(form));
         ASSERT_EQ(Act(child, {L"style=-WS_BORDER"}).exitCode, 0);
         ASSERT_NE(style(), was);
@@ -507,8 +516,10 @@ TEST_F(ActOnWindow, ValuesAreTakenStrictlyAndTheirWrittenFormsBackOnWine)
     ASSERT_EQ(moved.exitCode, 0) << moved.errors;
     std::vector<std::wstring> undos;
     for (size_t at = 0; at < moved.out.size(); at = moved.out.find('\n', at) + 1)
-        undos.insert(undos.begin(), base::ToWide(base::Text(
-            json::parse(moved.out.substr(at, moved.out.find('\n', at) - at))["undo"].get<std::string>(), CP_UTF8)));
+        undos.insert(
+            undos.begin(),
+            base::ToWide(base::Text(
+                json::parse(moved.out.substr(at, moved.out.find('\n', at) - at))["undo"].get<std::string>(), CP_UTF8)));
     ASSERT_EQ(undos.size(), 2u);
     const Dump::Outcome undone = Act(child, {undos[0], undos[1]});
     EXPECT_EQ(undone.exitCode, 0) << undone.errors;
@@ -578,6 +589,7 @@ TEST(DumpCommandLine, HelpNamesEveryActionOfItsTable)
             help += c == '\n' ? ' ' : c;
     for (const std::string& form : WindowActions::ActionForms()) {
         SCOPED_TRACE(form);
-        EXPECT_TRUE(help.find(" " + form + ",") != std::string::npos || help.find(" " + form + ";") != std::string::npos);
+        EXPECT_TRUE(help.find(" " + form + ",") != std::string::npos ||
+                    help.find(" " + form + ";") != std::string::npos);
     }
 }

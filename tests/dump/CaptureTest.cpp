@@ -233,7 +233,8 @@ TEST_F(CaptureTest, WindowsWithNothingToShowAreRefusedAndTheFileIsKeptOnWine)
 TEST_F(CaptureTest, TheProgramWritesThePictureToAFileOrToStandardOutputOnWine)
 {
     const std::wstring window = L"--capture --client --window " + Handle(root);
-    const desktop::ConsoleResult toFile = desktop::RunConsole(L"wintree-dump.exe", window + L" --output \"" + path + L"\"");
+    const desktop::ConsoleResult toFile =
+        desktop::RunConsole(L"wintree-dump.exe", window + L" --output \"" + path + L"\"");
     ASSERT_EQ(toFile.exitCode, 0u) << toFile.errors;
     EXPECT_TRUE(toFile.out.empty());
     const desktop::ConsoleResult toOutput = desktop::RunConsole(L"wintree-dump.exe", window + L" --output -");

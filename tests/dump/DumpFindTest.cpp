@@ -85,8 +85,7 @@ TEST_F(DumpFind, WritesTheMatchesUnderTheirAncestorsInTextOnWine)
 
 TEST_F(DumpFind, MarksTheMatchesInJsonOnWine)
 {
-    const desktop::ConsoleResult found =
-        desktop::RunConsole(L"wintree-dump.exe", L"--json --find " + Hex(grandchild));
+    const desktop::ConsoleResult found = desktop::RunConsole(L"wintree-dump.exe", L"--json --find " + Hex(grandchild));
     ASSERT_EQ(found.exitCode, 0u) << found.errors;
     const json document = json::parse(found.out);
     ASSERT_EQ(document["roots"].size(), 1u);
@@ -103,8 +102,7 @@ TEST_F(DumpFind, MarksTheMatchesInJsonOnWine)
 
 TEST_F(DumpFind, NoMatchAndBadCombinationsOnWine)
 {
-    const desktop::ConsoleResult none =
-        desktop::RunConsole(L"wintree-dump.exe", L"--find \"no window has this text\"");
+    const desktop::ConsoleResult none = desktop::RunConsole(L"wintree-dump.exe", L"--find \"no window has this text\"");
     EXPECT_EQ(none.exitCode, 1u);
     EXPECT_TRUE(none.out.empty());
     EXPECT_EQ(none.errors, "wintree-dump: no window matches no window has this text\n");

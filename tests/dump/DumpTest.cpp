@@ -129,8 +129,7 @@ protected:
     std::vector<remote::Node> PickInWindow(HWND target)
     {
         TheMainForm->Tree->Clear();
-        const toolkit::TreeNode root =
-            TheMainForm->Tree->AddRoot(WindowTree::RootText(w.Get()), Data(w.Get()));
+        const toolkit::TreeNode root = TheMainForm->Tree->AddRoot(WindowTree::RootText(w.Get()), Data(w.Get()));
         TheMainForm->Tree->Select(root);
         const std::vector<remote::Node> tree = Tree();
         const remote::Node* node = remote::FindNode(tree, Data(target));
@@ -524,8 +523,8 @@ TEST_F(DumpTest, AReadOnlyFileOrOneHeldOpenByAnotherProgramIsKeptWholeOnWine)
         }
         HANDLE held = INVALID_HANDLE_VALUE;
         if (c.heldOpen) {
-            held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
 
@@ -595,7 +594,8 @@ TEST(ProgramResources, BothProgramsCarryTheManifestAndTheVersionOnWine)
         SCOPED_TRACE(base::FromWide(program));
         const std::wstring path = desktop::TestFolder() + program;
 
-        HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        HMODULE image =
+            LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_TRUE(image);
         HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
         ASSERT_TRUE(found);
@@ -604,7 +604,8 @@ TEST(ProgramResources, BothProgramsCarryTheManifestAndTheVersionOnWine)
         FreeLibrary(image);
         for (const std::string& wanted :
              {"version=\"" + version + ".0\"",
-              std::string("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"),
+              std::string(
+                  "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"),
               std::string("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
                           "PerMonitorV2, PerMonitor</dpiAwareness>")})
             EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
@@ -634,8 +635,11 @@ TEST(DumpCommandLine, HandlesAndPointsInEveryFormOnWine)
         const wchar_t* text;
         std::uintptr_t handle;
     } handles[] = {
-        {L"0x2005A", 0x2005A}, {L"0X2005a", 0x2005A}, {L"$0002005A", 0x2005A},
-        {L"131162", 131162},   {L"-2", static_cast<std::uintptr_t>(-2)},
+        {L"0x2005A", 0x2005A},
+        {L"0X2005a", 0x2005A},
+        {L"$0002005A", 0x2005A},
+        {L"131162", 131162},
+        {L"-2", static_cast<std::uintptr_t>(-2)},
     };
     for (const auto& c : handles)
         EXPECT_EQ(Dump::ParseHandle(c.text), c.handle) << base::FromWide(c.text);
@@ -656,8 +660,7 @@ TEST_F(DumpTest, APointPicksTheWindowUnderItOnWine)
 {
     const POINT center = desktop::CenterOf(a1.Get());
     const HWND under = WindowFromPoint(center);
-    const Dump::Outcome dump =
-        RunDump({L"--at", std::to_wstring(center.x) + L"," + std::to_wstring(center.y)});
+    const Dump::Outcome dump = RunDump({L"--at", std::to_wstring(center.x) + L"," + std::to_wstring(center.y)});
     ASSERT_EQ(dump.exitCode, 0) << dump.errors;
     const TextDump text = ReadText(dump.out);
     ASSERT_FALSE(text.tree.empty());
@@ -709,8 +712,10 @@ TEST_F(DumpTest, FailuresWriteNothingAndKeepAnEarlierFileOnWine)
         std::string named;
     } cases[] = {
         {"a destroyed window", {L"--window", Hex(gone), L"--output", file}, file, HandleRow(gone)},
-        {"a folder that does not exist", {L"--output", folder + L"missing\\tree.txt"},
-         folder + L"missing\\tree.txt", "missing"},
+        {"a folder that does not exist",
+         {L"--output", folder + L"missing\\tree.txt"},
+         folder + L"missing\\tree.txt",
+         "missing"},
         {"a folder in the file's place", {L"--json", L"--output", folder}, folder, "dump-output"},
     };
     for (const auto& c : cases) {
@@ -779,7 +784,8 @@ TEST_F(DumpTest, RunsAsAConsoleProgramOnWine)
 {
     // Another process reads the class values of this one's windows as 0
     // under Wine, so the rows are compared by label; the tree whole.
-    const desktop::ConsoleResult text = desktop::RunConsole(L"wintree-dump.exe", L"--window $" + Hex(a1.Get()).substr(2));
+    const desktop::ConsoleResult text =
+        desktop::RunConsole(L"wintree-dump.exe", L"--window $" + Hex(a1.Get()).substr(2));
     ASSERT_EQ(text.exitCode, 0u) << text.errors;
     EXPECT_TRUE(text.errors.empty());
     const TextDump fromProgram = ReadText(text.out);
@@ -820,13 +826,10 @@ TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
     const json& root = document["roots"][0];
     ASSERT_EQ(root["children"][0]["handle"], static_cast<long long>(Data(a.Get())));
 
-    const auto handleOrNull = [](HWND wnd) {
-        return wnd ? json(static_cast<long long>(Data(wnd))) : json(nullptr);
-    };
+    const auto handleOrNull = [](HWND wnd) { return wnd ? json(static_cast<long long>(Data(wnd))) : json(nullptr); };
     const auto rect = [](const RECT& r) { return json::array({r.left, r.top, r.right, r.bottom}); };
-    for (const auto& [window, node] :
-         std::vector<std::pair<HWND, const json*>>{{w.Get(), &root}, {a.Get(), &root["children"][0]},
-                                                   {b.Get(), &root["children"][1]}}) {
+    for (const auto& [window, node] : std::vector<std::pair<HWND, const json*>>{
+             {w.Get(), &root}, {a.Get(), &root["children"][0]}, {b.Get(), &root["children"][1]}}) {
         SCOPED_TRACE((*node)["text"].get<std::string>());
         const WindowFacts::Facts facts = WindowFacts::Gather(window);
         const json& d = (*node)["details"];
@@ -897,8 +900,7 @@ TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
     ASSERT_EQ(factsOfA.size(), rows.size());
     EXPECT_EQ(factsOfA[0], "      Handle: " + HandleRow(a.Get()));
     EXPECT_EQ(factsOfA[1], "      Text: A");
-    EXPECT_NE(std::find(factsOfA.begin(), factsOfA.end(), "      Property WintreeDump: $00000077"),
-              factsOfA.end());
+    EXPECT_NE(std::find(factsOfA.begin(), factsOfA.end(), "      Property WintreeDump: $00000077"), factsOfA.end());
     RemovePropW(a.Get(), L"WintreeDump");
 }
 
@@ -927,7 +929,8 @@ TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
         const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(facts);
         const json& details = (*node)["details"];
         for (const WindowFacts::Fact& fact : WindowFacts::Table()) {
-            SCOPED_TRACE(std::string(fact.jsonKey) + (window == w.Get() ? " of the top-level window" : " of the child"));
+            SCOPED_TRACE(std::string(fact.jsonKey) +
+                         (window == w.Get() ? " of the top-level window" : " of the child"));
             const json& holder = fact.onNode ? *node : details;
             ASSERT_TRUE(holder.contains(fact.jsonKey)) << "not in the JSON";
             if (fact.kind == WindowFacts::Kind::Style) {
@@ -939,10 +942,9 @@ TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
             }
             const bool inRows = std::any_of(rows.begin(), rows.end(), [&](const WindowFacts::Line& row) {
                 return fact.kind == WindowFacts::Kind::Props ? row.group == WindowFacts::Group::Props
-                                                                  : row.label == fact.label;
+                                                             : row.label == fact.label;
             });
-            EXPECT_EQ(inRows, told || (fact.kind == WindowFacts::Kind::Props && !facts.props.empty()))
-                << "the rows";
+            EXPECT_EQ(inRows, told || (fact.kind == WindowFacts::Kind::Props && !facts.props.empty())) << "the rows";
         }
     }
     // The members added with the table, as the window manager tells them.

@@ -71,8 +71,8 @@ long HookCalls(DWORD processId)
         LoadLibraryExW((desktop::TestFolder() + L"wintree-hook64.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     if (!remote || !local)
         return -1;
-    const auto offset = reinterpret_cast<const char*>(GetProcAddress(local, "WintreeHookCalls")) -
-                        reinterpret_cast<const char*>(local);
+    const auto offset =
+        reinterpret_cast<const char*>(GetProcAddress(local, "WintreeHookCalls")) - reinterpret_cast<const char*>(local);
     FreeLibrary(local);
     HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, processId);
     LONG calls = -1;
@@ -161,9 +161,12 @@ void ExpectRound(const std::vector<Seen>& seen, HWND window, bool children, HWND
     EXPECT_EQ(round_([](const Seen& s) { return s.kind == "posted"; }), 1);
     // Asked back by the window's own handling of WM_SETTEXT, under Wine: the
     // text returned is decoded too.
-    EXPECT_EQ(round_([](const Seen& s) { return s.kind == "returned" && s.message == WM_GETTEXT &&
-                                                s.decoded.count("text") && s.decoded.at("text") == "Log \xE2\x9C\x93 \xC3\xA9"; }) > 0,
-              round_([](const Seen& s) { return s.kind == "returned" && s.message == WM_GETTEXT && s.result > 0; }) > 0);
+    EXPECT_EQ(round_([](const Seen& s) {
+                  return s.kind == "returned" && s.message == WM_GETTEXT && s.decoded.count("text") &&
+                         s.decoded.at("text") == "Log \xE2\x9C\x93 \xC3\xA9";
+              }) > 0,
+              round_([](const Seen& s) { return s.kind == "returned" && s.message == WM_GETTEXT && s.result > 0; }) >
+                  0);
     const bool childSeen = round_([&](const Seen& s) { return s.window == child && s.message == WM_USER + 7; }) > 0;
     EXPECT_EQ(childSeen, children) << "the child's WM_USER+7";
 }
@@ -264,8 +267,14 @@ std::vector<Seen> SeenUntil(MessageLog::Logger& logger, UINT last)
     std::vector<Seen> seen;
     desktop::WaitUntil([&] {
         logger.Drain([&](const Record& r) {
-            Seen s{MessageText::KindWord(r.kind), r.message, {}, reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)),
-                   r.wParam, static_cast<long long>(r.lParam), ResultOf(r), {}};
+            Seen s{MessageText::KindWord(r.kind),
+                   r.message,
+                   {},
+                   reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)),
+                   r.wParam,
+                   static_cast<long long>(r.lParam),
+                   ResultOf(r),
+                   {}};
             for (const auto& field : MessageText::Decoded(r))
                 s.decoded[field.key] = field.value;
             seen.push_back(s);
@@ -299,14 +308,14 @@ TEST(MessageNamesTest, NamesByFamilyAndClassOnWine)
         {LVM_GETITEMCOUNT, L"SysListView32", "LVM_GETITEMCOUNT"}, // common controls
         {TVM_EXPAND, L"SysTreeView32", "TVM_EXPAND"},
         {LB_ADDSTRING, L"ListBox", "LB_ADDSTRING"},
-        {PBM_SETPOS, L"msctls_progress32", "PBM_SETPOS"},         // in WM_USER's range
-        {PBM_SETPOS, L"PickFixture", "WM_USER+2"},                // the same number elsewhere
+        {PBM_SETPOS, L"msctls_progress32", "PBM_SETPOS"}, // in WM_USER's range
+        {PBM_SETPOS, L"PickFixture", "WM_USER+2"},        // the same number elsewhere
         {WM_APP + 1, L"PickFixture", "WM_APP+1"},
-        {registered, L"PickFixture", "WintreeNamesTest"},         // by its registered name
-        {WM_KEYDOWN, L"PickFixture", "WM_KEYDOWN"},               // its own name, not WM_KEYFIRST's
-        {WM_MOUSEMOVE, L"PickFixture", "WM_MOUSEMOVE"},           // not WM_MOUSEFIRST's
+        {registered, L"PickFixture", "WintreeNamesTest"}, // by its registered name
+        {WM_KEYDOWN, L"PickFixture", "WM_KEYDOWN"},       // its own name, not WM_KEYFIRST's
+        {WM_MOUSEMOVE, L"PickFixture", "WM_MOUSEMOVE"},   // not WM_MOUSEFIRST's
         {0x0118, L"PickFixture", "WM_SYSTIMER"},
-        {0x0009, L"PickFixture", "0x0009"},                       // no name
+        {0x0009, L"PickFixture", "0x0009"}, // no name
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageNames::MessageName(c.message, c.className), c.name) << c.name;
@@ -332,9 +341,14 @@ TEST(MessageLogTest, LogsAnotherProgramsMessagesInOrderOnWine)
         MessageText::Namer namer;
         const bool ended = desktop::WaitUntil([&] {
             logger.Drain([&](const Record& r) {
-                Seen s{MessageText::KindWord(r.kind), r.message, namer.Name(r),
-                       reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)), r.wParam,
-                       static_cast<long long>(r.lParam), ResultOf(r), {}};
+                Seen s{MessageText::KindWord(r.kind),
+                       r.message,
+                       namer.Name(r),
+                       reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)),
+                       r.wParam,
+                       static_cast<long long>(r.lParam),
+                       ResultOf(r),
+                       {}};
                 for (const auto& field : MessageText::Decoded(r))
                     s.decoded[field.key] = field.value;
                 seen.push_back(s);
@@ -449,7 +463,7 @@ std::map<std::string, std::string> WordsOf(const Record& record)
 // a record of `kind` and `message` to `window` with `wParam` is there.
 class InputLog {
 public:
-    explicit InputLog(HWND window) : logger_(StartLogger({window, true})) {}
+    explicit InputLog(HWND window) : logger_(StartLogger({window, true})) { }
 
     bool Until(const char* kind, UINT message, HWND window, WPARAM wParam)
     {
@@ -543,18 +557,16 @@ TEST(MessageLogTest, InputAndCommandsPutIntoWordsOnWine)
     });
     ASSERT_NE(hit, nullptr) << "no WM_NCHITTEST at the click with its result";
     EXPECT_EQ(WordsOf(*hit).at("hitTest"), "HTCLIENT");
-    const Record* cursor = log.Find("sent", WM_SETCURSOR, button, [&](const Record& r) {
-        return WordsOf(r).at("mouseMessage") == "WM_LBUTTONDOWN";
-    });
+    const Record* cursor = log.Find("sent", WM_SETCURSOR, button,
+                                    [&](const Record& r) { return WordsOf(r).at("mouseMessage") == "WM_LBUTTONDOWN"; });
     ASSERT_NE(cursor, nullptr) << "no WM_SETCURSOR for the press";
     EXPECT_EQ(WordsOf(*cursor).at("hitTest"), "HTCLIENT");
     EXPECT_EQ(WordsOf(*cursor).at("cursorWindow"), Number(static_cast<std::intptr_t>(fixture::Data(button))));
 
     // Asked whether the press activates: it does; and the button takes the
     // focus from the window that had it.
-    const Record* activate = log.Find("returned", WM_MOUSEACTIVATE, button, [&](const Record& r) {
-        return !MessageText::ResultNotKnown(r);
-    });
+    const Record* activate = log.Find("returned", WM_MOUSEACTIVATE, button,
+                                      [&](const Record& r) { return !MessageText::ResultNotKnown(r); });
     ASSERT_NE(activate, nullptr) << "no WM_MOUSEACTIVATE with its result";
     const auto activateWords = WordsOf(*activate);
     EXPECT_EQ(activateWords.at("activate"), "MA_ACTIVATE");
@@ -587,8 +599,8 @@ TEST(MessageLogTest, InputAndCommandsPutIntoWordsOnWine)
         } strokes[] = {{WM_KEYDOWN, "false", "press"}, {WM_KEYUP, "true", "release"}};
         for (const auto& stroke : strokes) {
             SCOPED_TRACE(stroke.transition);
-            const Record* record = log.Find("posted", stroke.message, button,
-                                            [&](const Record& r) { return r.wParam == k.key; });
+            const Record* record =
+                log.Find("posted", stroke.message, button, [&](const Record& r) { return r.wParam == k.key; });
             ASSERT_NE(record, nullptr) << "not in the log";
             const auto words = WordsOf(*record);
             EXPECT_EQ(words.at("key"), k.name);
@@ -675,7 +687,8 @@ TEST(MessageWordsTest, EachShapeOfParametersInWords)
         {MessageRecordFormat::kSent, WM_SETCURSOR, 0x1234, MAKELPARAM(static_cast<WORD>(HTERROR), WM_LBUTTONDOWN), 0,
          R"(cursorWindow=4660 hitTest="HTERROR" mouseMessage="WM_LBUTTONDOWN")"},
         {MessageRecordFormat::kReturned, WM_MOUSEACTIVATE, 0x1234, MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN),
-         MA_NOACTIVATEANDEAT, R"(topLevel=4660 hitTest="HTCLIENT" mouseMessage="WM_RBUTTONDOWN" activate="MA_NOACTIVATEANDEAT")"},
+         MA_NOACTIVATEANDEAT,
+         R"(topLevel=4660 hitTest="HTCLIENT" mouseMessage="WM_RBUTTONDOWN" activate="MA_NOACTIVATEANDEAT")"},
         {MessageRecordFormat::kReturned, WM_GETDLGCODE, 0, 0, DLGC_WANTARROWS | DLGC_WANTCHARS | 0x8000,
          R"(dialogCode="DLGC_WANTARROWS|DLGC_WANTCHARS|0x8000")"},
         {MessageRecordFormat::kReturned, WM_GETDLGCODE, 0, 0, 0, R"(dialogCode="0")"},
@@ -806,8 +819,8 @@ TEST(MessageLogTest, AHookSetTwiceRecordsEachMessageOnceOnWine)
     const struct {
         const char* kind;
         UINT message;
-    } once[] = {{"sent", kPlay},           {"sent", WM_USER + 5}, {"returned", WM_USER + 5},
-                {"posted", WM_USER + 6},   {"sent", WM_USER + 9}, {"returned", kPlay}};
+    } once[] = {{"sent", kPlay},         {"sent", WM_USER + 5}, {"returned", WM_USER + 5},
+                {"posted", WM_USER + 6}, {"sent", WM_USER + 9}, {"returned", kPlay}};
     for (const auto& o : once) {
         EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
                                 [&](const Seen& s) { return s.kind == o.kind && s.message == o.message; }),
@@ -845,9 +858,9 @@ TEST(MessageDumpTest, JsonLinesOneObjectPerMessageOnWine)
     for (const bool children : {false, true}) {
         SCOPED_TRACE(children ? "with children" : "without children");
         MessageFixture target;
-        const auto result = DumpWhilePlaying(
-            target.window, L"--messages " + Decimal(target.window) + L" --seconds 2 --json" +
-                               (children ? L" --children" : L""));
+        const auto result =
+            DumpWhilePlaying(target.window, L"--messages " + Decimal(target.window) + L" --seconds 2 --json" +
+                                                (children ? L" --children" : L""));
         ASSERT_EQ(result.exitCode, 0u) << result.errors;
         json end;
         const std::vector<Seen> seen = ParseJsonLines(result.out, end);
@@ -870,7 +883,8 @@ TEST(MessageDumpTest, AResultTheHookIsNotToldIsNotKnownOnWine)
     std::atomic<bool> done{false};
     desktop::ConsoleResult result;
     std::thread dump([&] {
-        result = desktop::RunConsole(L"wintree-dump.exe", L"--messages " + Decimal(target.window) + L" --seconds 2 --json");
+        result =
+            desktop::RunConsole(L"wintree-dump.exe", L"--messages " + Decimal(target.window) + L" --seconds 2 --json");
         done = true;
     });
     bool answered = true;
@@ -942,7 +956,8 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     // Logging for longer than the test runs: without standard input a log
     // without --seconds ends at once, and without standard output at its
     // first line, unless it writes to a file (at its end, never here).
-    const std::wstring unwritten = desktop::TestFolder() + L"killed-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::wstring unwritten =
+        desktop::TestFolder() + L"killed-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     std::wstring command = L"\"" + desktop::TestFolder() + L"wintree-dump.exe\" --messages " + Decimal(target.window) +
                            L" --seconds 600 --output \"" + unwritten + L"\"";
     STARTUPINFOW startup{};
@@ -984,17 +999,19 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     EXPECT_EQ(support::RingViews(process, MessageLog::kDefaultCapacity), 1) << "the dead logger's ring is kept";
     CloseHandle(process);
     const std::vector<Seen> seen = PlayedRound(*logger, target.window);
-    const auto begin = std::find_if(seen.begin(), seen.end(),
-                                    [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; });
-    const auto end = std::find_if(begin, seen.end(),
-                                  [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
+    const auto begin =
+        std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; });
+    const auto end =
+        std::find_if(begin, seen.end(), [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
     ASSERT_NE(end, seen.end()) << "the round is not in the log";
     const auto count = [&](const char* kind, UINT message) {
         return std::count_if(begin, end, [&](const Seen& s) { return s.kind == kind && s.message == message; });
     };
     EXPECT_EQ(count("sent", WM_USER + 5), 1);
     EXPECT_EQ(count("returned", WM_USER + 5), 1);
-    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; }), 1);
+    EXPECT_EQ(
+        std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.kind == "sent" && s.message == kPlay; }),
+        1);
 }
 
 // The dump's own loop, in this process: the tail of the log, written after
@@ -1010,16 +1027,16 @@ TEST(MessageDumpTest, TheTailAfterTheEndAndSecondsWhateverTheInputOnWine)
     // Asked to end at its first look, right after a round went into the
     // ring: only what is taken after the hooks are removed can write it.
     int looks = 0;
-    Dump::Outcome outcome = Dump::RunMessages(
-        {L"--messages", Decimal(target.window)}, write,
-        {[&] {
-             if (looks++ == 0) {
-                 DWORD_PTR answer = 0;
-                 SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-             }
-             return true;
-         },
-         nullptr});
+    Dump::Outcome outcome =
+        Dump::RunMessages({L"--messages", Decimal(target.window)}, write,
+                          {[&] {
+                               if (looks++ == 0) {
+                                   DWORD_PTR answer = 0;
+                                   SendMessageTimeoutW(target.window, kPlay, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+                               }
+                               return true;
+                           },
+                           nullptr});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
     EXPECT_NE(out.find("\tWM_USER+9\t"), std::string::npos) << "the tail is lost";
     EXPECT_NE(out.find("end\tcount="), std::string::npos);
@@ -1077,7 +1094,8 @@ TEST(MessageDumpTest, RefusalsAndUsageOnWine)
     } cases[] = {
         {L"wintree-dump.exe", L"--messages 0x7FFF0 --seconds 1", 1, "is not a window"},
         {relative, L"--messages " + window + L" --seconds 1", 1, "wintree-hook64.dll is missing beside the program"},
-        {L"wintree-dump.exe", L"--messages " + window + L" --window " + window, 2, "--window cannot be used with --messages"},
+        {L"wintree-dump.exe", L"--messages " + window + L" --window " + window, 2,
+         "--window cannot be used with --messages"},
         {L"wintree-dump.exe", L"--messages " + window + L" --seconds 0", 2, "--seconds 0: not a number"},
         {L"wintree-dump.exe", L"--messages", 2, "--messages needs a value"},
         {L"wintree-dump.exe", L"--messages=" + window + L" --details", 2, "--details cannot be used with --messages"},

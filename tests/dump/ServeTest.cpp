@@ -124,11 +124,11 @@ TEST_F(ServeTest, EachToolAnswersAsTheCommandLineOnWine)
         std::string arguments;
         std::wstring commandLine; // without --json
     } cases[] = {
-        {"tree", "{}", L""},                                                          // the desktop's roots
+        {"tree", "{}", L""}, // the desktop's roots
         {"tree", R"({"window":")" + Hex(grandchild) + R"("})", L"--window " + Wide(Hex(grandchild))},
         {"tree", R"({"window":)" + Decimal(grandchild) + "}", L"--window " + Wide(Decimal(grandchild))},
         {"tree", R"({"window":)" + Decimal(root) + R"(,"depth":1,"maxNodes":3})",
-         L"--window " + Wide(Decimal(root)) + L" --depth 1 --max-nodes 3"},           // limited, with leftOut
+         L"--window " + Wide(Decimal(root)) + L" --depth 1 --max-nodes 3"}, // limited, with leftOut
         {"find", R"({"query":"grandchild"})", L"--find grandchild"},
         {"find", R"({"query":"PickFixture","max":2})", L"--find PickFixture --max 2"},
         {"at", R"({"x":)" + x + R"(,"y":)" + y + "}", L"--at " + Wide(x) + L"," + Wide(y)},
@@ -173,8 +173,8 @@ TEST_F(ServeTest, DetailsAreTheFactsTheCommandLineWritesOnWine)
             below = below ? false : line.ends_with("<- target");
     }
     ASSERT_FALSE(facts.empty());
-    for (const std::string& window : {"\"" + Hex(grandchild) + "\"", Decimal(grandchild),
-                                      "\"$" + Hex(grandchild).substr(2) + "\""}) {
+    for (const std::string& window :
+         {"\"" + Hex(grandchild) + "\"", Decimal(grandchild), "\"$" + Hex(grandchild).substr(2) + "\""}) {
         SCOPED_TRACE(window);
         const json result = served.Call("details", R"({"window":)" + window + "}");
         ASSERT_EQ(result["isError"], false) << result.dump();
@@ -265,12 +265,12 @@ TEST(ServeErrors, EachBadLineHasItsAnswerAndTheServerGoesOnOnWine)
         const char* field = nullptr;
     } cases[] = {
         {"this is not JSON", -32700, true},
-        {R"({"jsonrpc":"2.0","id":1,"method":)", -32700, true},                   // cut short
-        {"[1, 2]", -32600, true},                                                 // no batches
-        {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", -32600, true},           // an id that is no id
+        {R"({"jsonrpc":"2.0","id":1,"method":)", -32700, true},         // cut short
+        {"[1, 2]", -32600, true},                                       // no batches
+        {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", -32600, true}, // an id that is no id
         {R"({"jsonrpc":"1.0","id":1,"method":"ping"})", -32600, false},
         {R"({"jsonrpc":2,"id":1,"method":"ping"})", -32600, false},
-        {R"({"jsonrpc":"2.0","id":1})", -32600, false},                           // no method
+        {R"({"jsonrpc":"2.0","id":1})", -32600, false}, // no method
         {R"({"jsonrpc":"2.0","id":1,"method":"resources/list"})", -32601, false},
         {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"nothing"}})", -32602, false, "name"},
         {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"tree","arguments":{"depth":"deep"}}})",
@@ -318,8 +318,8 @@ TEST(ServeErrors, EachBadLineHasItsAnswerAndTheServerGoesOnOnWine)
         }
         const auto pong = server.NextLine();
         ASSERT_TRUE(pong);
-        EXPECT_EQ(json::parse(*pong), json::parse(R"({"jsonrpc":"2.0","id":)" + std::to_string(++pingId) +
-                                                  R"(,"result":{}})"));
+        EXPECT_EQ(json::parse(*pong),
+                  json::parse(R"({"jsonrpc":"2.0","id":)" + std::to_string(++pingId) + R"(,"result":{}})"));
     }
     server.CloseInput();
     EXPECT_EQ(server.WaitForExit(10000), 0u);
@@ -333,7 +333,8 @@ TEST(ServeErrors, ALineBeyondTheBoundIsNotHeldOnWine)
     desktop::ServerProcess server;
     ASSERT_TRUE(server.Ask(Request(1, "ping")));
     constexpr size_t kLine = 64u << 20;
-    const std::string line = "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\",\"pad\":\"" + std::string(kLine, 'x') + "\"}";
+    const std::string line =
+        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\",\"pad\":\"" + std::string(kLine, 'x') + "\"}";
     const auto refused = server.Ask(line);
     ASSERT_TRUE(refused);
     EXPECT_EQ(json::parse(*refused)["error"]["code"], -32600);
@@ -381,17 +382,15 @@ TEST(ServeLifecycle, VersionsNameAndTheEndOfStandardInputOnWine)
         const char* asked;
         const char* answered;
     } cases[] = {
-        {"2025-11-25", "2025-11-25"},
-        {"2025-06-18", "2025-06-18"},
-        {"2025-03-26", "2025-03-26"},
-        {"2024-11-05", "2024-11-05"},
-        {"1999-01-01", "2025-11-25"}, // unknown: the newest
+        {"2025-11-25", "2025-11-25"}, {"2025-06-18", "2025-06-18"}, {"2025-03-26", "2025-03-26"},
+        {"2024-11-05", "2024-11-05"}, {"1999-01-01", "2025-11-25"}, // unknown: the newest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
         desktop::ServerProcess server;
-        const auto line = server.Ask(Request(1, "initialize", std::string(R"({"protocolVersion":")") + c.asked +
-                                                              R"(","capabilities":{},"clientInfo":{"name":"t","version":"1"}})"));
+        const auto line = server.Ask(Request(1, "initialize",
+                                             std::string(R"({"protocolVersion":")") + c.asked +
+                                                 R"(","capabilities":{},"clientInfo":{"name":"t","version":"1"}})"));
         ASSERT_TRUE(line);
         const json result = json::parse(*line)["result"];
         EXPECT_EQ(result["protocolVersion"], c.answered);
@@ -474,8 +473,8 @@ TEST(ServeReadOnly, OffersTheToolsThatOnlyLookOnWine)
             looking.push_back(tool);
             continue;
         }
-        const json refused = readOnly.Ask("tools/call", R"({"name":")" + tool["name"].get<std::string>() +
-                                                            R"(","arguments":{}})");
+        const json refused =
+            readOnly.Ask("tools/call", R"({"name":")" + tool["name"].get<std::string>() + R"(","arguments":{}})");
         EXPECT_EQ(refused["error"]["code"], -32602);
         EXPECT_EQ(refused["error"]["data"]["field"], "name");
     }

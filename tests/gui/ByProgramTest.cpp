@@ -21,7 +21,7 @@ using namespace endtoend;
 
 class ByProgram : public Programs {
 protected:
-    ByProgram() : Programs(programs::kCaption, programs::kMode) {}
+    ByProgram() : Programs(programs::kCaption, programs::kMode) { }
 
     void SetUp() override
     {

@@ -31,11 +31,10 @@ std::wstring ClassModuleFile(HWND wnd)
 // both, so the version resource cannot tell them apart.)
 bool FromCommonControls6(HWND wnd)
 {
-    return ClassModuleFile(wnd).find(L"microsoft.windows.common-controls_6595b64144ccf1df_6.") !=
-           std::wstring::npos;
+    return ClassModuleFile(wnd).find(L"microsoft.windows.common-controls_6595b64144ccf1df_6.") != std::wstring::npos;
 }
 
-class CommonControls : public fixture::MainForm {};
+class CommonControls : public fixture::MainForm { };
 
 } // namespace
 

@@ -29,7 +29,7 @@ std::string At(POINT p)
 
 class Crosshair : public Programs {
 protected:
-    Crosshair() : Programs(L"PickFixture", L"") {}
+    Crosshair() : Programs(L"PickFixture", L"") { }
 
     void SetUp() override
     {
@@ -56,7 +56,8 @@ TEST_F(Crosshair, DraggedOntoAWindowFramesItNamesItAndPicksItOnWine)
 {
     DragOntoGrandchild();
     std::vector<HWND> frames;
-    ASSERT_TRUE(desktop::WaitUntil([&] { return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty(); }));
+    ASSERT_TRUE(desktop::WaitUntil(
+        [&] { return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty(); }));
     RECT framed{};
     RECT expected{};
     ASSERT_TRUE(desktop::WaitUntil([&] {
@@ -83,7 +84,8 @@ TEST_F(Crosshair, DraggedOntoAWindowFramesItNamesItAndPicksItOnWine)
     ASSERT_FALSE(tree.empty());
     EXPECT_EQ(tree[0].data, Data(root));
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"grandchild");
-    EXPECT_TRUE(desktop::WaitUntil([&] { return ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
+    EXPECT_TRUE(
+        desktop::WaitUntil([&] { return ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
     // F11 was never armed: another window can take it.
     base::UniqueWindow other = fixture::TopLevel(false);
     EXPECT_TRUE(RegisterHotKey(other.Get(), 1, 0, VK_F11));
@@ -93,9 +95,11 @@ TEST_F(Crosshair, DraggedOntoAWindowFramesItNamesItAndPicksItOnWine)
 TEST_F(Crosshair, EscapeCancelsAndAPlainClickStillArmsF11OnWine)
 {
     DragOntoGrandchild();
-    ASSERT_TRUE(desktop::WaitUntil([&] { return !ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
+    ASSERT_TRUE(
+        desktop::WaitUntil([&] { return !ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
     Xdotool("key Escape mouseup 1");
-    EXPECT_TRUE(desktop::WaitUntil([&] { return ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
+    EXPECT_TRUE(
+        desktop::WaitUntil([&] { return ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame").empty(); }));
     // Nothing changed: the tree is as empty as it was, the program on the screen.
     EXPECT_TRUE(remote::ReadTree(controls.tree).empty());
     EXPECT_TRUE(remote::ReadRows(controls.windowList).empty());

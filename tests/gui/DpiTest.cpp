@@ -192,8 +192,7 @@ TEST_F(MainForm, LaysItselfOutForEachDpiFromItsDesignOnWine)
             expectScaled(ColumnWidth(list, 0), 90, "first column");
             expectScaled(ColumnWidth(list, 1), 140, "second column");
         }
-        expectScaled(static_cast<int>(SendMessageW(TheMainForm->Tree->Handle(), TVM_GETINDENT, 0, 0)), 19,
-                     "indent");
+        expectScaled(static_cast<int>(SendMessageW(TheMainForm->Tree->Handle(), TVM_GETINDENT, 0, 0)), 19, "indent");
     }
 }
 

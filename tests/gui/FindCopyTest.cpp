@@ -48,7 +48,7 @@ POINT Middle(const RECT& r)
 
 class FindCopy : public Programs {
 protected:
-    FindCopy() : Programs(kRootCaption, L"copy") {}
+    FindCopy() : Programs(kRootCaption, L"copy") { }
 
     void SetUp() override
     {
@@ -74,9 +74,8 @@ protected:
     std::wstring ExpectedSubtree(HWND top) const
     {
         const std::vector<remote::Node> tree = Tree();
-        const auto first = std::find_if(tree.begin(), tree.end(), [&](const remote::Node& n) {
-            return n.data == Data(top);
-        });
+        const auto first =
+            std::find_if(tree.begin(), tree.end(), [&](const remote::Node& n) { return n.data == Data(top); });
         std::vector<std::wstring> lines;
         for (auto at = first; at != tree.end() && (at == first || at->level > first->level); ++at) {
             std::wstring text;
@@ -118,8 +117,8 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
 
     const struct {
         const char* what;
-        HWND select;   // the node selected first
-        HWND focus;    // the control given the focus by Shift+Tab from the tree, or the tree
+        HWND select; // the node selected first
+        HWND focus;  // the control given the focus by Shift+Tab from the tree, or the tree
         const char* keys;
         HWND rightClick; // a node whose context menu is used instead of keys
         std::wstring expected;
@@ -128,8 +127,8 @@ TEST_F(FindCopy, CopiesWhatTheTreeAndTheListsShowOnWine)
          ExpectedSubtree(root)},
         {"Ctrl+C on a node with one child", lines, controls.tree, "ctrl+c", nullptr,
          L"PickFixture\t" + HandleText(lines) + L"\r\n  PickFixture\t" + HandleText(grandchild)},
-        {"Ctrl+C in a list without a selection: every row, the TEXT value whole", lines, controls.windowList,
-         "ctrl+c", nullptr, ExpectedRows(controls.windowList, allRows, linesValue)},
+        {"Ctrl+C in a list without a selection: every row, the TEXT value whole", lines, controls.windowList, "ctrl+c",
+         nullptr, ExpectedRows(controls.windowList, allRows, linesValue)},
         {"Ctrl+C in a list with a selected row: that row", lines, controls.windowList, "Home ctrl+c", nullptr,
          ExpectedRows(controls.windowList, {0}, linesValue)},
         {"the list's context menu by the menu key", lines, controls.windowList, "shift+F10 Down Return", nullptr,
@@ -184,9 +183,8 @@ TEST_F(FindCopy, TheContextMenuBesideANodesLabelWorksOnThatNodeOnWine)
             EXPECT_EQ(WaitForClipboardText(), L"PickFixture\t" + HandleText(grandchild));
         } else {
             std::vector<HWND> frames;
-            ASSERT_TRUE(desktop::WaitUntil([&] {
-                return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty();
-            }));
+            ASSERT_TRUE(desktop::WaitUntil(
+                [&] { return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty(); }));
             RECT place{};
             GetWindowRect(frames[0], &place);
             RECT expected{};
@@ -266,9 +264,8 @@ TEST_F(FindCopy, HighlightFramesTheWindowWithoutTakingTheFocusOnWine)
             continue;
         }
         std::vector<HWND> frames;
-        ASSERT_TRUE(desktop::WaitUntil([&] {
-            return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty();
-        }));
+        ASSERT_TRUE(desktop::WaitUntil(
+            [&] { return !(frames = ShownWindowsOfClass(program.Id(), L"ToolkitHighlightFrame")).empty(); }));
         ASSERT_EQ(frames.size(), 1u);
         if (c.again) {
             const HWND first = frames[0];
@@ -320,10 +317,10 @@ TEST_F(FindCopy, NodeTipsTellTextPlaceProcessAndThreadOnWine)
         DWORD processId = 0;
         const DWORD threadId = GetWindowThreadProcessId(wnd, &processId);
         const auto n = [](long long v) { return std::to_wstring(v); };
-        return L"\"" + text + L"\"\r\nHANDLE " + Wide(fixture::Hex(reinterpret_cast<std::uintptr_t>(wnd))) +
-               L"\r\n(" + n(r.left) + L"," + n(r.top) + L")-(" + n(r.right) + L"," + n(r.bottom) + L") " +
-               n(r.right - r.left) + L"\u00D7" + n(r.bottom - r.top) + L"\r\nprocess " + n(processId) +
-               L" wintree_fixture.exe\r\nthread " + n(threadId);
+        return L"\"" + text + L"\"\r\nHANDLE " + Wide(fixture::Hex(reinterpret_cast<std::uintptr_t>(wnd))) + L"\r\n(" +
+               n(r.left) + L"," + n(r.top) + L")-(" + n(r.right) + L"," + n(r.bottom) + L") " + n(r.right - r.left) +
+               L"\u00D7" + n(r.bottom - r.top) + L"\r\nprocess " + n(processId) + L" wintree_fixture.exe\r\nthread " +
+               n(threadId);
     };
     HWND longText = ChildByText(root, std::wstring(150, L'x'));
     ASSERT_TRUE(longText);
@@ -356,7 +353,8 @@ TEST_F(FindCopy, NodeTipsTellTextPlaceProcessAndThreadOnWine)
                 if ((tip = TipText(wnd)) == c.expected)
                     return true;
             return false;
-        })) << "last tip seen: " << testing::PrintToString(tip);
+        })) << "last tip seen: "
+            << testing::PrintToString(tip);
     }
 }
 
@@ -377,9 +375,8 @@ TEST_F(FindCopy, ACopyWhileAnotherProgramHoldsTheClipboardShowsTheErrorBoxOnWine
     // The program goes on: the next copy is on the clipboard.
     EXPECT_TRUE(desktop::WaitUntil([&] { return !IsWindow(box.wnd); }));
     // The tree has the focus back: keys work without a click.
-    EXPECT_TRUE(desktop::WaitUntil([&] {
-        return FocusOf(controls.form) == controls.tree && GetForegroundWindow() == controls.form;
-    }));
+    EXPECT_TRUE(desktop::WaitUntil(
+        [&] { return FocusOf(controls.form) == controls.tree && GetForegroundWindow() == controls.form; }));
     EmptyTheClipboard();
     Keys("ctrl+c");
     EXPECT_EQ(WaitForClipboardText(), ExpectedSubtree(lines));

@@ -77,12 +77,12 @@ struct SlowWindows {
         for (int t = 0; t < kThreads; ++t) {
             threads.push_back(std::make_unique<fixture::WindowThread>());
             threads.back()->Run([&] {
-                HWND root = CreateWindowExW(0, kClassName, L"slow root", WS_OVERLAPPEDWINDOW, 40, 40, 200,
-                                            100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                HWND root = CreateWindowExW(0, kClassName, L"slow root", WS_OVERLAPPEDWINDOW, 40, 40, 200, 100, nullptr,
+                                            nullptr, GetModuleHandleW(nullptr), nullptr);
                 for (int i = 0; i < kPerThread; ++i) {
                     const bool lastOne = t == kThreads - 1 && i == kPerThread - 1;
-                    last = CreateWindowExW(0, kClassName, lastOne ? kLastText : L"slow", WS_CHILD | WS_VISIBLE,
-                                           0, 0, 10, 10, root, nullptr, GetModuleHandleW(nullptr), nullptr);
+                    last = CreateWindowExW(0, kClassName, lastOne ? kLastText : L"slow", WS_CHILD | WS_VISIBLE, 0, 0,
+                                           10, 10, root, nullptr, GetModuleHandleW(nullptr), nullptr);
                 }
                 // Shown without taking the keys from the program.
                 ShowWindow(root, SW_SHOWNOACTIVATE);
@@ -132,15 +132,11 @@ protected:
         return {};
     }
     std::uintptr_t Selected() const { return SelectedWindow(controls.tree); }
-    void Put(const std::wstring& query)
-    {
-        SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(query.c_str()));
-    }
+    void Put(const std::wstring& query) { SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(query.c_str())); }
     // Presses `keys` and waits for the outcome to change; the window then selected.
     std::uintptr_t Search(const std::string& keys)
     {
-        SendMessageW(remote::ChildrenOfClass(find, L"Static").at(1), WM_SETTEXT, 0,
-                     reinterpret_cast<LPARAM>(L"-"));
+        SendMessageW(remote::ChildrenOfClass(find, L"Static").at(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-"));
         Keys(keys);
         EXPECT_TRUE(desktop::WaitUntil([&] { return Outcome() != L"-"; }));
         return Selected();
@@ -148,8 +144,8 @@ protected:
 
     // Made before the program starts, which then is the active program.
     base::UniqueWindow top = fixture::TopLevel(true, nullptr, "FindTarget top");
-    base::UniqueWindow button = fixture::Make(WS_CHILD | WS_VISIBLE, top.Get(), "FindTarget button", "BUTTON",
-                                              reinterpret_cast<HMENU>(4321));
+    base::UniqueWindow button =
+        fixture::Make(WS_CHILD | WS_VISIBLE, top.Get(), "FindTarget button", "BUTTON", reinterpret_cast<HMENU>(4321));
     desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture", L""};
     FreshSettings fresh;
     desktop::Program program;
@@ -265,8 +261,7 @@ TEST_F(DesktopSearch, NodesShowDetailsOnlyWhileAskedAndTheCopyStaysOnWine)
     ASSERT_TRUE(desktop::WaitUntil([&] { return textOf(button.Get()) != buttonText; }));
     const std::wstring handleOf = Wide(fixture::Hex(Data(button.Get())));
     EXPECT_EQ(textOf(button.Get()), L"Button  \"FindTarget button\" #4321 " + handleOf);
-    EXPECT_EQ(textOf(top.Get()),
-              topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get()))));
+    EXPECT_EQ(textOf(top.Get()), topText + L"  \"FindTarget top\" " + Wide(fixture::Hex(Data(top.Get()))));
     EXPECT_EQ(CopyOfSelected(), copied);
     // Nodes made while it is on have them too.
     // The tree is read while F5 fills it: until it is full, the top node may

@@ -24,8 +24,7 @@ Rows Shown(const toolkit::ListView& list)
 {
     Rows rows;
     for (int row = 0; row < list.RowCount(); ++row)
-        rows.emplace_back(base::FromWide(CellText(list, row, 0)),
-                          base::FromWide(CellText(list, row, 1)));
+        rows.emplace_back(base::FromWide(CellText(list, row, 0)), base::FromWide(CellText(list, row, 1)));
     return rows;
 }
 
@@ -70,9 +69,7 @@ TEST(InfoRowsOnWine, ClassRowsOfAKnownWindow)
     fixture::ReportList report;
     ShowClassInfo(*report.list, wnd.Get());
 
-    const auto pointer = [](auto value) {
-        return fixture::Hex(reinterpret_cast<unsigned long long>(value));
-    };
+    const auto pointer = [](auto value) { return fixture::Hex(reinterpret_cast<unsigned long long>(value)); };
     const Rows expected = {
         {"ClassName", "WintreeFixture"},
         {"Style", fixture::Hex(fixture::kClassStyle)},
@@ -99,8 +96,8 @@ TEST(InfoRowsOnWine, WindowRowsOfAKnownChild)
     for (const auto& id : ids) {
         SCOPED_TRACE(id.shown);
         const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER;
-        base::UniqueWindow child = fixture::Make(style, parent.Get(), "ab\r\ncd", nullptr,
-                                                    reinterpret_cast<HMENU>(id.id));
+        base::UniqueWindow child =
+            fixture::Make(style, parent.Get(), "ab\r\ncd", nullptr, reinterpret_cast<HMENU>(id.id));
         fixture::ReportList report;
         ShowWindowInfo(*report.list, child.Get());
 
@@ -131,9 +128,9 @@ TEST(InfoRowsOnWine, DestroyedWindowShowsItsHandleAndZeros)
     ShowWindowInfo(*windowRows.list, gone);
 
     const Rows expectedClass = {
-        {"ClassName", ""},         {"Style", "$00000000"},          {"WndProc", "$00000000"},
-        {"hModule", "$00000000"},  {"ClsExtra", "$00000000 bytes"}, {"WndExtra", "$00000000 bytes"},
-        {"hIcon", "$00000000"},    {"hBrush", "$00000000"},         {"hCursor", "$00000000"},
+        {"ClassName", ""},        {"Style", "$00000000"},          {"WndProc", "$00000000"},
+        {"hModule", "$00000000"}, {"ClsExtra", "$00000000 bytes"}, {"WndExtra", "$00000000 bytes"},
+        {"hIcon", "$00000000"},   {"hBrush", "$00000000"},         {"hCursor", "$00000000"},
     };
     const auto handle = reinterpret_cast<unsigned long long>(gone);
     const Rows expectedWindow = {
@@ -245,13 +242,13 @@ TEST(InfoRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
         {"the length answer larger than what is copied", L"abc", 10, -1, L"abc", 0, 1},
         {"the count returned rules, not the first NUL or the length", L"abcd", 4, 2, L"ab", 0, 1},
         {"nothing copied", L"", 5, -1, L"", 0, 1},
-        {"one character less than fills the first request", std::wstring(510, L'x'), 510, -1,
-         std::wstring(510, L'x'), 0, 1},
+        {"one character less than fills the first request", std::wstring(510, L'x'), 510, -1, std::wstring(510, L'x'),
+         0, 1},
         {"filling the first request: the length, then the whole", std::wstring(511, L'x'), 511, -1,
          std::wstring(511, L'x'), 1, 2},
         {"a long text: the length, then the whole", x2000, 2000, -1, x2000, 1, 2},
-        {"a long text, the length answer smaller: the buffer holds that many", x2000, 600, -1,
-         std::wstring(600, L'x'), 1, 2},
+        {"a long text, the length answer smaller: the buffer holds that many", x2000, 600, -1, std::wstring(600, L'x'),
+         1, 2},
     };
     WNDCLASSW wc{};
     wc.lpfnWndProc = AnsweringProc;

@@ -29,7 +29,8 @@ protected:
     // The tree's "Log messages" on a root node for the fixture's window.
     void OpenLog()
     {
-        const toolkit::TreeNode node = TheMainForm->Tree->AddRoot("MessageFixture", reinterpret_cast<std::uintptr_t>(window));
+        const toolkit::TreeNode node =
+            TheMainForm->Tree->AddRoot("MessageFixture", reinterpret_cast<std::uintptr_t>(window));
         TheMainForm->OpenLog(TheMainForm->Tree, node);
         log = TheMainForm->LogForm();
         ASSERT_NE(log, nullptr);
@@ -51,7 +52,8 @@ protected:
         item.iSubItem = column;
         item.pszText = text;
         item.cchTextMax = 512;
-        SendMessageW(log->LineList->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(log->LineList->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
         return text;
     }
 
@@ -119,10 +121,10 @@ TEST_F(LogWindow, FilterShowsAndHidesByNamePrefixOnWine)
         const wchar_t* shown;  // a name that must be in the list
         const wchar_t* hidden; // a name that must not
     } cases[] = {
-        {L"WM_APP", L"WM_APP+1", L"WM_SETTEXT"},         // show only what begins so
+        {L"WM_APP", L"WM_APP+1", L"WM_SETTEXT"},              // show only what begins so
         {L"-WM_USER -wm_settext", L"WM_APP+1", L"WM_USER+5"}, // hide, in any case
         {L"wm_user+5, wm_app", L"WM_USER+5", L"WM_NOTIFY"},   // several words
-        {L"", L"WM_SETTEXT", nullptr},                   // no filter: all again
+        {L"", L"WM_SETTEXT", nullptr},                        // no filter: all again
     };
     const int all = log->LineList->RowCount();
     for (const Case& c : cases) {

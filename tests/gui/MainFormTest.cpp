@@ -81,8 +81,8 @@ TEST_F(MainForm, StartsEmptyWithItsLayoutOnWine)
     EXPECT_EQ(SendMessageW(controls.tree, TVM_GETINDENT, 0, 0), 19);
     const auto treeStyle = GetWindowLongW(controls.tree, GWL_STYLE);
     // Labels are read-only: no TVS_EDITLABELS.
-    EXPECT_EQ(treeStyle & (TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS |
-                           TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS),
+    EXPECT_EQ(treeStyle & (TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP |
+                           TVS_SHOWSELALWAYS),
               TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS);
     const auto listStyle = GetWindowLongW(controls.classList, GWL_STYLE);
     EXPECT_EQ(listStyle & (LVS_TYPEMASK | LVS_SINGLESEL | LVS_SHOWSELALWAYS), LVS_REPORT | LVS_SINGLESEL);

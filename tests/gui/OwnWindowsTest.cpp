@@ -36,11 +36,11 @@ TEST_F(MainForm, ItsOwnWindowsAreNeverHiddenOrDisabledOnWine)
     const HWND form = TheMainForm->Handle();
     ShowWindow(form, SW_SHOWNA);
     const DWORD style = static_cast<DWORD>(GetWindowLongW(form, GWL_STYLE));
-    for (const std::wstring& asked : {std::wstring(L"hide"), std::wstring(L"disable"),
-                                      StyleValue(style & ~WS_VISIBLE), StyleValue(style | WS_DISABLED),
-                                      std::wstring(L"style=-ws_visible"), std::wstring(L"style=+WS_DISABLED"),
-                                      // A layered window is not drawn until its program says how.
-                                      std::wstring(L"exstyle=+WS_EX_LAYERED"), std::wstring(L"exstyle=0x00080000")}) {
+    for (const std::wstring& asked :
+         {std::wstring(L"hide"), std::wstring(L"disable"), StyleValue(style & ~WS_VISIBLE),
+          StyleValue(style | WS_DISABLED), std::wstring(L"style=-ws_visible"), std::wstring(L"style=+WS_DISABLED"),
+          // A layered window is not drawn until its program says how.
+          std::wstring(L"exstyle=+WS_EX_LAYERED"), std::wstring(L"exstyle=0x00080000")}) {
         SCOPED_TRACE(testing::PrintToString(asked));
         EXPECT_NE(WindowCommands::Act(form, Parsed(asked)), "");
         EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(form, GWL_STYLE)), style);

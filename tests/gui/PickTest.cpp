@@ -11,11 +11,10 @@
 
 #include <string>
 
-
 namespace {
 
-using fixture::Data;
 using endtoend::ChildByText;
+using fixture::Data;
 
 BOOL CALLBACK CollectOwned(HWND wnd, LPARAM param)
 {
@@ -38,7 +37,7 @@ bool Shown(HWND form)
 
 class Pick : public endtoend::Programs {
 protected:
-    Pick() : Programs(L"PickFixture", L"") {}
+    Pick() : Programs(L"PickFixture", L"") { }
 
     void SetUp() override
     {
@@ -267,7 +266,7 @@ namespace {
 // the group box for a point on the list box.
 class GroupPick : public endtoend::Programs {
 protected:
-    GroupPick() : Programs(L"GroupFixture", L"group") {}
+    GroupPick() : Programs(L"GroupFixture", L"group") { }
 
     void SetUp() override
     {
@@ -304,8 +303,8 @@ TEST_F(GroupPick, F11TheCrosshairAndTheDumpTakeTheControlInsideAGroupBoxOnWine)
         desktop::RunUnix("/usr/bin/xdotool mousemove " + std::to_string(button.x) + " " + std::to_string(button.y) +
                          " mousedown 1 mousemove " + std::to_string(button.x + 20) + " " +
                          std::to_string(button.y + 20) + " mousemove " + std::to_string(at.x) + " " +
-                         std::to_string(at.y) + " mousemove " + std::to_string(at.x + 1) + " " +
-                         std::to_string(at.y) + " sleep 0.3 mouseup 1");
+                         std::to_string(at.y) + " mousemove " + std::to_string(at.x + 1) + " " + std::to_string(at.y) +
+                         " sleep 0.3 mouseup 1");
         EXPECT_TRUE(desktop::WaitUntil([&] { return Selected() == Data(expected); }));
     }
 

@@ -43,7 +43,11 @@ void Type(const std::wstring& text)
 {
     std::string keys;
     for (const wchar_t c : text) {
-        const char* name = c == L'\\' ? "backslash" : c == L':' ? "colon" : c == L'.' ? "period" : c == L'-' ? "minus" : nullptr;
+        const char* name = c == L'\\'  ? "backslash"
+                           : c == L':' ? "colon"
+                           : c == L'.' ? "period"
+                           : c == L'-' ? "minus"
+                                       : nullptr;
         if (!keys.empty())
             keys += ' ';
         if (name)
@@ -95,7 +99,7 @@ void ForgetTheSystemsFolders()
 
 class PictureMenu : public Programs {
 protected:
-    PictureMenu() : Programs(picture_fixture::kText, L"picture") {}
+    PictureMenu() : Programs(picture_fixture::kText, L"picture") { }
 
     void SetUp() override
     {
@@ -250,8 +254,7 @@ TEST_F(PictureMenu, CopyPictureOfAHiddenWindowSaysWhyAndLeavesTheClipboardOnWine
     ASSERT_TRUE(desktop::WaitUntil([&] { return (box = desktop::FindBox(program.Id())).wnd != nullptr; }));
     desktop::CloseBox(box);
     EXPECT_NE(box.text.find(L"Copy picture "), std::wstring::npos) << testing::PrintToString(box.text);
-    EXPECT_NE(box.text.find(L" failed: the window is hidden"), std::wstring::npos)
-        << testing::PrintToString(box.text);
+    EXPECT_NE(box.text.find(L" failed: the window is hidden"), std::wstring::npos) << testing::PrintToString(box.text);
     EXPECT_EQ(ClipboardText(), L"kept");
 }
 

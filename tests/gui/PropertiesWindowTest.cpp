@@ -56,7 +56,7 @@ std::wstring ExpectedCopy(const std::vector<WindowFacts::Line>& rows)
 
 class PropertiesWindow : public Programs {
 protected:
-    PropertiesWindow() : Programs(L"PickFixture", L"") {}
+    PropertiesWindow() : Programs(L"PickFixture", L"") { }
 
     void SetUp() override
     {
@@ -111,8 +111,8 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
     const struct {
         const char* what;
         HWND window;
-        const char* keys;  // keys in the tree, with `window`'s node selected
-        bool doubleClick;  // else a right click and the menu's "Properties"
+        const char* keys; // keys in the tree, with `window`'s node selected
+        bool doubleClick; // else a right click and the menu's "Properties"
     } cases[] = {
         {"Alt+Enter on the selected node", child, "alt+Return", false},
         {"a double click on a node", grandchild, nullptr, true},

@@ -23,7 +23,7 @@ namespace {
 
 using fixture::Data;
 
-class Reliability : public fixture::MainForm {};
+class Reliability : public fixture::MainForm { };
 
 } // namespace
 
@@ -84,7 +84,10 @@ TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
         // window keeps its node; the other owned window goes after it.
         fixture::TreeInsertHook vanish(controls.tree, [&](int n) {
             if (n == 0)
-                other.Run([&] { DestroyWindow(b); DestroyWindow(c); });
+                other.Run([&] {
+                    DestroyWindow(b);
+                    DestroyWindow(c);
+                });
             if (n == 1) {
                 other.Run([&] {
                     DestroyWindow(o1);
@@ -207,7 +210,8 @@ TEST_F(Reliability, MoreThan500WindowsOfEachKindOnWine)
     TheMainForm->Tree->Clear();
     TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("W", Data(w.Get())));
     const std::vector<remote::Node> tree = Tree();
-    const auto ownedNodes = std::count_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.text[0] == L'*'; });
+    const auto ownedNodes =
+        std::count_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.text[0] == L'*'; });
     EXPECT_EQ(tree.size() - 1 - static_cast<size_t>(ownedNodes), 500u); // children
     EXPECT_GT(ownedNodes, 0);
     EXPECT_LE(ownedNodes, 500); // among the first 500 windows of the thread
@@ -425,8 +429,8 @@ TEST_F(Reliability, RepeatedUseLeaksNothingOnWine)
     std::printf("handles %lu -> %lu, USER %lu -> %lu, GDI %lu -> %lu, private bytes %zu -> %zu, "
                 "windows %d -> %d\n",
                 before.handles, after.handles, before.user, after.user, before.gdi, after.gdi,
-                static_cast<size_t>(before.privateBytes), static_cast<size_t>(after.privateBytes),
-                before.windows, after.windows);
+                static_cast<size_t>(before.privateBytes), static_cast<size_t>(after.privateBytes), before.windows,
+                after.windows);
     EXPECT_EQ(after.windows, before.windows);
     EXPECT_GT(before.gdi, 0u); // counted, not a 0 of a count that is not kept
     EXPECT_GT(before.handles, 0u);
@@ -485,10 +489,12 @@ TEST_F(Reliability, HighlightTipsCopiesMenusAndDpiChangesLeakNothingOnWine)
         TheMainForm->SeeMouse(move);
         EnumThreadWindows(GetCurrentThreadId(), PopUpFormTips, reinterpret_cast<LPARAM>(TheMainForm->Handle()));
         std::vector<HWND> tips;
-        desktop::WaitUntil([&] {
-            fixture::PumpMessages();
-            return !(tips = ShownThreadWindows(L"tooltips_class32")).empty();
-        }, 3000);
+        desktop::WaitUntil(
+            [&] {
+                fixture::PumpMessages();
+                return !(tips = ShownThreadWindows(L"tooltips_class32")).empty();
+            },
+            3000);
         for (HWND shown : tips) {
             ++tipsSeen;
             SendMessageW(shown, TTM_POP, 0, 0);
@@ -498,7 +504,8 @@ TEST_F(Reliability, HighlightTipsCopiesMenusAndDpiChangesLeakNothingOnWine)
         TheMainForm->CopyListRows(TheMainForm->WindowList);
         // The tree's context menu, from the keyboard, closed from inside its loop.
         const UINT_PTR timer = SetTimer(nullptr, 0, 10, CloseShownMenu);
-        SendMessageW(TheMainForm->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.Handle()), MAKELPARAM(-1, -1));
+        SendMessageW(TheMainForm->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree.Handle()),
+                     MAKELPARAM(-1, -1));
         KillTimer(nullptr, timer);
         // To a screen of 144 DPI and back.
         const RECT larger{form.left, form.top, form.left + MulDiv(form.right - form.left, 144, 96),

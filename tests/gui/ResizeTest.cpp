@@ -35,8 +35,8 @@ void Resize(HWND wnd, int width, int height)
 std::vector<HWND> Controls()
 {
     const TMainForm& form = *TheMainForm;
-    return {form.ClassInfoLabel->Handle(), form.WindowInfoLabel->Handle(), form.WindowCountLabel->Handle(),
-            form.ClassList->Handle(),      form.AtCursorButton->Handle(),  form.WindowList->Handle(),
+    return {form.ClassInfoLabel->Handle(), form.WindowInfoLabel->Handle(),  form.WindowCountLabel->Handle(),
+            form.ClassList->Handle(),      form.AtCursorButton->Handle(),   form.WindowList->Handle(),
             form.Tree->Handle(),           form.EnumMostTopButton->Handle()};
 }
 
@@ -183,8 +183,8 @@ TEST_F(MainForm, ResizingLeavesNoStalePixelsAndTheValueColumnsGrowOnWine)
     Settle(form);
     const std::vector<std::uint32_t> drawnAnew = OnTheScreen(form);
     ASSERT_EQ(shown.size(), drawnAnew.size());
-    const auto differing = std::inner_product(shown.begin(), shown.end(), drawnAnew.begin(), size_t{0},
-                                              std::plus<>(), [](auto a, auto b) { return size_t{a != b}; });
+    const auto differing = std::inner_product(shown.begin(), shown.end(), drawnAnew.begin(), size_t{0}, std::plus<>(),
+                                              [](auto a, auto b) { return size_t{a != b}; });
     EXPECT_EQ(differing, 0u) << "pixels that a redraw changes";
 
     // The lists gained 150 pixels of width each: their value columns too.

@@ -74,8 +74,8 @@ TEST_F(Remembered, PlaceAndDetailsComeBackAtTheNextStartOnWine)
         desktop::Click(tree.left + 40, tree.bottom - 20);
         // Its next-to-last entry, once the menu shows (the "Window" submenu is last).
         desktop::RunUnix("/usr/bin/xdotool key shift+F10");
-        ASSERT_TRUE(desktop::WaitUntil(
-            [&] { return !endtoend::ShownWindowsOfClass(program.Id(), L"#32768").empty(); }));
+        ASSERT_TRUE(
+            desktop::WaitUntil([&] { return !endtoend::ShownWindowsOfClass(program.Id(), L"#32768").empty(); }));
         desktop::RunUnix("/usr/bin/xdotool key Up Up Return");
         desktop::RunUnix("/usr/bin/xdotool key F5");
         ASSERT_TRUE(desktop::WaitUntil([&] {
@@ -146,7 +146,8 @@ TEST(RememberedPlace, AWindowTooBigOrPartlyOffTheScreenIsFittedIntoItsWorkAreaOn
         RECT place;
         RECT expected;
     } cases[] = {
-        {"inside: kept", {work.left + 10, work.top + 20, work.left + 110, work.top + 120},
+        {"inside: kept",
+         {work.left + 10, work.top + 20, work.left + 110, work.top + 120},
          {work.left + 10, work.top + 20, work.left + 110, work.top + 120}},
         {"past the right and bottom edges: moved back",
          {work.right - 50, work.bottom - 40, work.right + 50, work.bottom + 60},

@@ -81,7 +81,7 @@ std::vector<std::wstring> LoadedByTheSystem()
 
 class StartUp : public Programs {
 protected:
-    StartUp() : Programs(L"PickFixture", L"") {}
+    StartUp() : Programs(L"PickFixture", L"") { }
 
     // Those of kLoadedWhenUsed that the program has loaded, less those that
     // the system loads in any program.

@@ -24,7 +24,7 @@ POINT Middle(const RECT& r)
 
 class TreeInput : public Programs {
 protected:
-    TreeInput() : Programs(L"PickFixture", L"") {}
+    TreeInput() : Programs(L"PickFixture", L"") { }
 
     // The edit box the control opens over a label it edits; null when none.
     HWND LabelEditor() const

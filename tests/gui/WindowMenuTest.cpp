@@ -21,7 +21,7 @@ constexpr int kPropertiesMenuEntries = 3;
 
 class WindowMenu : public Programs {
 protected:
-    WindowMenu() : Programs(L"PickFixture", L"") {}
+    WindowMenu() : Programs(L"PickFixture", L"") { }
 
     void SetUp() override
     {
@@ -75,8 +75,7 @@ TEST_F(WindowMenu, EntriesActAndCtrlZUndoesFromTheTreeAndThePropertiesWindowOnWi
         WindowMenuEntry entry;
         std::function<bool(HWND)> done;
     } cases[] = {
-        {"hide a child", child, false, WindowMenuEntry::Hide,
-         [](HWND w) { return !IsWindowVisible(w); }},
+        {"hide a child", child, false, WindowMenuEntry::Hide, [](HWND w) { return !IsWindowVisible(w); }},
         {"minimize a top-level window", root, false, WindowMenuEntry::Minimize,
          [](HWND w) { return IsIconic(w) != FALSE; }},
         {"disable, from the properties window", child, true, WindowMenuEntry::Disable,
@@ -94,8 +93,8 @@ TEST_F(WindowMenu, EntriesActAndCtrlZUndoesFromTheTreeAndThePropertiesWindowOnWi
             ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), {(list.left + list.right) / 2, list.top + 40},
                                               kPropertiesMenuEntries, c.entry));
         } else {
-            ASSERT_TRUE(ChooseWindowMenuEntry(program.Id(), NodePoint(wnd),
-                                              static_cast<int>(TreeMenuEntry::Count), c.entry));
+            ASSERT_TRUE(
+                ChooseWindowMenuEntry(program.Id(), NodePoint(wnd), static_cast<int>(TreeMenuEntry::Count), c.entry));
         }
         ASSERT_TRUE(desktop::WaitUntil([&] { return c.done(wnd); })) << "not done";
         if (c.entry == WindowMenuEntry::Hide) {
@@ -186,8 +185,7 @@ TEST_F(WindowMenu, TheEditWindowAppliesWhatWasTypedAndCheckedAndUndoesItOnWine)
     EXPECT_TRUE(desktop::WaitUntil([&] { return remote::WindowText(child) == L"edited"; }));
 
     desktop::ClickCenter(buttons[1]);
-    EXPECT_TRUE(
-        desktop::WaitUntil([&] { return static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) == meanwhile; }));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) == meanwhile; }));
     EXPECT_EQ(remote::WindowText(child), L"edited") << "one change undone at a time";
     desktop::ClickCenter(buttons[1]);
     EXPECT_TRUE(desktop::WaitUntil([&] { return remote::WindowText(child) == L"child"; }));

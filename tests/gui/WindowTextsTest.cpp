@@ -207,7 +207,8 @@ TEST(WindowTextsOnWine, ReadAsTheWindowsHoldThemUnderCodePages932And1252)
         ASSERT_TRUE(rootJson && editJson);
         // The lone surrogates can be no UTF-8: each is the replacement character.
         EXPECT_EQ((*rootJson)["className"],
-                  "Wintree\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" + replacement + "!");
+                  "Wintree\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" + replacement +
+                      "!");
         EXPECT_EQ((*rootJson)["windowText"], Utf8(kText));
         EXPECT_NE(Utf8(kText).find(replacement + "."), std::string::npos);
         EXPECT_EQ((*rootJson)["textFrom"], "window");
@@ -231,7 +232,7 @@ TEST(WindowTextsOnWine, ReadAsTheWindowsHoldThemUnderCodePages932And1252)
 
 namespace {
 
-class WindowTexts : public fixture::MainForm {};
+class WindowTexts : public fixture::MainForm { };
 
 } // namespace
 
@@ -245,9 +246,10 @@ TEST_F(WindowTexts, CopiesTipAndDumpKeepEveryCharacterOnWine)
     wc.lpszClassName = kClassName;
     RegisterClassW(&wc);
     // A control character before a hex digit, so that the escaping shows.
-    const std::wstring text = std::wstring(kText) + L"\x01" L"F";
-    base::UniqueWindow wnd(CreateWindowExW(0, kClassName, text.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                           200, 100, nullptr, nullptr, wc.hInstance, nullptr));
+    const std::wstring text = std::wstring(kText) + L"\x01"
+                                                    L"F";
+    base::UniqueWindow wnd(CreateWindowExW(0, kClassName, text.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                           100, nullptr, nullptr, wc.hInstance, nullptr));
     ASSERT_TRUE(wnd.Get());
     const std::wstring escaped = std::wstring(kText) + L"\\x01\\x46";
     ClickEnumMostTop();
@@ -268,9 +270,8 @@ TEST_F(WindowTexts, CopiesTipAndDumpKeepEveryCharacterOnWine)
 
     const Dump::Outcome asText = Dump::Run({L"--window", HexArgument(wnd.Get())});
     ASSERT_EQ(asText.exitCode, 0) << asText.errors;
-    EXPECT_EQ(TextLine(asText.out, wnd.Get()),
-              Utf8(std::wstring(kClassName) + kSeparator + escaped) + "\t" + fixture::HandleRow(wnd.Get()) +
-                  "\t<- target");
+    EXPECT_EQ(TextLine(asText.out, wnd.Get()), Utf8(std::wstring(kClassName) + kSeparator + escaped) + "\t" +
+                                                   fixture::HandleRow(wnd.Get()) + "\t<- target");
     EXPECT_EQ(TextRow(asText.out, "TEXT"), Utf8(escaped));
     EXPECT_EQ(TextRow(asText.out, "ClassName"), Utf8(kClassName));
     const Dump::Outcome asJson = Dump::Run({L"--json", L"--window", HexArgument(wnd.Get())});

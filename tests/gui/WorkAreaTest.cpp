@@ -90,8 +90,7 @@ struct FitCase {
 };
 
 const FitCase kForms[] = {
-    {"the main window at 200 %: from its place, it would run off the screen's right edge",
-     Main, 192},
+    {"the main window at 200 %: from its place, it would run off the screen's right edge", Main, 192},
     {"the main window at 300 %: its design is larger than the screen", Main, 288},
     {"a properties window at 200 %: taller than the screen", Create<TPropertiesForm>, 192},
     {"the log window at 200 %: wider than the screen", Create<TLogForm>, 192},

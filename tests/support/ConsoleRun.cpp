@@ -79,8 +79,8 @@ ConsoleResult RunConsole(const std::wstring& exe, const std::wstring& arguments,
     // Without a console: under Wine 8 a console program started with
     // CREATE_NO_WINDOW instead ends with exit code 1 about every second
     // time, whatever it returns.
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr,
-                        &startup, &info))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                        &info))
         throw std::runtime_error("a console program of the tests could not be started");
     CloseHandle(info.hThread);
     out.Start();

@@ -63,8 +63,8 @@ void RunUnix(const std::string& command)
     // Wine does not wait for the end of a program of the Unix side: the
     // program leaves a mark when it is done, and the mark is waited for.
     static int serial = 0;
-    const std::string mark = "/tmp/wintree-run-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(++serial);
+    const std::string mark =
+        "/tmp/wintree-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
     const std::string markPath = "Z:" + mark;
     DeleteFileA(markPath.c_str());
     std::string line = "/bin/sh -c \"" + command + "; touch " + mark + "\"";
@@ -185,8 +185,8 @@ Program::Program(const std::wstring& exe, const std::wstring& caption, const std
             std::fprintf(stderr, "starting %ls failed (error %lu), attempt %d\n", exe.c_str(),
                          static_cast<unsigned long>(error), attempt);
             if (attempt == 3)
-                throw std::runtime_error("a program of the tests could not be started (error " +
-                                         std::to_string(error) + ")");
+                throw std::runtime_error("a program of the tests could not be started (error " + std::to_string(error) +
+                                         ")");
             Sleep(200);
         }
     }

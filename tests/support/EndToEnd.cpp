@@ -178,9 +178,8 @@ std::wstring WaitForClipboardText()
 
 bool HungProgram::Hung() const
 {
-    return grandchild && desktop::WaitUntil([&] {
-        return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0;
-    });
+    return grandchild &&
+           desktop::WaitUntil([&] { return SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_NORMAL, 200, nullptr) == 0; });
 }
 
 bool PointerOver(HWND wnd)
@@ -220,6 +219,5 @@ void Programs::PickOver(HWND wnd, int dx, int dy)
     ASSERT_TRUE(desktop::WaitUntil([&] { return !remote::ReadRows(controls.windowList).empty(); }));
     ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(controls.form) == controls.tree; }));
 }
-
 
 } // namespace endtoend

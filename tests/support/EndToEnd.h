@@ -54,8 +54,22 @@ bool ChooseTreeMenuEntry(DWORD processId, POINT at, TreeMenuEntry entry);
 
 // The entries of the "Window" submenu, each of one height.
 enum class WindowMenuEntry {
-    Front, Show, Hide, Minimize, Maximize, Restore, Enable, Disable, Topmost, NoTopmost, Close, Undo, Changes, Edit,
-    CopyPicture, SavePicture,
+    Front,
+    Show,
+    Hide,
+    Minimize,
+    Maximize,
+    Restore,
+    Enable,
+    Disable,
+    Topmost,
+    NoTopmost,
+    Close,
+    Undo,
+    Changes,
+    Edit,
+    CopyPicture,
+    SavePicture,
     Count
 };
 // A right click at a screen point, then "Window", the last of the context

@@ -56,12 +56,11 @@ HCURSOR ClassCursor()
     return LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
 }
 
-base::UniqueWindow Make(DWORD style, HWND parent, const char* text, const char* className,
-                           HMENU idOrMenu)
+base::UniqueWindow Make(DWORD style, HWND parent, const char* text, const char* className, HMENU idOrMenu)
 {
     const char* cls = className ? className : ClassName();
-    HWND wnd = CreateWindowExA(0, cls, text, style, 10, 10, 200, 150, parent, idOrMenu,
-                               GetModuleHandleA(nullptr), nullptr);
+    HWND wnd =
+        CreateWindowExA(0, cls, text, style, 10, 10, 200, 150, parent, idOrMenu, GetModuleHandleA(nullptr), nullptr);
     if (!wnd)
         base::RaiseLastError("CreateWindowEx (fixture)");
     return base::UniqueWindow(wnd);
@@ -141,8 +140,7 @@ std::wstring CellText(const toolkit::ListView& list, int row, int column)
     item.iSubItem = column;
     item.pszText = buffer;
     item.cchTextMax = 512;
-    SendMessageW(list.Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                 reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list.Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     return buffer;
 }
 

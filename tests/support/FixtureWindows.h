@@ -32,8 +32,8 @@ HCURSOR ClassCursor();
 
 // A window of the fixture class (or another class). For a child, `parent`
 // is its parent; for a top-level window it is its owner.
-base::UniqueWindow Make(DWORD style, HWND parent = nullptr, const char* text = "",
-                           const char* className = nullptr, HMENU idOrMenu = nullptr);
+base::UniqueWindow Make(DWORD style, HWND parent = nullptr, const char* text = "", const char* className = nullptr,
+                        HMENU idOrMenu = nullptr);
 
 inline base::UniqueWindow Child(HWND parent, const char* text = "", DWORD extra = WS_VISIBLE)
 {

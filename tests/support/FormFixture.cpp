@@ -4,8 +4,7 @@
 
 namespace fixture {
 
-TreeInsertHook::TreeInsertHook(HWND tree, std::function<bool(int)> before)
-    : tree_(tree), before_(std::move(before))
+TreeInsertHook::TreeInsertHook(HWND tree, std::function<bool(int)> before) : tree_(tree), before_(std::move(before))
 {
     SetWindowSubclass(tree_, Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -15,8 +14,7 @@ TreeInsertHook::~TreeInsertHook()
     RemoveWindowSubclass(tree_, Proc, 1);
 }
 
-LRESULT CALLBACK TreeInsertHook::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                      DWORD_PTR self)
+LRESULT CALLBACK TreeInsertHook::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
 {
     auto* me = reinterpret_cast<TreeInsertHook*>(self);
     if (msg == TVM_INSERTITEMW && !me->before_(me->count_++))

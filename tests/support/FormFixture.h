@@ -38,8 +38,7 @@ public:
     ~TreeInsertHook();
 
 private:
-    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                 DWORD_PTR self);
+    static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     HWND tree_;
     std::function<bool(int)> before_;
     int count_ = 0;

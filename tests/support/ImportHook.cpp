@@ -39,8 +39,7 @@ void** ImportSlot(const char* module, const char* function)
 
 } // namespace
 
-ImportHook::ImportHook(const char* module, const char* function, void* standIn)
-    : slot_(ImportSlot(module, function))
+ImportHook::ImportHook(const char* module, const char* function, void* standIn) : slot_(ImportSlot(module, function))
 {
     if (!slot_)
         throw std::runtime_error(std::string("the program does not import ") + function);

@@ -68,9 +68,7 @@ int RingViews(HANDLE process, std::uint32_t capacity)
     const char* at = nullptr;
     const char* base = nullptr;
     std::uint64_t size = 0;
-    const auto count = [&] {
-        views += base && size >= bytes && size < bytes + 65536 ? 1 : 0;
-    };
+    const auto count = [&] { views += base && size >= bytes && size < bytes + 65536 ? 1 : 0; };
     MEMORY_BASIC_INFORMATION info{};
     while (VirtualQueryEx(process, at, &info, sizeof info) == sizeof info) {
         const char* allocation = info.Type == MEM_MAPPED ? static_cast<const char*>(info.AllocationBase) : nullptr;

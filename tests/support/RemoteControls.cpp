@@ -13,9 +13,15 @@ namespace {
 // A node is found only in a list that outlives the statement: one read for
 // the call alone would leave the pointer to freed nodes.
 template <class Nodes>
-concept SelectedIn = requires(Nodes&& nodes) { SelectedNode(std::forward<Nodes>(nodes)); };
+concept SelectedIn = requires(Nodes&& nodes)
+{
+    SelectedNode(std::forward<Nodes>(nodes));
+};
 template <class Nodes>
-concept FoundIn = requires(Nodes&& nodes) { FindNode(std::forward<Nodes>(nodes), 0); };
+concept FoundIn = requires(Nodes&& nodes)
+{
+    FindNode(std::forward<Nodes>(nodes), 0);
+};
 static_assert(SelectedIn<const std::vector<Node>&> && FoundIn<const std::vector<Node>&>);
 static_assert(!SelectedIn<std::vector<Node>> && !FoundIn<std::vector<Node>>);
 
@@ -56,10 +62,7 @@ public:
     {
         ReadProcessMemory(process_, At<char>(offset), data, size, nullptr);
     }
-    std::wstring ReadText(size_t offset, size_t chars) const
-    {
-        return ReadTextAt(At<wchar_t>(offset), chars);
-    }
+    std::wstring ReadText(size_t offset, size_t chars) const { return ReadTextAt(At<wchar_t>(offset), chars); }
     // A text of at most `chars` characters at an address of the process;
     // empty where nothing can be read.
     std::wstring ReadTextAt(const wchar_t* address, size_t chars) const
@@ -83,8 +86,7 @@ constexpr size_t kBlockSize = kTextOffset + (kTextChars + 1) * sizeof(wchar_t);
 
 HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation)
 {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
 }
 
 } // namespace
@@ -107,8 +109,7 @@ std::vector<Node> ReadTree(HWND tree)
         block.Write(0, &query, sizeof query);
         // A node deleted since it was found is not answered for: its text is
         // then empty, not what the buffer still holds of the node before.
-        const bool answered =
-            SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At<TVITEMW>(0))) != 0;
+        const bool answered = SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.At<TVITEMW>(0))) != 0;
         block.Read(0, &query, sizeof query);
         Node node;
         node.item = item;
@@ -195,8 +196,7 @@ std::vector<Column> ReadColumns(HWND list)
         query.pszText = block.At<wchar_t>(kTextOffset);
         query.cchTextMax = static_cast<int>(kTextChars);
         block.Write(0, &query, sizeof query);
-        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(i),
-                     reinterpret_cast<LPARAM>(block.At<LVCOLUMNW>(0)));
+        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.At<LVCOLUMNW>(0)));
         block.Read(0, &query, sizeof query);
         columns.push_back({block.ReadText(kTextOffset, kTextChars), query.cx});
     }

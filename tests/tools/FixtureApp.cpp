@@ -126,8 +126,8 @@ LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 HWND Make(const wchar_t* text, DWORD style, int x, int y, int w, int h, HWND parent)
 {
-    HWND wnd = CreateWindowExW(0, L"PickFixture", text, style, x, y, w, h, parent, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    HWND wnd = CreateWindowExW(0, L"PickFixture", text, style, x, y, w, h, parent, nullptr, GetModuleHandleW(nullptr),
+                               nullptr);
     if (!first)
         first = wnd;
     return wnd;
@@ -135,8 +135,8 @@ HWND Make(const wchar_t* text, DWORD style, int x, int y, int w, int h, HWND par
 
 void MakePickWindows(bool hang)
 {
-    HWND root = Make(hang ? L"HungFixture" : L"PickFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300,
-                     nullptr);
+    HWND root =
+        Make(hang ? L"HungFixture" : L"PickFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr);
     HWND child = Make(L"child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 200, root);
     Make(L"grandchild", WS_CHILD | WS_VISIBLE | WS_BORDER, 50, 50, 100, 80, child);
     Make(L"hidden", WS_CHILD | WS_BORDER, 10, 220, 100, 30, root);
@@ -144,8 +144,8 @@ void MakePickWindows(bool hang)
     Make(L"owned hidden", WS_OVERLAPPED | WS_CAPTION, 820, 750, 200, 100, root);
     if (hang) {
         for (int i = 2; i <= 4; ++i)
-            Make((L"HungFixture " + std::to_wstring(i)).c_str(), WS_POPUP | WS_CAPTION | WS_VISIBLE, 700 + 30 * i,
-                 500, 100, 60, nullptr);
+            Make((L"HungFixture " + std::to_wstring(i)).c_str(), WS_POPUP | WS_CAPTION | WS_VISIBLE, 700 + 30 * i, 500,
+                 100, 60, nullptr);
     }
 }
 
@@ -168,12 +168,12 @@ void MakeUnicodeWindows()
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = unicode_fixture::kClassName;
     RegisterClassW(&wc);
-    HWND root = CreateWindowExW(0, unicode_fixture::kClassName, unicode_fixture::kText,
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 400, 300, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+    HWND root =
+        CreateWindowExW(0, unicode_fixture::kClassName, unicode_fixture::kText, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820,
+                        100, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     first = root;
-    HWND edit = CreateWindowExW(0, L"Edit", unicode_fixture::kEditCreated, WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                10, 10, 300, 30, root, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND edit = CreateWindowExW(0, L"Edit", unicode_fixture::kEditCreated, WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10,
+                                300, 30, root, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(unicode_fixture::kEditShown));
     const std::wstring huge = std::wstring(unicode_fixture::kHugeLength, L'x') + L"end";

@@ -94,8 +94,8 @@ inline HWND Make(int x, int y, bool quitWhenDestroyed)
     RegisterClassW(&wc); // fails harmlessly once the class is there
     wc.lpszClassName = kCoverClassName;
     RegisterClassW(&wc);
-    HWND root = CreateWindowExW(0, kClassName, kText, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, kWidth, kHeight,
-                                nullptr, nullptr, instance, nullptr);
+    HWND root = CreateWindowExW(0, kClassName, kText, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, kWidth, kHeight, nullptr,
+                                nullptr, instance, nullptr);
     if (!root)
         return nullptr;
     SetWindowLongPtrW(root, GWLP_USERDATA, quitWhenDestroyed ? 1 : 0);

@@ -19,8 +19,8 @@ int Shoot(HWND form, const char* path)
 {
     RECT r{};
     GetWindowRect(form, &r);
-    const std::string geometry = std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
-                                 "+" + std::to_string(r.left) + "+" + std::to_string(r.top);
+    const std::string geometry = std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
+                                 std::to_string(r.left) + "+" + std::to_string(r.top);
     const std::string output = path;
     DeleteFileA(("Z:" + output).c_str());
     desktop::RunUnix("/usr/bin/import -window root -crop " + geometry + " " + output);
