@@ -1,8 +1,9 @@
 #pragma once
-// A tree view (SysTreeView32) whose nodes carry a text and a data word.
+// A tree view (SysTreeView32) whose nodes carry a label and a data word.
+// The labels are its user's: the wrapper sets them and never reads them back.
 //
 // Nodes are handles of the control's items. The wrapper knows which items the
-// control holds, so that a selection change naming an item already deleted
+// control deleted, so that a selection change naming an item already deleted
 // (or none) reaches OnChange as "no node". The control never selects a node
 // by itself when it gets the focus: only the user or the program does.
 //
