@@ -23,9 +23,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <utility>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class WindowNodes {
@@ -55,8 +55,9 @@ public:
     toolkit::TreeNode AddRoot(const Node& node);
     toolkit::TreeNode AddChild(toolkit::TreeNode parent, const Node& node);
 
-    // A node's data; a node that is not one of these (none) has no window.
+    // A node's data; none for a node that was not added here.
     Node Of(toolkit::TreeNode node) const;
+    // The node's window, its data word; none for no node.
     HWND Window(toolkit::TreeNode node) const;
     // Gives the node new data (its note stays) and draws its label again.
     void Change(toolkit::TreeNode node, const Node& changed);
@@ -69,7 +70,7 @@ public:
     // The window's nodes, in the order they were added (within one build,
     // the order shown).
     std::vector<toolkit::TreeNode> NodesOf(HWND wnd) const;
-    // Calls `visit` for every node, in the order they were added.
+    // Calls `visit` for every node added here, in no order of the tree's.
     void ForEach(const std::function<void(toolkit::TreeNode)>& visit) const;
 
 private:
