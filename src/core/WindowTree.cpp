@@ -82,12 +82,18 @@ std::wstring RootText(HWND wnd)
 
 std::wstring RootText(HWND wnd, bool hidden)
 {
-    std::wstring text = GetWndClassName(wnd);
+    std::wstring head = GetWndClassName(wnd);
     if (hidden)
-        text += L'$';
-    text += base::ToWide(base::OwnText(texts::RootSeparator));
-    text += GetWndText(wnd);
-    return text;
+        head += L'$';
+    return WithWindowText(head, GetWndText(wnd));
+}
+
+std::wstring WithWindowText(std::wstring_view head, std::wstring_view text)
+{
+    std::wstring joined(head);
+    joined += base::ToWide(base::OwnText(texts::RootSeparator));
+    joined += text;
+    return joined;
 }
 
 void ClassRows(HWND wnd, const RowSink& row)

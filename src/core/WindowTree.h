@@ -49,6 +49,10 @@ std::wstring RootText(HWND wnd);
 // The same for a root that may be hidden (found by a search, or hidden
 // since): a hidden one is marked "$" after its class name, as a child is.
 std::wstring RootText(HWND wnd, bool hidden);
+// The text of a node that shows its window's text (a root, a window listed
+// by program), from what was read: its head (the class name with its
+// marks), " ...... ", the window's text.
+std::wstring WithWindowText(std::wstring_view head, std::wstring_view text);
 
 // Receives a window's property rows one at a time: a label and the whole
 // value, in the order the lists show them. Each value is read just before

@@ -82,11 +82,11 @@ std::wstring FactRows(const toolkit::ListView& list, const std::vector<FactLine>
     });
 }
 
-std::wstring Subtree(const toolkit::TreeView& tree, toolkit::TreeNode node)
+std::wstring Subtree(const WindowNodes& nodes, toolkit::TreeNode node)
 {
     std::vector<std::wstring> lines;
-    tree.ForEachInSubtree(node, [&](toolkit::TreeNode at, int depth) {
-        lines.push_back(Outline::NodeLine(depth, tree.NodeText(at), reinterpret_cast<HWND>(tree.Data(at))));
+    nodes.Tree().ForEachInSubtree(node, [&](toolkit::TreeNode at, int depth) {
+        lines.push_back(Outline::NodeLine(depth, nodes.Text(at), nodes.Window(at)));
     });
     return JoinLines(lines);
 }

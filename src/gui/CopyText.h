@@ -2,8 +2,8 @@
 // What "Copy" puts on the clipboard: what a list or a subtree shows, as text
 // that pastes anywhere. Lines end with CR LF, with none after the last.
 
+#include "gui/WindowNodes.h"
 #include "toolkit/ListView.h"
-#include "toolkit/TreeView.h"
 
 #include <string>
 #include <string_view>
@@ -33,6 +33,6 @@ std::wstring FactRows(const toolkit::ListView& list, const std::vector<FactLine>
 
 // The node and every node below it, in the order shown: one line each as
 // Outline::NodeLine writes it, the depth counted from `node`.
-std::wstring Subtree(const toolkit::TreeView& tree, toolkit::TreeNode node);
+std::wstring Subtree(const WindowNodes& nodes, toolkit::TreeNode node);
 
 } // namespace CopyText

@@ -33,9 +33,16 @@ namespace {
 // Posted by the search's thread when it has searched every window.
 constexpr UINT WM_SEARCHDONE = WM_APP + 0x20;
 
-HWND HandleOf(std::uintptr_t data)
+// A root's data as read of its window: its class name, then its text.
+WindowNodes::Node RootOf(HWND wnd, bool hidden)
 {
-    return reinterpret_cast<HWND>(data);
+    WindowNodes::Node root;
+    root.window = wnd;
+    root.hidden = hidden;
+    root.titled = true;
+    root.className = GetWndClassName(wnd);
+    root.text = GetWndText(wnd);
+    return root;
 }
 
 // What "Show details in nodes" adds to a node: the window's text, quoted and
@@ -151,11 +158,7 @@ void TMainForm::FormCreate(toolkit::Object*)
     WindowList->SetFullRowSelect();
     // The window whose rows the lists show stays marked while a list has the focus.
     Tree->SetShowSelectionAlways();
-    // A window's text of two lines, or with a tab, shows on its node's one
-    // line: its control characters escaped as in the tips. A label ends at
-    // a NUL, as the control (and the lists) show it.
-    Tree->SetShownForm(
-        [](std::wstring_view text) { return Outline::EscapeControls(text.substr(0, text.find(L'\0'))); });
+    nodes_.Attach(*Tree);
     AddColumn(*ClassList, OwnText(texts::ItemHeader), 90);
     AddColumn(*ClassList, OwnText(texts::ContentHeader), 140);
     AddColumn(*WindowList, OwnText(texts::ItemHeader), 90);
@@ -193,17 +196,17 @@ void TMainForm::EnumMostTop(toolkit::Object*)
     // Each window is named first, and one gone by the end of its naming has
     // no root and is not counted: a root shows what was read of a window
     // that was there. The count shows before the roots are added.
-    std::vector<std::pair<HWND, std::wstring>> roots;
+    std::vector<WindowNodes::Node> roots;
     roots.reserve(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
         const HWND wnd = WindowAt(list, i);
-        std::wstring text = RootText(wnd);
+        WindowNodes::Node root = RootOf(wnd, false);
         if (IsWindow(wnd))
-            roots.emplace_back(wnd, std::move(text));
+            roots.push_back(std::move(root));
     }
     WindowCountLabel->SetCaption(std::to_string(roots.size()));
-    for (const auto& [wnd, text] : roots)
-        Detailed(Tree->AddRoot(text, reinterpret_cast<std::uintptr_t>(wnd)));
+    for (const WindowNodes::Node& root : roots)
+        Detailed(nodes_.AddRoot(root));
 }
 
 void TMainForm::ShowNode(toolkit::Object*, TreeNode node)
@@ -214,7 +217,7 @@ void TMainForm::ShowNode(toolkit::Object*, TreeNode node)
     // One selection, building or not, is one step (within a pick, part of it).
     WaitScope scope;
     BuildRoot(node);
-    const HWND wnd = HandleOf(Tree->Data(node));
+    const HWND wnd = nodes_.Window(node);
     // A program's, a thread's or a group's node: no window, no rows.
     if (!wnd) {
         ClassList->Clear();
@@ -229,7 +232,7 @@ void TMainForm::ShowNode(toolkit::Object*, TreeNode node)
 
 void TMainForm::BuildRoot(TreeNode node)
 {
-    if (ProgramNodes::StartsWalk(*Tree, node) && Tree->ChildCount(node) == 0) {
+    if (ProgramNodes::StartsWalk(nodes_, node) && Tree->ChildCount(node) == 0) {
         toolkit::TreeView::UpdateLock drawOnce(*Tree);
         BuildSubTree(node);
         if (Tree->ChildCount(node) > 0)
@@ -243,10 +246,14 @@ void TMainForm::BuildSubTree(TreeNode node)
         return;
     // The node of each depth on the way down to the window in hand.
     std::vector<TreeNode> branch{node};
-    WalkSubTree(HandleOf(Tree->Data(node)), [&](const WalkNode& found) {
+    WindowNodes::Node child;
+    WalkSubTree(nodes_.Window(node), [&](const WalkNode& found) {
         branch.resize(static_cast<size_t>(found.depth));
-        branch.push_back(
-            Detailed(Tree->AddChild(branch.back(), found.Text(), reinterpret_cast<std::uintptr_t>(found.window))));
+        child.window = found.window;
+        child.owned = found.owned;
+        child.hidden = found.hidden;
+        child.className = found.className;
+        branch.push_back(Detailed(nodes_.AddChild(branch.back(), child)));
     });
 }
 
@@ -280,16 +287,13 @@ void TMainForm::ShowPicked(HWND target, HWND root)
     if (byProgram_ && ShowInPrograms(target))
         return;
     Tree->Clear();
-    const TreeNode node = Detailed(Tree->AddRoot(RootText(root), reinterpret_cast<std::uintptr_t>(root)));
+    const TreeNode node = AddRoot(root);
     ShowNode(nullptr, node);
-    const int count = Tree->Count();
-    for (int index = 0; index < count; ++index) {
-        const TreeNode candidate = Tree->NodeAt(index);
-        if (HandleOf(Tree->Data(candidate)) == target) {
-            Tree->Select(candidate);
-            FocusControl(*Tree);
-            break;
-        }
+    // The tree holds the root's tree alone: the target's first node is the one.
+    const std::vector<TreeNode> targets = nodes_.NodesOf(target);
+    if (!targets.empty()) {
+        Tree->Select(targets.front());
+        FocusControl(*Tree);
     }
 }
 
@@ -310,7 +314,7 @@ void TMainForm::PickByDragging(toolkit::Object*)
 void TMainForm::HighlightNode(toolkit::Object*, TreeNode node)
 {
     RECT place{};
-    if (!node || !WindowFacts::ShownPlace(HandleOf(Tree->Data(node)), place)) {
+    if (!node || !WindowFacts::ShownPlace(nodes_.Window(node), place)) {
         highlight_.Hide();
         MessageBeep(MB_OK);
         return;
@@ -325,26 +329,27 @@ void TMainForm::CopySubtree(toolkit::Object*, TreeNode node)
         MessageBeep(MB_OK);
         return;
     }
-    toolkit::CopyToClipboard(Handle(), CopyText::Subtree(*Tree, node));
+    toolkit::CopyToClipboard(Handle(), CopyText::Subtree(nodes_, node));
 }
 
 std::wstring TMainForm::NodeTip(toolkit::Object*, TreeNode node)
 {
     // A program's, a thread's or a group's node: its text says it all.
-    if (!Tree->Data(node))
+    const HWND wnd = nodes_.Window(node);
+    if (!wnd)
         return {};
-    return WindowFacts::Tip(HandleOf(Tree->Data(node)));
+    return WindowFacts::Tip(wnd);
 }
 
 // Alt+Enter, a double click on a node and the tree's "Properties": the
 // node's window in a window of its own, one per inspected window.
 void TMainForm::OpenProperties(toolkit::Object*, TreeNode node)
 {
-    if (!node || !Tree->Data(node)) {
+    const HWND wnd = nodes_.Window(node);
+    if (!wnd) {
         MessageBeep(MB_OK);
         return;
     }
-    const HWND wnd = HandleOf(Tree->Data(node));
     toolkit::Application& application = toolkit::Application::Instance();
     // Closed properties windows are gone: their entries too.
     std::erase_if(properties_,
@@ -371,7 +376,8 @@ void TMainForm::OpenProperties(toolkit::Object*, TreeNode node)
 // Ctrl+L and the tree's "Log messages": the log window for the node's window.
 void TMainForm::OpenLog(toolkit::Object*, TreeNode node)
 {
-    if (!node || !Tree->Data(node)) {
+    const HWND wnd = nodes_.Window(node);
+    if (!wnd) {
         MessageBeep(MB_OK);
         return;
     }
@@ -379,29 +385,24 @@ void TMainForm::OpenLog(toolkit::Object*, TreeNode node)
         toolkit::Application::Instance().CreateForm(logForm_);
     // When the log cannot start, the log window says why.
     std::string refusal;
-    logForm_->StartLog(HandleOf(Tree->Data(node)), refusal);
+    logForm_->StartLog(wnd, refusal);
 }
 
 // The tree's "Window" submenu, and Ctrl+Z.
 void TMainForm::ActOnNode(TreeNode node, const WindowCommands::Entry& entry)
 {
-    WindowCommands::Run(Handle(), node ? HandleOf(Tree->Data(node)) : nullptr, entry);
+    WindowCommands::Run(Handle(), nodes_.Window(node), entry);
 }
 
 void TMainForm::WindowChanged(HWND wnd)
 {
     WaitScope scope;
     toolkit::TreeView::UpdateLock drawOnce(*Tree);
-    const int count = Tree->Count();
-    for (int index = 0; index < count; ++index) {
-        const TreeNode node = Tree->NodeAt(index);
-        // The window's node and every node below it: hidden or shown, a
-        // window hides or shows its children with it.
-        if (HandleOf(Tree->Data(node)) == wnd)
-            Tree->ForEachInSubtree(node, [&](TreeNode below, int) { ShowAnew(below); });
-    }
-    const TreeNode selected = Tree->Selected();
-    const HWND shown = selected ? HandleOf(Tree->Data(selected)) : nullptr;
+    // Each of the window's nodes and every node below them: hidden or shown,
+    // a window hides or shows its children with it.
+    for (const TreeNode node : nodes_.NodesOf(wnd))
+        Tree->ForEachInSubtree(node, [&](TreeNode below, int) { ShowAnew(below); });
+    const HWND shown = nodes_.Window(Tree->Selected());
     if (shown && (shown == wnd || IsChild(wnd, shown))) {
         ClassList->Clear();
         ShowClassInfo(*ClassList, shown);
@@ -416,23 +417,22 @@ void TMainForm::WindowChanged(HWND wnd)
 
 void TMainForm::ShowAnew(TreeNode node)
 {
-    const HWND wnd = HandleOf(Tree->Data(node));
-    if (!wnd || !IsWindow(wnd))
+    WindowNodes::Node data = nodes_.Of(node);
+    if (!data.window)
         return;
-    if (Tree->Level(node) == 0) {
-        Tree->SetNodeText(node, RootText(wnd, !IsWindowVisible(wnd)));
-    } else {
-        // Found as an owned window or as a child: that stays; its
-        // visibility and class are read again.
-        WalkNode found;
-        found.owned = Tree->NodeText(node).starts_with(L'*');
-        found.hidden = !IsWindowVisible(wnd);
-        found.className = GetWndClassName(wnd);
-        found.window = wnd;
-        // A window listed by program shows its text too, as a root does.
-        Tree->SetNodeText(node, ProgramNodes::StartsWalk(*Tree, node) ? ListedWindowText(found) : found.Text());
+    // Found as an owned window or as a child, a root or listed by program:
+    // that stays; whether the window is there, its visibility, class and
+    // text are read again. A window that is gone keeps its label.
+    data.gone = !IsWindow(data.window);
+    if (!data.gone) {
+        data.hidden = !IsWindowVisible(data.window);
+        data.className = GetWndClassName(data.window);
+        if (data.titled)
+            data.text = GetWndText(data.window);
     }
-    Detailed(node);
+    nodes_.Change(node, data);
+    if (!data.gone)
+        Detailed(node);
 }
 
 // Ctrl+C in either list and its "Copy": the selected rows, or all of them.
@@ -467,10 +467,7 @@ void TMainForm::WMSearchDone(toolkit::Message& msg)
 DesktopFind::Host TMainForm::FindHost()
 {
     return {*this, WM_SEARCHDONE, [this] { return highlight_.Handle(); },
-            [this] {
-                const TreeNode node = Tree->Selected();
-                return node ? HandleOf(Tree->Data(node)) : HWND{};
-            },
+            [this] { return nodes_.Window(Tree->Selected()); },
             [this](HWND wnd, HWND root) { return ShowFoundWindow(wnd, root); }};
 }
 
@@ -479,12 +476,9 @@ bool TMainForm::ShowFoundWindow(HWND wnd, HWND root)
     if (byProgram_)
         return ShowInPrograms(wnd);
     const auto rootNode = [&] {
-        const int count = Tree->Count();
-        for (int index = 0; index < count; ++index) {
-            const TreeNode node = Tree->NodeAt(index);
-            if (Tree->Level(node) == 0 && HandleOf(Tree->Data(node)) == root)
+        for (const TreeNode node : nodes_.NodesOf(root))
+            if (!Tree->Parent(node))
                 return node;
-        }
         return TreeNode();
     };
     TreeNode top = rootNode();
@@ -495,7 +489,7 @@ bool TMainForm::ShowFoundWindow(HWND wnd, HWND root)
     // A hidden window's root, which "EnumMostTop" does not list: a root of
     // its own, marked as hidden.
     if (!top && IsWindow(root) && !IsWindowVisible(root))
-        top = Detailed(Tree->AddRoot(RootText(root, true), reinterpret_cast<std::uintptr_t>(root)));
+        top = AddRoot(root, true);
     if (!top)
         return false;
     return SelectInSubtree(top, wnd);
@@ -504,11 +498,20 @@ bool TMainForm::ShowFoundWindow(HWND wnd, HWND root)
 bool TMainForm::SelectInSubtree(TreeNode top, HWND wnd)
 {
     BuildRoot(top);
+    // The window's first node under `top`: its nodes come in the order they
+    // were added, and a subtree is added in the order shown.
+    const auto under = [&](TreeNode node) {
+        for (; node; node = Tree->Parent(node))
+            if (node == top)
+                return true;
+        return false;
+    };
     TreeNode found;
-    Tree->ForEachInSubtree(top, [&](TreeNode node, int) {
-        if (!found && HandleOf(Tree->Data(node)) == wnd)
+    for (const TreeNode node : nodes_.NodesOf(wnd))
+        if (under(node)) {
             found = node;
-    });
+            break;
+        }
     if (!found)
         return false;
     // As a click selects it: the lists filled, the node in view, the tree
@@ -526,19 +529,23 @@ void TMainForm::ToggleDetails(toolkit::Object*)
     showDetails_ = !showDetails_;
     WaitScope scope;
     toolkit::TreeView::UpdateLock drawOnce(*Tree);
-    const int count = Tree->Count();
-    for (int index = 0; index < count; ++index) {
-        const TreeNode node = Tree->NodeAt(index);
-        const HWND wnd = HandleOf(Tree->Data(node));
-        Tree->SetNote(node, showDetails_ && wnd ? Details(wnd) : std::wstring());
-    }
+    nodes_.ForEach([&](TreeNode node) {
+        const HWND wnd = nodes_.Window(node);
+        nodes_.SetNote(node, showDetails_ && wnd ? Details(wnd) : std::wstring());
+    });
 }
 
 TreeNode TMainForm::Detailed(TreeNode node)
 {
-    if (showDetails_ && Tree->Data(node))
-        Tree->SetNote(node, Details(HandleOf(Tree->Data(node))));
+    if (showDetails_)
+        if (const HWND wnd = nodes_.Window(node))
+            nodes_.SetNote(node, Details(wnd));
     return node;
+}
+
+TreeNode TMainForm::AddRoot(HWND root, bool hidden)
+{
+    return Detailed(nodes_.AddRoot(RootOf(root, hidden)));
 }
 
 // F5 and the tree's "Refresh": the tree filled again as it was last filled.
@@ -560,7 +567,7 @@ void TMainForm::ShowByProgram(toolkit::Object*)
 // is filled by "EnumMostTop" or "By program" again.
 void TMainForm::ShowOnlyThisProgram(toolkit::Object*, TreeNode node)
 {
-    const DWORD processId = node ? ProgramNodes::ProcessOf(*Tree, node) : 0;
+    const DWORD processId = node ? ProgramNodes::ProcessOf(nodes_, node) : 0;
     if (!processId) {
         MessageBeep(MB_OK);
         return;
@@ -577,16 +584,16 @@ void TMainForm::FillByProgram(std::optional<DWORD> onlyProgram)
     // No rows of a window that is no longer selected.
     ClassList->Clear();
     WindowList->Clear();
-    const int programs = ProgramNodes::Fill(*Tree, onlyProgram, [&](TreeNode node) { Detailed(node); });
+    const int programs = ProgramNodes::Fill(nodes_, onlyProgram, [&](TreeNode node) { Detailed(node); });
     WindowCountLabel->SetCaption(std::to_string(programs));
 }
 
 bool TMainForm::ShowInPrograms(HWND wnd)
 {
-    TreeNode listed = ProgramNodes::ListedNode(*Tree, wnd);
+    TreeNode listed = ProgramNodes::ListedNode(nodes_, wnd);
     if (!listed) {
         FillByProgram(std::nullopt);
-        listed = ProgramNodes::ListedNode(*Tree, wnd);
+        listed = ProgramNodes::ListedNode(nodes_, wnd);
     }
     return listed && SelectInSubtree(listed, wnd);
 }

@@ -7,6 +7,7 @@
 #include "gui/DesktopFind.h"
 #include "gui/Settings.h"
 #include "gui/WindowCommands.h"
+#include "gui/WindowNodes.h"
 #include "toolkit/HighlightFrame.h"
 
 #include <optional>
@@ -59,13 +60,17 @@ public:
     template <size_t I>
     toolkit::EntryState WindowCommandState(toolkit::TreeNode node)
     {
-        return WindowCommands::StateOf(node ? reinterpret_cast<HWND>(Tree->Data(node)) : nullptr,
-                                       WindowCommands::kEntries[I]);
+        return WindowCommands::StateOf(nodes_.Window(node), WindowCommands::kEntries[I]);
     }
 
     static const toolkit::FormLayout<TMainForm>& Layout();
 
     ATOM HotKeyId() const noexcept { return hotKeyId_; }
+    // The tree's nodes as data: each node's window and what was found of it.
+    const WindowNodes& Nodes() const noexcept { return nodes_; }
+    // Adds a root for the window, as "EnumMostTop" does; a hidden one marked
+    // "$" (a root found by a search).
+    toolkit::TreeNode AddRoot(HWND root, bool hidden = false);
     TLogForm* LogForm() const noexcept { return logForm_; }
 
     // The program's start: the place and the option kept from the last run
@@ -76,6 +81,7 @@ public:
 
 private:
     ATOM hotKeyId_ = 0;
+    WindowNodes nodes_;
     // Owned by the form's window, its window goes with the form's at the latest.
     toolkit::HighlightFrame highlight_;
     // "Show details in nodes": each node also tells its window's text, ID and handle.

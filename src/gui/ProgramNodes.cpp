@@ -9,83 +9,86 @@ namespace ProgramNodes {
 
 namespace {
 
-HWND WindowOf(const toolkit::TreeView& tree, toolkit::TreeNode node)
+// A node that stands for no window: its text is its whole label.
+WindowNodes::Node Caption(std::wstring text)
 {
-    return reinterpret_cast<HWND>(tree.Data(node));
-}
-
-std::uintptr_t DataOf(HWND wnd)
-{
-    return reinterpret_cast<std::uintptr_t>(wnd);
+    WindowNodes::Node node;
+    node.text = std::move(text);
+    return node;
 }
 
 } // namespace
 
-int Fill(toolkit::TreeView& tree, std::optional<DWORD> onlyProcess, const std::function<void(toolkit::TreeNode)>& added)
+int Fill(WindowNodes& nodes, std::optional<DWORD> onlyProcess, const std::function<void(toolkit::TreeNode)>& added)
 {
+    toolkit::TreeView& tree = nodes.Tree();
     const std::vector<WindowTree::ProgramWindows> programs = WindowTree::ListPrograms(onlyProcess);
     // Every window is named first, and one gone by then has no node, as
     // "EnumMostTop" leaves out a root gone while it was named.
-    struct Text {
-        HWND window;
-        std::wstring text;
+    std::vector<WindowNodes::Node> listed;
+    const auto name = [&](const WindowTree::WalkNode& window) {
+        WindowNodes::Node node;
+        node.window = window.window;
+        node.owned = window.owned;
+        node.hidden = window.hidden;
+        node.titled = true;
+        node.className = window.className;
+        node.text = WindowTree::GetWndText(window.window);
+        listed.push_back(std::move(node));
     };
-    std::vector<Text> texts;
     for (const auto& program : programs)
         for (const auto& thread : program.threads) {
             for (const auto& window : thread.windows)
-                texts.push_back({window.window, WindowTree::ListedWindowText(window)});
+                name(window);
             for (const auto& window : thread.messageOnly)
-                texts.push_back({window.window, WindowTree::ListedWindowText(window)});
+                name(window);
         }
     size_t next = 0;
     tree.Clear();
     const auto addWindows = [&](toolkit::TreeNode parent, const std::vector<WindowTree::WalkNode>& windows) {
         for (size_t i = 0; i < windows.size(); ++i) {
-            const Text& text = texts[next++];
-            if (IsWindow(text.window))
-                added(tree.AddChild(parent, text.text, DataOf(text.window)));
+            const WindowNodes::Node& node = listed[next++];
+            if (IsWindow(node.window))
+                added(nodes.AddChild(parent, node));
         }
     };
     for (const auto& program : programs) {
-        const toolkit::TreeNode programNode = tree.AddRoot(WindowTree::ProgramText(program), 0);
+        const toolkit::TreeNode programNode = nodes.AddRoot(Caption(WindowTree::ProgramText(program)));
         for (const auto& thread : program.threads) {
-            const toolkit::TreeNode threadNode = tree.AddChild(programNode, WindowTree::ThreadText(thread.threadId), 0);
+            const toolkit::TreeNode threadNode =
+                nodes.AddChild(programNode, Caption(WindowTree::ThreadText(thread.threadId)));
             addWindows(threadNode, thread.windows);
             if (!thread.messageOnly.empty())
-                addWindows(tree.AddChild(threadNode, WindowTree::MessageOnlyText(), 0), thread.messageOnly);
+                addWindows(nodes.AddChild(threadNode, Caption(WindowTree::MessageOnlyText())), thread.messageOnly);
         }
         tree.ExpandAll(programNode);
     }
     return static_cast<int>(programs.size());
 }
 
-bool StartsWalk(const toolkit::TreeView& tree, toolkit::TreeNode node)
+bool StartsWalk(const WindowNodes& nodes, toolkit::TreeNode node)
 {
-    if (!WindowOf(tree, node))
+    if (!nodes.Window(node))
         return false;
-    const toolkit::TreeNode parent = tree.Parent(node);
-    return !parent || !WindowOf(tree, parent);
+    const toolkit::TreeNode parent = nodes.Tree().Parent(node);
+    return !parent || !nodes.Window(parent);
 }
 
-toolkit::TreeNode ListedNode(const toolkit::TreeView& tree, HWND wnd)
+toolkit::TreeNode ListedNode(const WindowNodes& nodes, HWND wnd)
 {
     const HWND top = GetAncestor(wnd, GA_ROOT);
-    const int count = tree.Count();
-    for (int index = 0; index < count; ++index) {
-        const toolkit::TreeNode node = tree.NodeAt(index);
-        if (tree.Level(node) > 0 && WindowOf(tree, node) == top && StartsWalk(tree, node))
+    for (const toolkit::TreeNode node : nodes.NodesOf(top))
+        if (nodes.Tree().Parent(node) && StartsWalk(nodes, node))
             return node;
-    }
     return {};
 }
 
-DWORD ProcessOf(const toolkit::TreeView& tree, toolkit::TreeNode node)
+DWORD ProcessOf(const WindowNodes& nodes, toolkit::TreeNode node)
 {
-    HWND wnd = WindowOf(tree, node);
-    tree.ForEachInSubtree(node, [&](toolkit::TreeNode below, int) {
+    HWND wnd = nodes.Window(node);
+    nodes.Tree().ForEachInSubtree(node, [&](toolkit::TreeNode below, int) {
         if (!wnd)
-            wnd = WindowOf(tree, below);
+            wnd = nodes.Window(below);
     });
     DWORD processId = 0;
     if (wnd)

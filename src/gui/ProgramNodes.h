@@ -2,10 +2,10 @@
 // The tree "By program": one root per program, a node per thread below it,
 // below each thread its top-level windows and its message-only group, as
 // WindowTree::ListPrograms finds them. Program, thread and group nodes carry
-// no window (their data word is 0); each window node carries its window
-// and, like a root of "EnumMostTop", has its subtree built when selected.
+// no window; each window node carries its window and, like a root of
+// "EnumMostTop", has its subtree built when selected.
 
-#include "toolkit/TreeView.h"
+#include "gui/WindowNodes.h"
 
 #include <windows.h>
 
@@ -18,20 +18,19 @@ namespace ProgramNodes {
 // with `onlyProcess` alone; `added` sees each window node added. A window
 // gone while its node's text was read has no node. Returns the number of
 // programs added.
-int Fill(toolkit::TreeView& tree, std::optional<DWORD> onlyProcess,
-         const std::function<void(toolkit::TreeNode)>& added);
+int Fill(WindowNodes& nodes, std::optional<DWORD> onlyProcess, const std::function<void(toolkit::TreeNode)>& added);
 
 // Whether the node's window is where a walk starts: a root of the tree, or
 // a window right below a node that carries none (a thread or a group).
-bool StartsWalk(const toolkit::TreeView& tree, toolkit::TreeNode node);
+bool StartsWalk(const WindowNodes& nodes, toolkit::TreeNode node);
 
 // The node of the listed window whose subtree holds `wnd` (the window's
 // topmost parent); the null node when the tree does not show it.
-toolkit::TreeNode ListedNode(const toolkit::TreeView& tree, HWND wnd);
+toolkit::TreeNode ListedNode(const WindowNodes& nodes, HWND wnd);
 
 // The process whose program the node stands in or belongs to: its window's,
 // or for a program, thread or group node, that of the first window below
 // it. 0 when none is known.
-DWORD ProcessOf(const toolkit::TreeView& tree, toolkit::TreeNode node);
+DWORD ProcessOf(const WindowNodes& nodes, toolkit::TreeNode node);
 
 } // namespace ProgramNodes

@@ -17,38 +17,25 @@ constexpr int kTipWidth = 800;
 
 } // namespace
 
-void TreeView::HeldItems::Add(HTREEITEM item)
+void TreeView::DeletedItems::Add(HTREEITEM item)
 {
-    sorted_ = sorted_ && (items_.empty() || std::less<HTREEITEM>()(items_.back(), item));
     items_.push_back(item);
 }
 
-std::deque<HTREEITEM>::const_iterator TreeView::HeldItems::Find(HTREEITEM item) const
+bool TreeView::DeletedItems::Has(HTREEITEM item) const
 {
-    if (!sorted_) {
-        std::sort(items_.begin(), items_.end(), std::less<HTREEITEM>());
-        sorted_ = true;
-    }
-    const auto at = std::lower_bound(items_.cbegin(), items_.cend(), item, std::less<HTREEITEM>());
-    return at != items_.cend() && *at == item ? at : items_.cend();
+    return std::find(items_.begin(), items_.end(), item) != items_.end();
 }
 
-bool TreeView::HeldItems::Has(HTREEITEM item) const
+void TreeView::DeletedItems::Reused(HTREEITEM item)
 {
-    return Find(item) != items_.cend();
+    if (!items_.empty())
+        std::erase(items_, item);
 }
 
-void TreeView::HeldItems::Forget(HTREEITEM item)
+void TreeView::DeletedItems::Clear()
 {
-    const auto at = Find(item);
-    if (at != items_.cend())
-        items_.erase(at);
-}
-
-void TreeView::HeldItems::Clear()
-{
-    items_.clear();
-    sorted_ = true;
+    std::vector<HTREEITEM>().swap(items_);
 }
 
 TreeView::TreeView(HWND parent, const Bounds& bounds)
@@ -82,30 +69,34 @@ void TreeView::Clear()
     cursorIndex_ = -1;
     cursorItem_ = nullptr;
     SendMessageW(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    held_.Clear();
-    noted_.clear();
-    added_.clear();
-}
-
-void TreeView::SetShownForm(std::function<std::wstring(std::wstring_view)> shownForm)
-{
-    shownForm_ = std::move(shownForm);
+    // Nothing of the tree is left to name: no deleted item is told apart.
+    deleted_.Clear();
+    if (OnClear)
+        OnClear();
 }
 
 TreeNode TreeView::AddRoot(const base::Text& text, std::uintptr_t data)
 {
-    return Insert(TVI_ROOT, text, data);
+    return Insert(TVI_ROOT, base::ToWide(text), data);
 }
 
 TreeNode TreeView::AddChild(TreeNode parent, const base::Text& text, std::uintptr_t data)
 {
-    return Insert(parent.Item(), text, data);
+    return Insert(parent.Item(), base::ToWide(text), data);
 }
 
-TreeNode TreeView::Insert(HTREEITEM parent, const base::Text& text, std::uintptr_t data)
+TreeNode TreeView::AddRoot(const std::wstring& label, std::uintptr_t data)
 {
-    const std::wstring added = base::ToWide(text);
-    std::wstring wide = shownForm_ ? shownForm_(added) : added;
+    return Insert(TVI_ROOT, label, data);
+}
+
+TreeNode TreeView::AddChild(TreeNode parent, const std::wstring& label, std::uintptr_t data)
+{
+    return Insert(parent.Item(), label, data);
+}
+
+TreeNode TreeView::Insert(HTREEITEM parent, std::wstring wide, std::uintptr_t data)
+{
     TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
@@ -116,9 +107,7 @@ TreeNode TreeView::Insert(HTREEITEM parent, const base::Text& text, std::uintptr
         reinterpret_cast<HTREEITEM>(SendMessageW(Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!item)
         throw base::Error("The tree view could not add a node.");
-    held_.Add(item);
-    if (wide != added)
-        added_[item] = added;
+    deleted_.Reused(item);
     cursorIndex_ = -1;
     return TreeNode(item);
 }
@@ -181,7 +170,7 @@ TreeNode TreeView::NodeAt(int index) const
         return {};
     int at = 0;
     HTREEITEM item = Next(nullptr, TVGN_ROOT);
-    if (cursorIndex_ >= 0 && cursorIndex_ <= index && held_.Has(cursorItem_)) {
+    if (cursorIndex_ >= 0 && cursorIndex_ <= index && Holds(cursorItem_)) {
         at = cursorIndex_;
         item = cursorItem_;
     }
@@ -207,7 +196,7 @@ void TreeView::EnsureVisible(TreeNode node)
 TreeNode TreeView::Selected() const
 {
     const HTREEITEM item = Next(nullptr, TVGN_CARET);
-    return item && held_.Has(item) ? TreeNode(item) : TreeNode();
+    return Holds(item) ? TreeNode(item) : TreeNode();
 }
 
 TreeNode TreeView::NodeAtPoint(POINT screen) const
@@ -218,73 +207,19 @@ TreeNode TreeView::NodeAtPoint(POINT screen) const
     SendMessageW(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     // Anywhere on the node's row counts, beside the label as well as on it.
     constexpr UINT onRow = TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON | TVHT_ONITEMRIGHT;
-    if (!(hit.flags & onRow) || !hit.hItem || !held_.Has(hit.hItem))
+    if (!(hit.flags & onRow) || !Holds(hit.hItem))
         return {};
     return TreeNode(hit.hItem);
 }
 
-std::wstring TreeView::NodeText(TreeNode node) const
+void TreeView::SetLabel(TreeNode node, const std::wstring& label)
 {
-    if (const auto added = added_.find(node.Item()); added != added_.end())
-        return added->second;
-    std::wstring text = ShownText(node.Item());
-    const auto noted = noted_.find(node.Item());
-    if (noted != noted_.end() && noted->second < text.size())
-        text.resize(noted->second);
-    return text;
-}
-
-void TreeView::SetNote(TreeNode node, const std::wstring& note)
-{
-    ShowWithNote(node, NodeText(node), note);
-}
-
-void TreeView::SetNodeText(TreeNode node, const std::wstring& text)
-{
-    const std::wstring shown = ShownText(node.Item());
-    const auto noted = noted_.find(node.Item());
-    ShowWithNote(node, text,
-                 noted != noted_.end() && noted->second <= shown.size() ? shown.substr(noted->second) : L"");
-}
-
-void TreeView::ShowWithNote(TreeNode node, const std::wstring& added, const std::wstring& note)
-{
-    std::wstring text = shownForm_ ? shownForm_(added) : added;
-    if (text != added)
-        added_[node.Item()] = added;
-    else
-        added_.erase(node.Item());
-    if (note.empty())
-        noted_.erase(node.Item());
-    else
-        noted_[node.Item()] = text.size();
-    text += note;
+    std::wstring text = label;
     TVITEMW item{};
     item.mask = TVIF_TEXT | TVIF_HANDLE;
     item.hItem = node.Item();
     item.pszText = text.data();
     SendMessageW(Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-std::wstring TreeView::ShownText(HTREEITEM shown) const
-{
-    const TreeNode node(shown);
-    // The control tells no length: a buffer that comes back full is grown.
-    std::vector<wchar_t> buffer(256);
-    for (;;) {
-        TVITEMW item{};
-        item.mask = TVIF_TEXT | TVIF_HANDLE;
-        item.hItem = node.Item();
-        item.pszText = buffer.data();
-        item.cchTextMax = static_cast<int>(buffer.size());
-        buffer[0] = L'\0';
-        if (!SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
-            return {};
-        const std::wstring text(item.pszText);
-        if (text.size() + 1 < buffer.size() || buffer.size() >= (1u << 22))
-            return text;
-        buffer.resize(buffer.size() * 4);
-    }
 }
 
 void TreeView::ForEachInSubtree(TreeNode node, const std::function<void(TreeNode, int)>& visit) const
@@ -374,7 +309,7 @@ void TreeView::SeeMouse(const MSG& msg)
 void TreeView::TipText(const NMHDR& header)
 {
     tipText_.clear();
-    const TreeNode node = hovered_ && held_.Has(hovered_) ? TreeNode(hovered_) : TreeNode();
+    const TreeNode node = Holds(hovered_) ? TreeNode(hovered_) : TreeNode();
     if (node && onHint_)
         Application::Instance().Guard([&] { tipText_ = onHint_(node); });
     // The request is answered in the tip control's own structure. It always
@@ -456,15 +391,14 @@ bool TreeView::Notify(const NMHDR& header, LRESULT& result)
     case TVN_SELCHANGEDW: {
         const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
         const HTREEITEM item = change.itemNew.hItem;
-        const TreeNode node = item && held_.Has(item) ? TreeNode(item) : TreeNode();
+        const TreeNode node = Holds(item) ? TreeNode(item) : TreeNode();
         if (OnChange)
             OnChange(node);
         return true;
     }
     case TVN_DELETEITEMW: {
         const auto& deleted = reinterpret_cast<const NMTREEVIEWW&>(header);
-        held_.Forget(deleted.itemOld.hItem);
-        added_.erase(deleted.itemOld.hItem);
+        deleted_.Add(deleted.itemOld.hItem);
         if (deleted.itemOld.hItem == cursorItem_)
             cursorIndex_ = -1;
         // The tip of a node goes with the node (F5 empties the tree under

@@ -1,8 +1,9 @@
 #pragma once
-// A tree view (SysTreeView32) whose nodes carry a text and a data word.
+// A tree view (SysTreeView32) whose nodes carry a label and a data word.
+// The labels are its user's: the wrapper sets them and never reads them back.
 //
 // Nodes are handles of the control's items. The wrapper knows which items the
-// control holds, so that a selection change naming an item already deleted
+// control deleted, so that a selection change naming an item already deleted
 // (or none) reaches OnChange as "no node". The control never selects a node
 // by itself when it gets the focus: only the user or the program does.
 //
@@ -21,10 +22,8 @@
 #include <commctrl.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace toolkit {
@@ -62,6 +61,9 @@ public:
     // Raises Error when the control refuses the node.
     TreeNode AddRoot(const base::Text& text, std::uintptr_t data);
     TreeNode AddChild(TreeNode parent, const base::Text& text, std::uintptr_t data);
+    // The same with the label as the control shows it, converted no more.
+    TreeNode AddRoot(const std::wstring& label, std::uintptr_t data);
+    TreeNode AddChild(TreeNode parent, const std::wstring& label, std::uintptr_t data);
 
     std::uintptr_t Data(TreeNode node) const;
     // The number of ancestors: 0 for a root.
@@ -76,16 +78,9 @@ public:
     // Walking the indices in order costs one step each.
     TreeNode NodeAt(int index) const;
 
-    // How a node's text is shown from now on (as its label): a text that
-    // would not show as it is (a line break, a tab) is given in a form that
-    // does; the text as added stays what NodeText gives. None: as it is.
-    void SetShownForm(std::function<std::wstring(std::wstring_view text)> shownForm);
-    // The node's text, as added (without its note).
-    std::wstring NodeText(TreeNode node) const;
-    // Shows `note` after the node's text; an empty note shows the text alone.
-    void SetNote(TreeNode node, const std::wstring& note);
-    // Gives the node a new text; its note stays after it.
-    void SetNodeText(TreeNode node, const std::wstring& text);
+    // Gives the node a new label, shown as it is: what a label says is its
+    // maker's to keep, the control only shows it.
+    void SetLabel(TreeNode node, const std::wstring& label);
     // Calls `visit` for the node and every node below it, in the order shown
     // (depth first), with the depth below `node` (0 for `node` itself).
     void ForEachInSubtree(TreeNode node, const std::function<void(TreeNode, int)>& visit) const;
@@ -115,6 +110,9 @@ public:
     };
 
     std::function<void(TreeNode)> OnChange;
+    // Raised when Clear has deleted every node, so that what is kept beside
+    // the nodes goes with them.
+    std::function<void()> OnClear;
     // A double click on a node.
     std::function<void(TreeNode)> OnDoubleClick;
     // The tip for a node, asked when the tip is about to show; an empty text
@@ -127,12 +125,9 @@ public:
     POINT MenuPoint() const override;
 
 private:
-    TreeNode Insert(HTREEITEM parent, const base::Text& text, std::uintptr_t data);
+    TreeNode Insert(HTREEITEM parent, std::wstring label, std::uintptr_t data);
     HTREEITEM Next(HTREEITEM item, UINT relation) const;
     HTREEITEM PreOrderNext(HTREEITEM item) const;
-    std::wstring ShownText(HTREEITEM item) const;
-    // Shows `text` followed by `note`, the note kept apart from the text.
-    void ShowWithNote(TreeNode node, const std::wstring& added, const std::wstring& note);
     // Answers the tip control's request for the hovered node's text.
     void TipText(const NMHDR& header);
     // The tip control, made on first use; null when the system refuses it.
@@ -140,30 +135,24 @@ private:
 
     int designIndent_ = 0; // 0: the control's own
     Scale scale_;
-    // The items the control holds, so that an item it names after deleting
-    // it is told from one it holds: a sorted list of handles, 8 bytes a node
-    // (a hash set took about 40, a sixth of a big tree's memory). Items are
-    // added in about the order of their addresses; the list is sorted again
-    // only when asked after an item came out of order.
-    class HeldItems {
+    // The items the control deleted and has not given out again, so that an
+    // item it names after deleting it (while the tree is emptied) is told
+    // from one it holds. Emptied with the tree: a node costs nothing here
+    // while it lives (a list of every item held took 8 bytes a node, a hash
+    // set about 40).
+    class DeletedItems {
     public:
         void Add(HTREEITEM item);
         bool Has(HTREEITEM item) const;
-        void Forget(HTREEITEM item);
+        // The control gave the item's handle out again, to a new node.
+        void Reused(HTREEITEM item);
         void Clear();
 
     private:
-        std::deque<HTREEITEM>::const_iterator Find(HTREEITEM item) const;
-        mutable std::deque<HTREEITEM> items_;
-        mutable bool sorted_ = true;
+        std::vector<HTREEITEM> items_;
     };
-    HeldItems held_;
-    // The length of the text of each node shown with a note.
-    std::unordered_map<HTREEITEM, size_t> noted_;
-    std::function<std::wstring(std::wstring_view)> shownForm_;
-    // The text as added of each node whose label shows it in another form
-    // (few: only texts that hold what would not show).
-    std::unordered_map<HTREEITEM, std::wstring> added_;
+    DeletedItems deleted_;
+    bool Holds(HTREEITEM item) const { return item && !deleted_.Has(item); }
     int locks_ = 0;
     // NM_SETFOCUS came, and NM_KILLFOCUS not since.
     bool focusTold_ = false;

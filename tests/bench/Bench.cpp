@@ -672,7 +672,7 @@ void BuildPart(toolkit::TreeView& tree)
     toolkit::TreeNode root;
     const auto freshRoot = [&] {
         tree.Clear();
-        root = tree.AddRoot("big", reinterpret_cast<std::uintptr_t>(bigRoot));
+        root = TheMainForm->AddRoot(bigRoot);
     };
     // Memory first, while the process's heap has not yet grown for a build.
     freshRoot();

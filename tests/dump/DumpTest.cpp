@@ -129,7 +129,7 @@ protected:
     std::vector<remote::Node> PickInWindow(HWND target)
     {
         TheMainForm->Tree->Clear();
-        const toolkit::TreeNode root = TheMainForm->Tree->AddRoot(WindowTree::RootText(w.Get()), Data(w.Get()));
+        const toolkit::TreeNode root = TheMainForm->AddRoot(w.Get());
         TheMainForm->Tree->Select(root);
         const std::vector<remote::Node> tree = Tree();
         const remote::Node* node = remote::FindNode(tree, Data(target));

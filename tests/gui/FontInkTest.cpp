@@ -145,7 +145,7 @@ TEST_F(FontInk, EveryPunctuationCharacterOfAClassNameLeavesInkInTheTreeAndTheCla
         windows[last] = fixture::Make(WS_CHILD | WS_VISIBLE, root.Get(), "", name.c_str());
     }
     TheMainForm->Tree->Clear();
-    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("root", Data(root.Get())));
+    TheMainForm->Tree->Select(TheMainForm->AddRoot(root.Get()));
     ASSERT_EQ(Tree().size(), lasts.size() + 1);
 
     // The nodes are captured while the root stays selected; the class list
@@ -176,7 +176,7 @@ TEST_F(FontInk, BothListsShowAllTheirRowsWithoutAScrollBarOnWine)
 {
     base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     TheMainForm->Tree->Clear();
-    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("W", Data(w.Get())));
+    TheMainForm->Tree->Select(TheMainForm->AddRoot(w.Get()));
     const struct {
         HWND list;
         size_t rows;

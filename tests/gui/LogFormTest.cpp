@@ -29,8 +29,7 @@ protected:
     // The tree's "Log messages" on a root node for the fixture's window.
     void OpenLog()
     {
-        const toolkit::TreeNode node =
-            TheMainForm->Tree->AddRoot("MessageFixture", reinterpret_cast<std::uintptr_t>(window));
+        const toolkit::TreeNode node = TheMainForm->AddRoot(window);
         TheMainForm->OpenLog(TheMainForm->Tree, node);
         log = TheMainForm->LogForm();
         ASSERT_NE(log, nullptr);
@@ -288,8 +287,7 @@ TEST_F(LogWindow, TheListTakesWhatTheWindowGainsOnWine)
 
 TEST_F(LogWindow, RefusesWintreesOwnWindowOnWine)
 {
-    const toolkit::TreeNode node =
-        TheMainForm->Tree->AddRoot("Form1", reinterpret_cast<std::uintptr_t>(TheMainForm->Handle()));
+    const toolkit::TreeNode node = TheMainForm->AddRoot(TheMainForm->Handle());
     std::string refusal;
     TLogForm* form = nullptr;
     toolkit::Application::Instance().CreateForm(form);

@@ -77,7 +77,7 @@ TEST_F(Reliability, WindowsVanishingDuringTheBuildOnWine)
     SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     TheMainForm->Tree->Clear();
-    const toolkit::TreeNode root = TheMainForm->Tree->AddRoot("W", Data(w));
+    const toolkit::TreeNode root = TheMainForm->AddRoot(w);
     std::vector<std::uintptr_t> owned;
     {
         // Node 0 is A's: B and C go once it is added. The first owned node's
@@ -208,7 +208,7 @@ TEST_F(Reliability, MoreThan500WindowsOfEachKindOnWine)
         windows.push_back(fixture::TopLevel(false, w.Get()));
     }
     TheMainForm->Tree->Clear();
-    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("W", Data(w.Get())));
+    TheMainForm->Tree->Select(TheMainForm->AddRoot(w.Get()));
     const std::vector<remote::Node> tree = Tree();
     const auto ownedNodes =
         std::count_if(tree.begin(), tree.end(), [](const remote::Node& n) { return n.text[0] == L'*'; });
@@ -228,10 +228,10 @@ TEST_F(Reliability, DeeplyNestedWindowsAreBuiltOnWine)
         deepest = fixture::Child(deepest).Release(); // destroyed with W
 
     TheMainForm->Tree->Clear();
-    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("W", Data(w.Get())));
+    TheMainForm->Tree->Select(TheMainForm->AddRoot(w.Get()));
     EXPECT_EQ(TheMainForm->Tree->Count(), kDepth + 1);
     const toolkit::TreeNode last = TheMainForm->Tree->NodeAt(kDepth);
-    EXPECT_EQ(TheMainForm->Tree->Data(last), Data(deepest));
+    EXPECT_EQ(TheMainForm->Nodes().Window(last), deepest);
     EXPECT_EQ(TheMainForm->Tree->Level(last), kDepth);
     EXPECT_EQ(remote::ReadRows(controls.windowList).at(0).at(1), L"W");
 }
@@ -265,7 +265,7 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
     EXPECT_EQ(read.size(), huge.size());
     EXPECT_TRUE(read == std::wstring(huge.begin(), huge.end())); // not printed: 1 MB
     TheMainForm->Tree->Clear();
-    TheMainForm->Tree->Select(TheMainForm->Tree->AddRoot("big", Data(big.Get())));
+    TheMainForm->Tree->Select(TheMainForm->AddRoot(big.Get()));
     const std::vector<std::wstring> lines = TheMainForm->WindowList->SubItems(0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), size_t{1} << 20);

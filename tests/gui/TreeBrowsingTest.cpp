@@ -18,7 +18,7 @@ protected:
     toolkit::TreeNode OnlyRoot(HWND wnd)
     {
         TheMainForm->Tree->Clear();
-        return TheMainForm->Tree->AddRoot("root", Data(wnd));
+        return TheMainForm->AddRoot(wnd);
     }
     void Select(HWND wnd)
     {
@@ -139,7 +139,7 @@ TEST_F(TreeBrowsing, EmptyRootStaysUnbuiltUntilItHasWindowsOnWine)
     base::UniqueWindow w = fixture::TopLevel(true, nullptr, "W");
     base::UniqueWindow other = fixture::TopLevel(true, nullptr, "other");
     const toolkit::TreeNode root = OnlyRoot(w.Get());
-    const toolkit::TreeNode otherRoot = TheMainForm->Tree->AddRoot("other", Data(other.Get()));
+    const toolkit::TreeNode otherRoot = TheMainForm->AddRoot(other.Get());
 
     Select(root);
     EXPECT_EQ(Tree().size(), 2u);
@@ -160,7 +160,7 @@ TEST_F(TreeBrowsing, BuiltTreeIsNeverRebuiltOnWine)
     base::UniqueWindow a1 = fixture::Child(a.Get(), "A1");
     base::UniqueWindow other = fixture::TopLevel(true, nullptr, "other");
     const toolkit::TreeNode root = OnlyRoot(w.Get());
-    const toolkit::TreeNode otherRoot = TheMainForm->Tree->AddRoot("other", Data(other.Get()));
+    const toolkit::TreeNode otherRoot = TheMainForm->AddRoot(other.Get());
     Select(root);
     const std::vector<std::uintptr_t> built = DataInOrder();
 

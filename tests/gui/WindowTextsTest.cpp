@@ -260,7 +260,7 @@ TEST_F(WindowTexts, CopiesTipAndDumpKeepEveryCharacterOnWine)
     EXPECT_EQ(node->text, std::wstring(kClassName) + kSeparator + escaped);
     SelectNode(*node);
 
-    EXPECT_EQ(CopyText::Subtree(*TheMainForm->Tree, TheMainForm->Tree->Selected()),
+    EXPECT_EQ(CopyText::Subtree(TheMainForm->Nodes(), TheMainForm->Tree->Selected()),
               std::wstring(kClassName) + kSeparator + escaped + L"\t" + Wide(fixture::HandleRow(wnd.Get())));
     const std::wstring classRows = CopyText::ListRows(*TheMainForm->ClassList);
     EXPECT_NE(classRows.find(L"\r\nClassName\t" + std::wstring(kClassName) + L"\r\n"), std::wstring::npos);
