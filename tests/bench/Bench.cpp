@@ -1045,7 +1045,7 @@ class FloodLog {
 public:
     FloodLog(HWND window, bool logging)
     {
-        auto started = MessageLog::Logger::Start({window, false});
+        auto started = MessageLog::Logger::Start({window});
         if (auto* refusal = std::get_if<MessageLog::Refusal>(&started))
             throw std::runtime_error(refusal->reason);
         logger_ = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));

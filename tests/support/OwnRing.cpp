@@ -6,7 +6,7 @@
 
 namespace support {
 
-OwnRing::OwnRing(HWND window, bool children, std::uint32_t capacity) : window_(window)
+OwnRing::OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity) : window_(window)
 {
     using namespace MessageRecordFormat;
     // As the hook's DLL does when it comes into a program.
@@ -23,7 +23,7 @@ OwnRing::OwnRing(HWND window, bool children, std::uint32_t capacity) : window_(w
     header_->recordSize = sizeof(Record);
     header_->capacity = capacity;
     header_->window = reinterpret_cast<UINT_PTR>(window);
-    header_->children = children ? 1 : 0;
+    header_->scope = scope;
     header_->loggerProcess = GetCurrentProcessId();
     header_->startKey = 0x5EED;
     reader_ = MessageLog::RingReader(header_, capacity);

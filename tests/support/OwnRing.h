@@ -15,7 +15,8 @@ namespace support {
 
 class OwnRing {
 public:
-    OwnRing(HWND window, bool children, std::uint32_t capacity = MessageLog::kDefaultCapacity);
+    // `scope` as the header carries it (false: the window alone, true: with its children).
+    OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity = MessageLog::kDefaultCapacity);
     ~OwnRing();
     OwnRing(const OwnRing&) = delete;
     OwnRing& operator=(const OwnRing&) = delete;
