@@ -55,6 +55,25 @@ void OwnRing::Attach()
     }
 }
 
+void OwnRing::Join()
+{
+    using namespace MessageRecordFormat;
+    HANDLE handed = nullptr;
+    DuplicateHandle(GetCurrentProcess(), section_, GetCurrentProcess(), &handed, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    header_->joinWindow = HandleField(reinterpret_cast<UINT_PTR>(window_));
+    InterlockedExchange(&header_->joinState, kWaiting);
+    InterlockedExchange(reinterpret_cast<volatile LONG*>(&header_->joinThread),
+                        static_cast<LONG>(GetCurrentThreadId()));
+    HookLog::Sent(CWPSTRUCT{static_cast<LPARAM>(header_->startKey), reinterpret_cast<WPARAM>(handed),
+                            RegisterWindowMessageW(kStartMessageName), window_});
+    const bool taken = Taken(&header_->joinState);
+    InterlockedExchange(reinterpret_cast<volatile LONG*>(&header_->joinThread), 0);
+    if (!taken) {
+        CloseHandle(handed); // refused: still this side's
+        throw std::runtime_error("the hook's code did not take the ring as a further thread");
+    }
+}
+
 void OwnRing::Detach()
 {
     InterlockedExchange(&header_->state, MessageRecordFormat::kOver);
