@@ -1,9 +1,9 @@
 #pragma once
 // The logger's side of a message log: the shared section and its ring, the
-// hooks in the logged window's thread (through the hook DLL beside the
-// program, or for a 32-bit program from a 64-bit one, through
-// wintree-hook32.exe), and their removal. The window and the dump both log
-// through this.
+// hooks in the logged window's thread, or in each thread of its program
+// that has windows (through the hook DLL beside the program, or for a
+// 32-bit program from a 64-bit one, through wintree-hook32.exe), and their
+// removal. The window and the dump both log through this.
 
 #include "core/MessageRecord.h"
 
