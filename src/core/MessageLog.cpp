@@ -191,6 +191,93 @@ std::uint32_t RoundCapacity(std::uint32_t capacity)
     return rounded;
 }
 
+// A start key for the hook's start message; a 32-bit program's lParam
+// carries 32 bits of it.
+std::uint64_t StartKey(bool target64)
+{
+    const std::uint64_t key = Random64();
+    return target64 ? key : key & 0xFFFFFFFFu;
+}
+
+// Sets the three hooks of `module` for `thread`: 0, or the system's error
+// (then none is set).
+DWORD SetHooks(HMODULE module, DWORD thread, HHOOK (&hooks)[3])
+{
+    const char* procedures[3] = {"WintreeCallWndProc", "WintreeCallWndRetProc", "WintreeGetMsgProc"};
+    const int kinds[3] = {WH_CALLWNDPROC, WH_CALLWNDPROCRET, WH_GETMESSAGE};
+    for (int i = 0; i < 3; ++i) {
+        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module, procedures[i])));
+        hooks[i] = proc ? SetWindowsHookExW(kinds[i], proc, module, thread) : nullptr;
+        if (!hooks[i]) {
+            const DWORD error = GetLastError();
+            for (HHOOK& hook : hooks) {
+                if (hook)
+                    UnhookWindowsHookEx(hook);
+                hook = nullptr;
+            }
+            return error ? error : ERROR_GEN_FAILURE;
+        }
+    }
+    return 0;
+}
+
+void RemoveHooks(HHOOK (&hooks)[3])
+{
+    for (HHOOK& hook : hooks) {
+        if (hook)
+            UnhookWindowsHookEx(hook);
+        hook = nullptr;
+    }
+}
+
+// Each thread of the program that has a window, with one of its windows:
+// its top-level windows, their descendants (a thread may have child
+// windows alone, in another thread's window) and its message-only windows.
+struct ProgramWindows {
+    DWORD process;
+    std::vector<std::pair<DWORD, HWND>> threads;
+
+    void Add(HWND wnd)
+    {
+        DWORD owner = 0;
+        const DWORD thread = GetWindowThreadProcessId(wnd, &owner);
+        if (!thread || owner != process)
+            return;
+        for (const auto& known : threads)
+            if (known.first == thread)
+                return;
+        threads.emplace_back(thread, wnd);
+    }
+};
+
+BOOL CALLBACK AddChild(HWND wnd, LPARAM windows)
+{
+    reinterpret_cast<ProgramWindows*>(windows)->Add(wnd);
+    return TRUE;
+}
+
+BOOL CALLBACK AddTopLevel(HWND wnd, LPARAM windows)
+{
+    auto* program = reinterpret_cast<ProgramWindows*>(windows);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(wnd, &owner);
+    if (owner == program->process) {
+        program->Add(wnd);
+        EnumChildWindows(wnd, AddChild, windows);
+    }
+    return TRUE;
+}
+
+std::vector<std::pair<DWORD, HWND>> ThreadsWithWindows(DWORD process)
+{
+    ProgramWindows program{process, {}};
+    EnumWindows(AddTopLevel, reinterpret_cast<LPARAM>(&program));
+    for (HWND wnd = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); wnd;
+         wnd = FindWindowExW(HWND_MESSAGE, wnd, nullptr, nullptr))
+        program.Add(wnd);
+    return program.threads;
+}
+
 std::string StateRefusal(LONG state, LONG error)
 {
     switch (state) {
@@ -224,7 +311,16 @@ std::wstring ProgramFolder()
 
 std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& options)
 {
-    const HWND window = options.window;
+    HWND window = options.window;
+    if (!window && options.process && options.scope == kScopeProgram) {
+        if (options.process == GetCurrentProcessId())
+            return Refuse("process " + std::to_string(options.process) +
+                          " is wintree itself: wintree does not log its own windows");
+        const auto threads = ThreadsWithWindows(options.process);
+        if (threads.empty())
+            return Refuse("process " + std::to_string(options.process) + " has no window");
+        window = threads.front().second;
+    }
     const std::string handle = WindowTree::HandleText(window);
     DWORD processId = 0;
     const DWORD thread = IsWindow(window) ? GetWindowThreadProcessId(window, &processId) : 0;
@@ -232,7 +328,7 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
         return Refuse(handle + " is not a window (" + SystemText(ERROR_INVALID_WINDOW_HANDLE) + ")");
     if (processId == GetCurrentProcessId())
         return Refuse(handle + " is a window of wintree itself: wintree does not log its own windows");
-    Owned process(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    Owned process(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId));
     if (!process.handle)
         return Refuse("cannot open the program of " + handle +
                       " (it may run with higher rights): " + SystemText(GetLastError()));
@@ -273,11 +369,16 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
     header.recordSize = sizeof(Record);
     header.capacity = capacity;
     header.window = HandleField(reinterpret_cast<UINT_PTR>(window));
-    header.children = options.children ? 1 : 0;
+    header.scope = options.scope <= kScopeProgram ? options.scope : kScopeWindow;
     header.loggerProcess = GetCurrentProcessId();
-    header.startKey = Random64();
-    if (!target64)
-        header.startKey &= 0xFFFFFFFFu; // an lParam of 32 bits carries it
+    header.startKey = StartKey(target64);
+    logger->scope_ = static_cast<Scope>(header.scope);
+    logger->processId_ = processId;
+    logger->target64_ = target64;
+    if (logger->scope_ == kScopeThread)
+        logger->alive_ = OpenThread(SYNCHRONIZE, FALSE, thread);
+    else if (logger->scope_ == kScopeProgram)
+        logger->alive_ = OpenProcess(SYNCHRONIZE, FALSE, processId);
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
@@ -321,20 +422,15 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
         if (!Taken(&header.state))
             return Refuse(StateRefusal(header.state, header.error));
         logger->thread_ = thread;
+        logger->TakeNewThreads(true);
         return logger;
     }
 
     logger->module_ = LoadLibraryW((folder + dllName).c_str());
     if (!logger->module_)
         return Refuse("cannot load " + Utf8(dllName) + ": " + SystemText(GetLastError()));
-    const char* procedures[3] = {"WintreeCallWndProc", "WintreeCallWndRetProc", "WintreeGetMsgProc"};
-    const int kinds[3] = {WH_CALLWNDPROC, WH_CALLWNDPROCRET, WH_GETMESSAGE};
-    for (int i = 0; i < 3; ++i) {
-        auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(logger->module_, procedures[i])));
-        logger->hooks_[i] = proc ? SetWindowsHookExW(kinds[i], proc, logger->module_, thread) : nullptr;
-        if (!logger->hooks_[i])
-            return Refuse("the hook could not be set in the program of " + handle + ": " + SystemText(GetLastError()));
-    }
+    if (const DWORD error = SetHooks(logger->module_, thread, logger->hooks_))
+        return Refuse("the hook could not be set in the program of " + handle + ": " + SystemText(error));
     HANDLE inTarget = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), logger->section_, process.handle, &inTarget,
                          FILE_MAP_READ | FILE_MAP_WRITE, FALSE, 0))
@@ -351,7 +447,93 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
     }
     logger->thread_ = thread;
     logger->attached_ = true;
+    if (logger->scope_ == kScopeProgram) {
+        logger->process_ = process.handle;
+        process.handle = nullptr;
+    }
+    logger->TakeNewThreads(true);
     return logger;
+}
+
+void Logger::TakeNewThreads(bool now)
+{
+    if (scope_ != kScopeProgram || !header_ || header_->state != kAttached)
+        return;
+    const ULONGLONG tick = GetTickCount64();
+    if (!now && tick - threadsLooked_ < kThreadLookMs)
+        return;
+    threadsLooked_ = tick;
+    // The helper still at a join the logger gave up waiting for: the next
+    // look asks again.
+    if (helper_ && header_->joinThread != 0)
+        return;
+    for (const auto& [thread, window] : ThreadsWithWindows(processId_)) {
+        if (thread == thread_)
+            continue;
+        bool known = false;
+        for (const Joined& joined : joined_)
+            known = known || joined.thread == thread;
+        auto tried = tried_.begin();
+        while (tried != tried_.end() && tried->first != thread)
+            ++tried;
+        if (known || (tried != tried_.end() && tried->second >= kJoinTries))
+            continue;
+        if (Join(thread, window))
+            continue;
+        if (tried == tried_.end())
+            tried_.emplace_back(thread, 1);
+        else
+            ++tried->second;
+        if (helper_ && header_->joinThread != 0)
+            return;
+    }
+}
+
+bool Logger::Join(DWORD thread, HWND window)
+{
+    // How long a further thread may take to answer its start message: the
+    // log's other threads wait meanwhile, their records in the ring.
+    constexpr UINT kJoinMs = 1000;
+    RingHeader& header = *header_;
+    // A key of its own: the answer to an earlier join given up on cannot
+    // take this one.
+    header.startKey = StartKey(target64_);
+    InterlockedExchange(&header.joinState, kWaiting);
+    header.joinWindow = HandleField(reinterpret_cast<UINT_PTR>(window));
+    InterlockedExchange(reinterpret_cast<volatile LONG*>(&header.joinThread), static_cast<LONG>(thread));
+    if (helper_) {
+        // The helper sets the hooks, hands the log over and clears
+        // `joinThread` when it is done.
+        const ULONGLONG start = GetTickCount64();
+        while (header.joinThread != 0 && wait_(helper_, 10) == WAIT_TIMEOUT &&
+               GetTickCount64() - start < 2 * kJoinMs + 1000) { }
+        if (!Taken(&header.joinState))
+            return false;
+        joined_.push_back({thread, window, {}});
+        return true;
+    }
+    Joined joined{thread, window, {}};
+    HANDLE inTarget = nullptr;
+    if (SetHooks(module_, thread, joined.hooks) != 0 ||
+        !DuplicateHandle(GetCurrentProcess(), section_, process_, &inTarget, FILE_MAP_READ | FILE_MAP_WRITE, FALSE,
+                         0)) {
+        RemoveHooks(joined.hooks);
+        InterlockedCompareExchange(&header.joinState, kNotTaken, kWaiting);
+        header.joinThread = 0;
+        return false;
+    }
+    SendWaiting({window, RegisterWindowMessageW(kStartMessageName), reinterpret_cast<WPARAM>(inTarget),
+                 static_cast<LPARAM>(header.startKey), kJoinMs},
+                wait_);
+    const bool taken = Taken(&header.joinState);
+    header.joinThread = 0;
+    if (!taken) {
+        CloseInProcess(process_, inTarget);
+        RemoveHooks(joined.hooks);
+        return false;
+    }
+    joined_.push_back(joined);
+    return true;
 }
 
 Logger::~Logger()
@@ -361,6 +543,10 @@ Logger::~Logger()
         UnmapViewOfFile(header_);
     if (section_)
         CloseHandle(section_);
+    if (process_)
+        CloseHandle(process_);
+    if (alive_)
+        CloseHandle(alive_);
 }
 
 void Logger::EndLogKeepingHooks()
@@ -382,13 +568,19 @@ void Logger::Stop()
             EnumThreadWindows(thread_, FirstWindow, reinterpret_cast<LPARAM>(&target));
         if (target)
             SendWaiting({target, WM_NULL, 0, 0, kLetGoMs}, wait_);
+        // And each further thread of a program's log.
+        for (const Joined& joined : joined_) {
+            HWND told = IsWindow(joined.window) ? joined.window : nullptr;
+            if (!told)
+                EnumThreadWindows(joined.thread, FirstWindow, reinterpret_cast<LPARAM>(&told));
+            if (told)
+                SendWaiting({told, WM_NULL, 0, 0, kLetGoMs}, wait_);
+        }
     }
     attached_ = false;
-    for (HHOOK& hook : hooks_) {
-        if (hook)
-            UnhookWindowsHookEx(hook);
-        hook = nullptr;
-    }
+    RemoveHooks(hooks_);
+    for (Joined& joined : joined_)
+        RemoveHooks(joined.hooks);
     if (module_)
         FreeLibrary(module_);
     module_ = nullptr;
@@ -432,8 +624,10 @@ double Logger::Milliseconds(const Record& record) const
     return static_cast<double>(record.ticks - startTicks_) * 1000.0 / static_cast<double>(ticksPerSecond_);
 }
 
-bool Logger::WindowAlive() const
+bool Logger::Alive() const
 {
+    if (alive_)
+        return WaitForSingleObject(alive_, 0) == WAIT_TIMEOUT;
     return IsWindow(window_) != FALSE;
 }
 

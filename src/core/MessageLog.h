@@ -1,9 +1,9 @@
 #pragma once
 // The logger's side of a message log: the shared section and its ring, the
-// hooks in the logged window's thread (through the hook DLL beside the
-// program, or for a 32-bit program from a 64-bit one, through
-// wintree-hook32.exe), and their removal. The window and the dump both log
-// through this.
+// hooks in the logged window's thread, or in each thread of its program
+// that has windows (through the hook DLL beside the program, or for a
+// 32-bit program from a 64-bit one, through wintree-hook32.exe), and their
+// removal. The window and the dump both log through this.
 
 #include "core/MessageRecord.h"
 
@@ -13,7 +13,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace MessageLog {
 
@@ -28,12 +30,24 @@ inline constexpr std::uint32_t kDefaultCapacity = 65536;
 // that keeps its windows answering meanwhile.
 using Wait = DWORD (*)(HANDLE handle, DWORD milliseconds);
 
+// Which windows' messages are logged (the header's Scope): the window's,
+// with its descendants', every window of its thread, every window of its
+// program.
+using MessageRecordFormat::kScopeChildren;
+using MessageRecordFormat::kScopeProgram;
+using MessageRecordFormat::kScopeThread;
+using MessageRecordFormat::kScopeWindow;
+using MessageRecordFormat::Scope;
+
 struct Options {
     HWND window = nullptr;
-    bool children = false;
+    Scope scope = MessageRecordFormat::kScopeWindow;
     // Records in the ring, a power of two of at least 2 (rounded up).
     std::uint32_t capacity = kDefaultCapacity;
     Wait wait = nullptr;
+    // With kScopeProgram and no window: the program of this process, from
+    // one of its windows.
+    DWORD process = 0;
 };
 
 // Why a log cannot start: one line, UTF-8, without a line end.
@@ -117,6 +131,7 @@ public:
     template <class Take>
     std::uint64_t Drain(Take&& take)
     {
+        TakeNewThreads();
         return reader_.Drain(take);
     }
 
@@ -124,9 +139,13 @@ public:
     std::uint64_t Dropped() const { return reader_.Dropped(); }
     // Milliseconds from the start of the log to the record.
     double Milliseconds(const Record& record) const;
-    // Whether the logged window still exists.
-    bool WindowAlive() const;
+    // Whether what is logged is still there: the window; for a thread's
+    // log, the thread; for a program's, the program.
+    bool Alive() const;
     HWND Window() const { return window_; }
+    // The threads whose windows' messages the log takes: the window's,
+    // and for a program's log each further thread that took it.
+    std::size_t Threads() const { return 1 + joined_.size(); }
 
     // Ends the log: the hook writes no more and the hooks are removed.
     // What was written before stays to be drained. Called by the destructor too.
@@ -142,6 +161,25 @@ public:
 private:
     Logger() = default;
 
+    // A further thread of a program's log, with its hooks when this process
+    // set them (the 32-bit helper keeps its own).
+    struct Joined {
+        DWORD thread = 0;
+        HWND window = nullptr; // the window its start message went to
+        HHOOK hooks[3]{};
+    };
+    // How often a program's log looks for threads that have windows and no
+    // log yet, and how often it hands the log to one that did not take it.
+    static constexpr ULONGLONG kThreadLookMs = 400;
+    static constexpr int kJoinTries = 3;
+
+    // With a program's scope, at most every kThreadLookMs: hands the log to
+    // each thread of the program that has a window and does not have it yet.
+    void TakeNewThreads(bool now = false);
+    // Hands the log to `thread` (through `window`, one of its windows): true
+    // when it took it.
+    bool Join(DWORD thread, HWND window);
+
     HWND window_ = nullptr;
     HANDLE section_ = nullptr;
     MessageRecordFormat::RingHeader* header_ = nullptr;
@@ -151,6 +189,14 @@ private:
     HANDLE helper_ = nullptr; // wintree-hook32.exe, when it holds the hooks
     DWORD thread_ = 0;        // the logged window's thread
     bool attached_ = false;   // the hook took the log, and Stop has not told it of the end yet
+    Scope scope_ = MessageRecordFormat::kScopeWindow;
+    HANDLE process_ = nullptr; // the logged program (for a program's log and joins)
+    HANDLE alive_ = nullptr;   // a thread's or a program's log: the thread or the program, to see it end
+    DWORD processId_ = 0;
+    bool target64_ = false;
+    std::vector<Joined> joined_;
+    std::vector<std::pair<DWORD, int>> tried_; // threads that did not take the log, and how often
+    ULONGLONG threadsLooked_ = 0;
     Wait wait_ = nullptr;
     std::int64_t startTicks_ = 0;
     std::int64_t ticksPerSecond_ = 1;

@@ -115,13 +115,23 @@ inline bool Taken(volatile LONG* state)
     return seen == kAttached || seen == kOver;
 }
 
+// Which windows' messages a log takes: the window's alone, the window's
+// and its descendants', every window of the window's thread, or every
+// window of its program (each thread of it that the log is handed to).
+enum Scope : std::uint32_t {
+    kScopeWindow = 0,
+    kScopeChildren = 1,
+    kScopeThread = 2,
+    kScopeProgram = 3,
+};
+
 struct alignas(8) RingHeader {
     std::uint32_t magic;
     std::uint32_t version;
     std::uint32_t recordSize;
     std::uint32_t capacity; // records, a power of two; each side keeps its own copy
     std::uint64_t window;   // the logged window (HandleField)
-    std::uint32_t children; // its descendants too
+    std::uint32_t scope;    // which windows' messages (Scope)
     std::uint32_t loggerProcess;
     std::uint64_t startKey; // what the start message must carry
     volatile LONG64 reserved;
@@ -129,7 +139,16 @@ struct alignas(8) RingHeader {
     volatile LONG64 dropped;
     volatile LONG state;
     volatile LONG error;
-    std::uint64_t padding[7];
+    // A thread of the program that the logger hands the log to after the
+    // first (scope kScopeProgram), one at a time: `joinThread` names it
+    // (written last), `joinWindow` is one of its windows, and `joinState`
+    // goes as `state` went for the first (kWaiting, then kAttached, kBusy,
+    // kHookFailed or kNotTaken; Taken() asks it). The start message of a
+    // join carries the `startKey` written for it.
+    std::uint32_t joinThread;
+    volatile LONG joinState;
+    std::uint64_t joinWindow; // HandleField
+    std::uint64_t padding[5];
 };
 static_assert(sizeof(RingHeader) == 128, "the header has the same size in both architectures");
 

@@ -59,7 +59,9 @@ constexpr const char* kUsageBefore =
     "usage: wintree-dump [--window HWND | --at X,Y | --find TEXT [--max N]] [--depth N] [--max-nodes N]\n"
     "                    [--json] [--details] [--output FILE]\n"
     "       wintree-dump --by-program [--pid N] [--find TEXT [--max N]] [--json] [--details] [--output FILE]\n"
-    "       wintree-dump --messages HWND [--children] [--seconds N] [--max N] [--json] [--output FILE]\n"
+    "       wintree-dump --messages HWND [--children | --thread | --program] [--seconds N] [--max N]\n"
+    "                    [--json] [--output FILE]\n"
+    "       wintree-dump --messages --pid N [--seconds N] [--max N] [--json] [--output FILE]\n"
     "       wintree-dump --serve [--read-only]\n"
     "       wintree-dump --act ACTION[=VALUE] ... (--window HWND | --find TEXT [--all]) [--json] [--output FILE]\n"
     "       wintree-dump --capture (--window HWND | --find TEXT | --at X,Y) [--client] [--json] --output FILE.png\n"
@@ -82,7 +84,8 @@ constexpr const char* kUsageBefore =
     "  --by-program   every top-level window, visible or not, owned or not, under its\n"
     "                 program and thread, the message-only windows in a group of their\n"
     "                 own, each window with its whole subtree (as \"By program\" shows it)\n"
-    "  --pid N        with --by-program: the program of process N alone\n"
+    "  --pid N        with --by-program: the program of process N alone; with --messages:\n"
+    "                 every window of that program's, as --program logs them\n"
     "  --max N        with --find: the first N matches alone; with --messages: end\n"
     "                 after N messages\n"
     "  --depth N      the nodes down to depth N alone (a root is at depth 0)\n"
@@ -95,6 +98,10 @@ constexpr const char* kUsageBefore =
     "                 each as they come, until N seconds have passed (--seconds N),\n"
     "                 standard input ends, Ctrl+C is pressed or the window is gone\n"
     "  --children     with --messages: the window's descendants' messages too\n"
+    "  --thread       with --messages: the messages of every window of the window's thread\n"
+    "  --program      with --messages: the messages of every window of the window's\n"
+    "                 program: each thread that has windows, and each thread that makes\n"
+    "                 its first window while the log runs (within a second)\n"
     "  --ring N       with --messages: a ring of N records (for tests; default 65536)\n";
 
 constexpr const char* kUsageAfter =
@@ -163,7 +170,18 @@ struct Rule {
     unsigned commands;
     std::optional<UsageError> (*apply)(Options& options, const std::wstring& value);
     bool repeats = false; // may be given more than once
+    // The value may be left out (then the option is given an empty one).
+    bool valueMayLack = false;
 };
+
+// The one of --children, --thread and --program that the log is given.
+std::optional<UsageError> OneMessageScope(Options& options, MessageRecordFormat::Scope scope)
+{
+    if (options.messageScope != MessageRecordFormat::kScopeWindow)
+        return UsageError{"--children, --thread and --program cannot be used together"};
+    options.messageScope = scope;
+    return std::nullopt;
+}
 
 // A whole number from 1 to `limit`.
 std::optional<unsigned long> Count(std::wstring_view text, unsigned long limit)
@@ -224,7 +242,7 @@ const Rule Rules[] = {
          options.byProgram = true;
          return std::nullopt;
      }},
-    {L"--pid", true, Tree,
+    {L"--pid", true, Tree | Messages,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
          const auto id = WindowTree::ParseDecimal(value, std::numeric_limits<DWORD>::max());
          if (!id || *id <= 0)
@@ -283,16 +301,29 @@ const Rule Rules[] = {
      }},
     {L"--messages", true, Messages,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+         // Without a handle: the program of --pid.
+         if (value.empty()) {
+             options.messages = nullptr;
+             return std::nullopt;
+         }
          const auto handle = ParseHandle(value);
          if (!handle)
              return UsageError{"--messages " + Utf8(value) + ": not a window handle"};
          options.messages = reinterpret_cast<HWND>(*handle);
          return std::nullopt;
-     }},
+     },
+     false, true},
     {L"--children", false, Messages,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         options.children = true;
-         return std::nullopt;
+         return OneMessageScope(options, MessageRecordFormat::kScopeChildren);
+     }},
+    {L"--thread", false, Messages,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         return OneMessageScope(options, MessageRecordFormat::kScopeThread);
+     }},
+    {L"--program", false, Messages,
+     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+         return OneMessageScope(options, MessageRecordFormat::kScopeProgram);
      }},
     {L"--seconds", true, Messages,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
@@ -302,13 +333,16 @@ const Rule Rules[] = {
          return std::nullopt;
      }},
     {L"--ring", true, Messages,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
-         const auto records = Count(value, 1ul << 24);
-         if (!records || *records < 2)
-             return UsageError{"--ring " + Utf8(value) + ": not a number of records from 2 to 16777216"};
-         options.ring = static_cast<std::uint32_t>(*records);
-         return std::nullopt;
-     }},
+     [](Options& options, const std::wstring& value) -> std::
+                                                         optional<UsageError> {
+                                                             const auto records = Count(value, 1ul << 24);
+                                                             if (!records || *records < 2)
+                                                                 return UsageError{
+                                                                     "--ring " + Utf8(value) +
+                                                                     ": not a number of records from 2 to 16777216"};
+                                                             options.ring = static_cast<std::uint32_t>(*records);
+                                                             return std::nullopt;
+                                                         }},
     {L"--act", true, Act,
      [](Options& options, const std::wstring& value) -> std::
                                                          optional<UsageError> {
@@ -390,9 +424,10 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
             return UsageError{Utf8(rule->name) + " takes no value"};
         // A value that begins with "--" is the next option: the value is missing.
         if (rule->takesValue && !value) {
-            if (i + 1 >= args.size() || args[i + 1].starts_with(L"--"))
+            if (i + 1 < args.size() && !args[i + 1].starts_with(L"--"))
+                value = args[++i];
+            else if (!rule->valueMayLack)
                 return UsageError{Utf8(rule->name) + " needs a value"};
-            value = args[++i];
         }
         if (auto error = rule->apply(options, value ? *value : std::wstring()))
             return *error;
@@ -435,8 +470,22 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
         return UsageError{"--act needs --window HWND or --find TEXT"};
     if (options.all && !options.find)
         return UsageError{"--all goes only with --act and --find"};
-    if (options.processId && !options.byProgram)
-        return UsageError{"--pid goes only with --by-program"};
+    if (command == Messages) {
+        if (options.processId) {
+            if (*options.messages)
+                return UsageError{"--pid cannot be used with --messages HWND: the window names its program"};
+            if (options.messageScope == MessageRecordFormat::kScopeChildren ||
+                options.messageScope == MessageRecordFormat::kScopeThread)
+                return UsageError{
+                    std::string(options.messageScope == MessageRecordFormat::kScopeThread ? "--thread" : "--children") +
+                    " needs --messages HWND: --pid logs the whole program"};
+            options.messageScope = MessageRecordFormat::kScopeProgram;
+        } else if (!*options.messages) {
+            return UsageError{"--messages needs a window handle, or --pid N"};
+        }
+    } else if (options.processId && !options.byProgram) {
+        return UsageError{"--pid goes only with --by-program or --messages"};
+    }
     return options;
 }
 

@@ -3,6 +3,7 @@
 // CommandLineToArgvW splits them, the program's own name left out).
 
 #include "core/HandleNumber.h"
+#include "core/MessageRecord.h"
 #include "core/WindowActions.h"
 
 #include <windows.h>
@@ -22,7 +23,7 @@ struct Options {
     POINT at{};                            // Scope::At
     std::optional<std::wstring> find;      // only the windows that match, under their ancestors
     bool byProgram = false;                // the tree by program and thread
-    std::optional<DWORD> processId;        // --pid: with byProgram, that program alone
+    std::optional<DWORD> processId;        // --pid: with byProgram, that program alone; with messages, its log
     std::optional<unsigned long> depth;    // --depth: the nodes down to that depth alone (roots are 0)
     std::optional<unsigned long> maxNodes; // --max-nodes: that many nodes at most
     std::optional<unsigned long> max;      // --max: the first N matches of --find, or N messages
@@ -32,9 +33,11 @@ struct Options {
     bool help = false;
     bool version = false;
 
-    // --messages: the window whose messages are logged, instead of a tree.
+    // --messages: the window whose messages are logged, instead of a tree
+    // (null with --pid: the program's).
     std::optional<HWND> messages;
-    bool children = false;                // its descendants' messages too
+    // --children, --thread, --program (and --pid): which windows' messages.
+    MessageRecordFormat::Scope messageScope = MessageRecordFormat::kScopeWindow;
     std::optional<unsigned long> seconds; // how long to log; empty: until stopped
     std::optional<std::uint32_t> ring;    // the ring's size in records; empty: the default
 

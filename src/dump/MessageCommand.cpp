@@ -86,8 +86,10 @@ bool IsMessagesCommand(const std::vector<std::wstring>& args)
 
 std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink, const Stops& stops)
 {
-    auto started = MessageLog::Logger::Start(
-        {options.messages.value_or(nullptr), options.children, options.ring.value_or(MessageLog::kDefaultCapacity)});
+    MessageLog::Options logged{options.messages.value_or(nullptr), options.messageScope,
+                               options.ring.value_or(MessageLog::kDefaultCapacity)};
+    logged.process = options.processId.value_or(0);
+    auto started = MessageLog::Logger::Start(logged);
     if (const auto* refusal = std::get_if<MessageLog::Refusal>(&started))
         return Failed(refusal->reason);
     MessageLog::Logger& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);
@@ -126,7 +128,7 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
             (options.seconds ? now - start >= *options.seconds * 1000ull : stops.inputEnded && stops.inputEnded());
         if (!over && now - windowChecked >= kWindowCheckMs) {
             windowChecked = now;
-            over = !logger.WindowAlive();
+            over = !logger.Alive();
         }
         if (over)
             break;

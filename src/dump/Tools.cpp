@@ -148,15 +148,47 @@ Answer AnswerByProgram(const Json& arguments, const Context&)
     return TreeAnswer(options);
 }
 
+// The log's window and scope, as --messages, --children, --thread,
+// --program and --pid take them; or why they do not go together.
+std::optional<Answer> MessageScope(const Json& arguments, Options& options)
+{
+    const bool pid = arguments.contains("pid");
+    if (pid == arguments.contains("window"))
+        return Failure(Failed(pid ? "give window or pid, not both: the window names its program"
+                                  : "give the window whose messages to log, or pid for a whole program"));
+    int scopes = 0;
+    for (const auto& [name, scope] : {std::pair{"children", MessageRecordFormat::kScopeChildren},
+                                      std::pair{"thread", MessageRecordFormat::kScopeThread},
+                                      std::pair{"program", MessageRecordFormat::kScopeProgram}}) {
+        if (!arguments.value(name, false))
+            continue;
+        ++scopes;
+        options.messageScope = scope;
+    }
+    if (scopes > 1)
+        return Failure(Failed("children, thread and program cannot be used together"));
+    if (pid) {
+        if (options.messageScope != MessageRecordFormat::kScopeWindow &&
+            options.messageScope != MessageRecordFormat::kScopeProgram)
+            return Failure(Failed("pid logs the whole program: children and thread need a window"));
+        options.messages = nullptr;
+        options.processId = static_cast<DWORD>(arguments.at("pid").get<long long>());
+        options.messageScope = MessageRecordFormat::kScopeProgram;
+    } else {
+        options.messages = WindowOf(arguments.at("window"));
+    }
+    return std::nullopt;
+}
+
 // A log's default length: an answer holds the whole log.
 constexpr long long kDefaultMessages = 1000;
 
 Answer AnswerMessages(const Json& arguments, const Context& context)
 {
     Options options;
-    options.messages = WindowOf(arguments.at("window"));
+    if (auto scope = MessageScope(arguments, options))
+        return std::move(*scope);
     options.seconds = WholeOf(arguments.at("seconds"));
-    options.children = arguments.value("children", false);
     options.max = OptionalWhole(arguments, "max").value_or(kDefaultMessages);
     std::string text;
     Json records = Json::array();
@@ -286,6 +318,10 @@ Answer AnswerCapture(const Json& arguments, const Context&)
 constexpr const char* kWindowWords =
     "The window: its handle as a number (as the JSON's \"handle\"), or as a text in the forms "
     "wintree-dump --window takes (\"0x2005A\", \"$0002005A\", \"131162\").";
+// The log's window, which pid may stand for.
+constexpr const char* kLoggedWindowWords =
+    "The window to log (or pid instead): its handle as a number (as the JSON's \"handle\"), or as a text in the "
+    "forms wintree-dump --window takes (\"0x2005A\", \"$0002005A\", \"131162\").";
 
 const Argument kTreeArguments[] = {
     {.name = "window",
@@ -346,7 +382,7 @@ const Argument kByProgramArguments[] = {
 };
 
 const Argument kMessagesArguments[] = {
-    {.name = "window", .type = Type::Window, .description = kWindowWords, .required = true},
+    {.name = "window", .type = Type::Window, .description = kLoggedWindowWords},
     {.name = "seconds",
      .type = Type::Whole,
      .description = "How long to log (the answer comes at its end).",
@@ -356,6 +392,16 @@ const Argument kMessagesArguments[] = {
     {.name = "children",
      .type = Type::YesNo,
      .description = "The window's descendants' messages too (those of its thread)."},
+    {.name = "thread", .type = Type::YesNo, .description = "The messages of every window of the window's thread."},
+    {.name = "program",
+     .type = Type::YesNo,
+     .description = "The messages of every window of the window's program: each of its threads that has "
+                    "windows, and each that makes its first window while the log runs."},
+    {.name = "pid",
+     .type = Type::Whole,
+     .description = "Instead of window: the messages of every window of the program of this process.",
+     .least = 1,
+     .most = std::numeric_limits<DWORD>::max()},
     {.name = "max",
      .type = Type::Whole,
      .description = "End after this many messages (1000 when not given).",

@@ -45,20 +45,22 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
         &TLogForm::FormDestroy,
         {
             //       control                left top width height  on a resize   caption  tab font event
-            Control{&TLogForm::ChildrenCheck, {8, 10, 80, 20}, {}, texts::LogChildren, 0, 0, &TLogForm::ToggleChildren},
-            Control{&TLogForm::PauseButton, {92, 7, 75, 25}, {}, texts::LogPause, 1, 0, &TLogForm::TogglePause},
-            Control{&TLogForm::ClearButton, {172, 7, 75, 25}, {}, texts::LogClear, 2, 0, &TLogForm::ClearLines},
-            Control{&TLogForm::SaveButton, {252, 7, 75, 25}, {}, texts::LogSave, 3, 0, &TLogForm::SaveLines},
-            Control{&TLogForm::FilterLabel, {338, 13, 36, 12}, {}, texts::LogFilter, -1, 0},
-            Control{&TLogForm::FilterEdit, {376, 9, 220, 21}, {}, {}, 4, 0, &TLogForm::ApplyFilter},
-            Control{&TLogForm::DroppedLabel, {606, 13, 130, 12}, {}, {}, -1, 0},
+            Control{&TLogForm::ChildrenCheck, {8, 10, 72, 20}, {}, texts::LogChildren, 0, 0, &TLogForm::ToggleChildren},
+            Control{&TLogForm::ThreadCheck, {82, 10, 62, 20}, {}, texts::LogThread, 1, 0, &TLogForm::ToggleThread},
+            Control{&TLogForm::ProgramCheck, {146, 10, 70, 20}, {}, texts::LogProgram, 2, 0, &TLogForm::ToggleProgram},
+            Control{&TLogForm::PauseButton, {222, 7, 75, 25}, {}, texts::LogPause, 3, 0, &TLogForm::TogglePause},
+            Control{&TLogForm::ClearButton, {302, 7, 75, 25}, {}, texts::LogClear, 4, 0, &TLogForm::ClearLines},
+            Control{&TLogForm::SaveButton, {382, 7, 75, 25}, {}, texts::LogSave, 5, 0, &TLogForm::SaveLines},
+            Control{&TLogForm::FilterLabel, {466, 13, 36, 12}, {}, texts::LogFilter, -1, 0},
+            Control{&TLogForm::FilterEdit, {504, 9, 150, 21}, {}, {}, 6, 0, &TLogForm::ApplyFilter},
+            Control{&TLogForm::DroppedLabel, {660, 13, 80, 12}, {}, {}, -1, 0},
             // The list takes what the window gains in size; the status stays
             // below it.
             Control{&TLogForm::LineList,
                     {4, 40, 736, 380},
                     {0, 0, 100, 100},
                     {},
-                    5,
+                    7,
                     1,
                     {},
                     0,
@@ -108,8 +110,7 @@ bool TLogForm::Restart(std::string& refusal)
     StopLog();
     // The program of the window is waited for while this window goes on
     // answering (it may be busy for a few seconds, or a 32-bit helper start).
-    auto started = MessageLog::Logger::Start(
-        {target_, ChildrenCheck->Checked(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
+    auto started = MessageLog::Logger::Start({target_, Scope(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
     if (auto* refused = std::get_if<MessageLog::Refusal>(&started)) {
         refusal = refused->reason;
         // Said where the log would be, in one line; never an empty log
@@ -143,10 +144,13 @@ void TLogForm::Poll()
     if (!logger_)
         return;
     const std::uint64_t taken = Take(*logger_);
-    if (taken == 0 && !logger_->WindowAlive()) {
+    if (taken == 0 && !logger_->Alive()) {
         // The lines stay; the line under them says why no more come.
+        const MessageLog::Scope scope = Scope();
         StopLog();
-        ShowStatus(std::string(texts::LogWindowGone));
+        ShowStatus(std::string(scope == MessageLog::kScopeProgram  ? texts::LogProgramGone
+                               : scope == MessageLog::kScopeThread ? texts::LogThreadGone
+                                                                   : texts::LogWindowGone));
     }
 }
 
@@ -183,13 +187,41 @@ void TLogForm::ShowStatus(const std::string& utf8)
     StatusLabel->SetCaption(base::Text(utf8, CP_UTF8));
 }
 
-// "Children": the log starts again with or without the descendants.
-void TLogForm::ToggleChildren(toolkit::Object*)
+MessageLog::Scope TLogForm::Scope() const
 {
+    return ProgramCheck->Checked()    ? MessageLog::kScopeProgram
+           : ThreadCheck->Checked()   ? MessageLog::kScopeThread
+           : ChildrenCheck->Checked() ? MessageLog::kScopeChildren
+                                      : MessageLog::kScopeWindow;
+}
+
+// "Children", "Thread", "Program": one scope at a time; the log starts
+// again with the one chosen (the window alone when none is).
+void TLogForm::ChooseScope(toolkit::CheckBox* chosen)
+{
+    if (chosen->Checked())
+        for (toolkit::CheckBox* other : {ChildrenCheck, ThreadCheck, ProgramCheck})
+            if (other != chosen)
+                other->SetChecked(false);
     if (!target_)
         return;
     std::string refusal;
     Restart(refusal);
+}
+
+void TLogForm::ToggleChildren(toolkit::Object*)
+{
+    ChooseScope(ChildrenCheck);
+}
+
+void TLogForm::ToggleThread(toolkit::Object*)
+{
+    ChooseScope(ThreadCheck);
+}
+
+void TLogForm::ToggleProgram(toolkit::Object*)
+{
+    ChooseScope(ProgramCheck);
 }
 
 // "Pause" / "Resume"

@@ -1,6 +1,6 @@
 #pragma once
 // The log window: the messages one window (and, when asked, its
-// descendants) is sent and posted, as they come, in a virtual list; pause,
+// descendants, or every window of its thread or of its program) is sent and posted, as they come, in a virtual list; pause,
 // clear, a filter by message names, copy of the selected lines, the log as
 // shown saved to a file, and the count of records the hook had to drop.
 // Closing it ends the log and removes the hooks.
@@ -15,18 +15,23 @@
 class TLogForm : public toolkit::Form {
 public:
     toolkit::CheckBox* ChildrenCheck = nullptr; // "Children"
-    toolkit::Button* PauseButton = nullptr;     // "Pause" / "Resume"
-    toolkit::Button* ClearButton = nullptr;     // "Clear"
-    toolkit::Button* SaveButton = nullptr;      // "Save..."
-    toolkit::Label* FilterLabel = nullptr;      // "Filter"
-    toolkit::Edit* FilterEdit = nullptr;        // the filter
-    toolkit::Label* DroppedLabel = nullptr;     // the dropped records, when there are any
+    // The log's scope beside "Children": one of the three at most.
+    toolkit::CheckBox* ThreadCheck = nullptr;  // "Thread": every window of the window's thread
+    toolkit::CheckBox* ProgramCheck = nullptr; // "Program": every window of its program
+    toolkit::Button* PauseButton = nullptr;    // "Pause" / "Resume"
+    toolkit::Button* ClearButton = nullptr;    // "Clear"
+    toolkit::Button* SaveButton = nullptr;     // "Save..."
+    toolkit::Label* FilterLabel = nullptr;     // "Filter"
+    toolkit::Edit* FilterEdit = nullptr;       // the filter
+    toolkit::Label* DroppedLabel = nullptr;    // the dropped records, when there are any
     toolkit::VirtualList* LineList = nullptr;
     toolkit::Label* StatusLabel = nullptr; // the status: why there is no log, what was saved
 
     void FormCreate(toolkit::Object* sender);
     void FormDestroy(toolkit::Object* sender);
     void ToggleChildren(toolkit::Object* sender);
+    void ToggleThread(toolkit::Object* sender);
+    void ToggleProgram(toolkit::Object* sender);
     void TogglePause(toolkit::Object* sender);
     void ClearLines(toolkit::Object* sender);
     void SaveLines(toolkit::Object* sender);
@@ -58,6 +63,10 @@ private:
     void WMTimer(toolkit::Message& msg);
     void WMClose(toolkit::Message& msg);
     bool Restart(std::string& refusal);
+    // The scope the check boxes choose; `chosen`, just turned on, turns
+    // the other two off.
+    MessageLog::Scope Scope() const;
+    void ChooseScope(toolkit::CheckBox* chosen);
     // Takes what the hook has written (at most a ring's worth) into the lines.
     std::uint64_t Take(MessageLog::Logger& logger);
     void ShowDropped(std::uint64_t dropped);

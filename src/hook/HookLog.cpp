@@ -52,7 +52,7 @@ struct Log {
     HANDLE logger;          // the logging process, to notice when it is gone
     HWND window;
     std::uint64_t windowField; // `window` as the records carry it
-    bool children;
+    std::uint32_t scope;       // this side's copy of the header's
     bool live;
     DWORD checked; // GetTickCount when the logger was last seen running
     Inside inside[kHooks];
@@ -183,9 +183,11 @@ SIZE_T ViewBytes(const void* view)
 }
 
 // Takes a free entry for the log of `thread`, and with it the view and the
-// handle to the logger, and then the log itself (and the section's handle,
-// which it closes); false when no entry is free.
-bool TakeEntry(LONG thread, RingHeader* header, std::uint32_t capacity, HANDLE logger, HANDLE section)
+// handle to the logger, and then the log itself by its `handshake` (the
+// header's state, or its join's), and the section's handle, which it
+// closes; false when no entry is free.
+bool TakeEntry(LONG thread, RingHeader* header, std::uint32_t capacity, std::uint32_t scope, volatile LONG* handshake,
+               HANDLE logger, HANDLE section)
 {
     for (Log& log : logs) {
         // Counted in before it is claimed: no other thread lets it go while
@@ -200,10 +202,10 @@ bool TakeEntry(LONG thread, RingHeader* header, std::uint32_t capacity, HANDLE l
         log.logger = logger;
         log.windowField = HandleField(header->window);
         log.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(log.windowField));
-        log.children = header->children != 0;
+        log.scope = scope;
         log.checked = GetTickCount();
         // The logger may have given up waiting: then the log is not taken.
-        log.live = InterlockedCompareExchange(&header->state, kAttached, kWaiting) == kWaiting;
+        log.live = InterlockedCompareExchange(handshake, kAttached, kWaiting) == kWaiting;
         if (!log.live) {
             Release(log);
         } else {
@@ -215,6 +217,22 @@ bool TakeEntry(LONG thread, RingHeader* header, std::uint32_t capacity, HANDLE l
         return true;
     }
     return false;
+}
+
+// What the start message of `thread` takes the log by: the header's state
+// for the log's first thread; for a further thread of a program's log, the
+// join that names it, once the first has taken the log. Null: nothing to
+// take.
+volatile LONG* Handshake(RingHeader& header, std::uint32_t scope, LONG thread)
+{
+    if (scope > kScopeProgram)
+        return nullptr;
+    if (header.state == kWaiting)
+        return &header.state;
+    if (scope == kScopeProgram && header.state == kAttached &&
+        header.joinThread == static_cast<std::uint32_t>(thread) && header.joinState == kWaiting)
+        return &header.joinState;
+    return nullptr;
 }
 
 // The logger hands over its section: wParam is the section's handle in this
@@ -231,15 +249,21 @@ void Start(WPARAM wParam, LPARAM lParam)
     const std::uint32_t capacity = header->capacity;
     if (ViewBytes(view) < sizeof(RingHeader) || header->magic != kMagic || header->version != kVersion ||
         header->recordSize != sizeof(Record) || !StartKeyMatches(header->startKey, lParam) ||
-        !ValidCapacity(capacity) || ViewBytes(view) < SectionBytes(capacity) || header->state != kWaiting) {
+        !ValidCapacity(capacity) || ViewBytes(view) < SectionBytes(capacity)) {
         UnmapViewOfFile(view);
         return;
     }
     const LONG thread = ThisThread();
+    const std::uint32_t scope = header->scope;
+    volatile LONG* handshake = Handshake(*header, scope, thread);
+    if (!handshake) {
+        UnmapViewOfFile(view);
+        return;
+    }
     LetGoOfOthersEnded(thread, false);
     for (Log& log : logs) {
         if (Read(&log.thread) == thread && Live(log)) {
-            InterlockedCompareExchange(&header->state, kBusy, kWaiting);
+            InterlockedCompareExchange(handshake, kBusy, kWaiting);
             UnmapViewOfFile(view);
             return;
         }
@@ -252,7 +276,7 @@ void Start(WPARAM wParam, LPARAM lParam)
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             LetGoOfOthersEnded(thread, true);
-        if (TakeEntry(thread, header, capacity, logger, section))
+        if (TakeEntry(thread, header, capacity, scope, handshake, logger, section))
             return;
     }
     // More logs at once than the table holds: not taken.
@@ -260,10 +284,12 @@ void Start(WPARAM wParam, LPARAM lParam)
     UnmapViewOfFile(view);
 }
 
+// The hooks are set for the logged threads alone: with a thread's or a
+// program's scope every window that a hook is called for is wanted.
 bool Wanted(const Log& log, HWND wnd)
 {
-    return wnd && (HandleField(reinterpret_cast<UINT_PTR>(wnd)) == log.windowField ||
-                   (log.children && IsChild(log.window, wnd)));
+    return wnd && (log.scope >= kScopeThread || HandleField(reinterpret_cast<UINT_PTR>(wnd)) == log.windowField ||
+                   (log.scope == kScopeChildren && IsChild(log.window, wnd)));
 }
 
 // How many of the `limit` bytes from `at` on can be read here: up to the

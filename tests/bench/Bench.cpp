@@ -1045,7 +1045,7 @@ class FloodLog {
 public:
     FloodLog(HWND window, bool logging)
     {
-        auto started = MessageLog::Logger::Start({window, false});
+        auto started = MessageLog::Logger::Start({window});
         if (auto* refusal = std::get_if<MessageLog::Refusal>(&started))
             throw std::runtime_error(refusal->reason);
         logger_ = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
@@ -1115,13 +1115,38 @@ RingRun RunRing(HWND window, std::uint64_t records, double perSecond)
 
 // The hook's own work for one message, on this thread with a ring of its
 // own (no hook set, nothing passed down a chain): nanoseconds per call, the
-// median of batches that the ring holds whole, emptied between them.
-double NsPerCall(HWND logged, bool children, const std::function<void()>& call)
+// median of batches that the ring holds whole, emptied between them. With
+// `otherThreads`, a program's log: that many other threads of this process
+// take the ring first, one after the other, and keep it while the batches
+// run, so that this thread's entry comes after theirs in the hook's table.
+double NsPerCall(HWND logged, MessageLog::Scope scope, const std::function<void()>& call, int otherThreads = 0)
 {
     constexpr int kBatches = 9;
     constexpr int kCalls = 32768;
-    support::OwnRing ring(logged, children);
-    ring.Attach();
+    support::OwnRing ring(logged, scope);
+    std::atomic<int> attached{0};
+    std::atomic<bool> over{false};
+    std::vector<std::thread> others;
+    for (int i = 0; i < otherThreads; ++i)
+        others.emplace_back([&, i] {
+            while (attached != i)
+                Sleep(1);
+            if (i == 0)
+                ring.Attach();
+            else
+                ring.Join();
+            ++attached;
+            while (!over)
+                Sleep(1);
+            // The log is over: its next message lets go of the ring.
+            HookLog::Sent(CWPSTRUCT{0, 0, WM_NULL, logged});
+        });
+    while (attached != otherThreads)
+        Sleep(1);
+    if (otherThreads > 0)
+        ring.Join();
+    else
+        ring.Attach();
     std::vector<double> batches;
     for (int batch = 0; batch < kBatches; ++batch) {
         batches.push_back(TimeOf([&] {
@@ -1131,6 +1156,9 @@ double NsPerCall(HWND logged, bool children, const std::function<void()>& call)
         ring.Reader().Drain([](const MessageLog::Record&) {});
     }
     ring.Detach();
+    over = true;
+    for (std::thread& other : others)
+        other.join();
     std::sort(batches.begin(), batches.end());
     return batches[batches.size() / 2] * 1e6 / kCalls;
 }
@@ -1198,16 +1226,34 @@ void MessagesPart()
 
     const HWND logged = own.Get();
     const wchar_t text[] = L"a text of 24 characters.";
-    const double plainSent = NsPerCall(logged, false, [&] { HookLog::Sent({0, 1, WM_USER + 8, logged}); });
-    const double plainReturned = NsPerCall(logged, false, [&] { HookLog::Returned({0, 0, 1, WM_USER + 8, logged}); });
-    const double setText = NsPerCall(logged, false, [&] {
+    using MessageLog::kScopeChildren;
+    using MessageLog::kScopeWindow;
+    const double plainSent = NsPerCall(logged, kScopeWindow, [&] { HookLog::Sent({0, 1, WM_USER + 8, logged}); });
+    const double plainReturned = NsPerCall(logged, kScopeWindow, [&] {
+        HookLog::Returned({0, 0, 1, WM_USER + 8, logged});
+    });
+    const double setText = NsPerCall(logged, kScopeWindow, [&] {
         HookLog::Sent({reinterpret_cast<LPARAM>(text), 0, WM_SETTEXT, logged});
     });
-    const double ofChild = NsPerCall(logged, true, [&] { HookLog::Sent({0, 1, WM_USER + 8, child.Get()}); });
-    const double notLogged = NsPerCall(logged, false, [&] { HookLog::Sent({0, 1, WM_USER + 8, other.Get()}); });
-    const double notChild = NsPerCall(logged, true, [&] { HookLog::Sent({0, 1, WM_USER + 8, other.Get()}); });
-    const double nextHook = NsPerCall(logged, false, [] { CallNextHookEx(nullptr, HC_ACTION, 0, 0); });
-    const double counter = NsPerCall(logged, false, [] {
+    const double ofChild = NsPerCall(logged, kScopeChildren, [&] { HookLog::Sent({0, 1, WM_USER + 8, child.Get()}); });
+    const double notLogged = NsPerCall(logged, kScopeWindow, [&] { HookLog::Sent({0, 1, WM_USER + 8, other.Get()}); });
+    const double notChild = NsPerCall(logged, kScopeChildren, [&] { HookLog::Sent({0, 1, WM_USER + 8, other.Get()}); });
+    // A program of four threads: this one and three others, each with the
+    // log; a message of any window of this thread.
+    const double ofProgram = NsPerCall(
+        logged, MessageLog::kScopeProgram,
+        [&] {
+            HookLog::Sent({0, 1, WM_USER + 8, other.Get()});
+        },
+        3);
+    const double ofProgramReturned = NsPerCall(
+        logged, MessageLog::kScopeProgram,
+        [&] {
+            HookLog::Returned({0, 0, 1, WM_USER + 8, other.Get()});
+        },
+        3);
+    const double nextHook = NsPerCall(logged, kScopeWindow, [] { CallNextHookEx(nullptr, HC_ACTION, 0, 0); });
+    const double counter = NsPerCall(logged, kScopeWindow, [] {
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
     });
@@ -1250,6 +1296,10 @@ void MessagesPart()
                 "--children %.0f; for scale, CallNextHookEx alone (outside a hook) %.0f and "
                 "QueryPerformanceCounter %.0f\n",
                 plainSent, plainReturned, setText, ofChild, notLogged, notChild, nextHook, counter);
+    std::printf("- the same for a program's log of four threads (this one the last of the four in the hook's "
+                "table), any window of this thread: a sent message %.0f, its return %.0f (target: no more than "
+                "the logged window's %.0f and %.0f)\n",
+                ofProgram, ofProgramReturned, plainSent, plainReturned);
 
     // The log window's lines: a million (one in ten with a decoded WINDOWPOS
     // kept beside it), filtered, and the page in view put into words (the

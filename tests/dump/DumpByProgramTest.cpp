@@ -160,7 +160,7 @@ TEST_F(DumpByProgram, RefusesWhatDoesNotGoWithItOnWine)
         DWORD exitCode;
         std::string error;
     } cases[] = {
-        {"--pid alone", L"--pid 4", 2, "wintree-dump: --pid goes only with --by-program\n"},
+        {"--pid alone", L"--pid 4", 2, "wintree-dump: --pid goes only with --by-program or --messages\n"},
         {"with --window", L"--by-program --window 0x10", 2,
          "wintree-dump: --by-program cannot be used with --window\n"},
         {"after --at", L"--at 1,1 --by-program", 2,

@@ -332,7 +332,8 @@ TEST(MessageLogTest, LogsAnotherProgramsMessagesInOrderOnWine)
     for (const bool children : {false, true}) {
         SCOPED_TRACE(children ? "with children" : "without children");
         MessageFixture target;
-        auto started = MessageLog::Logger::Start({target.window, children});
+        auto started = MessageLog::Logger::Start(
+            {target.window, children ? MessageLog::kScopeChildren : MessageLog::kScopeWindow});
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MessageLog::Logger>>(started))
             << std::get<MessageLog::Refusal>(started).reason;
         auto& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);
@@ -377,7 +378,7 @@ TEST(MessageLogTest, RefusesOwnAndGoneWindowsOnWine)
         {reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x7FFF0)), "is not a window"},
     };
     for (const Case& c : cases) {
-        auto started = MessageLog::Logger::Start({c.window, false});
+        auto started = MessageLog::Logger::Start({c.window});
         ASSERT_TRUE(std::holds_alternative<MessageLog::Refusal>(started)) << c.reason;
         const std::string& reason = std::get<MessageLog::Refusal>(started).reason;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
@@ -393,7 +394,7 @@ TEST(MessageLogTest, RefusesOwnAndGoneWindowsOnWine)
 TEST(MessageLogTest, TextsSentFromAnotherProgramOnWine)
 {
     MessageFixture target;
-    auto logger = StartLogger({target.window, false});
+    auto logger = StartLogger({target.window});
     ASSERT_TRUE(logger);
     DWORD_PTR answer = 0;
     ASSERT_TRUE(SendMessageTimeoutW(target.window, WM_SETTEXT, 1, reinterpret_cast<LPARAM>(L"wide \u2713 text"),
@@ -435,7 +436,7 @@ TEST(MessageLogTest, TextsSentFromAnotherProgramOnWine)
 TEST(MessageLogTest, ANotificationThatCannotBeReadIsNotDecodedOnWine)
 {
     MessageFixture target;
-    auto logger = StartLogger({target.window, false});
+    auto logger = StartLogger({target.window});
     ASSERT_TRUE(logger);
     PostMessageW(target.window, WM_USER + 102, 0, 0);
     const std::vector<Seen> seen = SeenUntil(*logger, WM_NOTIFY);
@@ -463,7 +464,7 @@ std::map<std::string, std::string> WordsOf(const Record& record)
 // a record of `kind` and `message` to `window` with `wParam` is there.
 class InputLog {
 public:
-    explicit InputLog(HWND window) : logger_(StartLogger({window, true})) { }
+    explicit InputLog(HWND window) : logger_(StartLogger({window, MessageLog::kScopeChildren})) { }
 
     bool Until(const char* kind, UINT message, HWND window, WPARAM wParam)
     {
@@ -736,13 +737,14 @@ DWORD WaitThenOpenInTarget(HANDLE handle, DWORD milliseconds)
 TEST(MessageLogTest, ASecondLogOfAThreadIsBusyAndClosesNoHandleOfTheProgramOnWine)
 {
     MessageFixture target;
-    auto first = StartLogger({target.window, false});
+    auto first = StartLogger({target.window});
     ASSERT_TRUE(first);
     busyTarget = OpenProcess(PROCESS_DUP_HANDLE, FALSE, target.program.Id());
     busyEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     busyInTarget.clear();
     ASSERT_TRUE(busyTarget && busyEvent);
-    auto second = MessageLog::Logger::Start({target.window, false, MessageLog::kDefaultCapacity, WaitThenOpenInTarget});
+    auto second = MessageLog::Logger::Start(
+        {target.window, MessageLog::kScopeWindow, MessageLog::kDefaultCapacity, WaitThenOpenInTarget});
     ASSERT_TRUE(std::holds_alternative<MessageLog::Refusal>(second));
     EXPECT_NE(std::get<MessageLog::Refusal>(second).reason.find("another log already watches"), std::string::npos);
     ASSERT_EQ(busyInTarget.size(), 32u);
@@ -770,7 +772,7 @@ TEST(MessageLogTest, ASecondLogOfAThreadIsBusyAndClosesNoHandleOfTheProgramOnWin
 TEST(MessageLogTest, StopRemovesTheHooksAndKeepsTheTailOnWine)
 {
     MessageFixture target;
-    auto logger = StartLogger({target.window, false});
+    auto logger = StartLogger({target.window});
     ASSERT_TRUE(logger);
     DWORD_PTR answer = 0;
     // The round is played within this send: its records are in the ring
@@ -794,7 +796,7 @@ TEST(MessageLogTest, StopRemovesTheHooksAndKeepsTheTailOnWine)
 TEST(MessageLogTest, AHookSetTwiceRecordsEachMessageOnceOnWine)
 {
     MessageFixture target;
-    auto logger = StartLogger({target.window, false});
+    auto logger = StartLogger({target.window});
     ASSERT_TRUE(logger);
     const HMODULE dll = LoadLibraryW((desktop::TestFolder() + L"wintree-hook64.dll").c_str());
     ASSERT_NE(dll, nullptr);
@@ -844,7 +846,7 @@ TEST(MessageLogTest, StopLetsGoOfTheRingInTheProgramOnWine)
     ASSERT_NE(process, nullptr);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        auto logger = StartLogger({target.window, false, kCapacity});
+        auto logger = StartLogger({target.window, MessageLog::kScopeWindow, kCapacity});
         ASSERT_TRUE(logger);
         EXPECT_EQ(support::RingViews(process, kCapacity), 1) << "the hook has the ring";
         logger->Stop();
@@ -994,7 +996,7 @@ TEST(MessageDumpTest, KilledLoggerLeavesTheProgramAnsweringOnWine)
     // once more for each message, and records it once.
     // The round is played within a send (rounds posted above may still
     // come): what it brought is what lies between its sent and returned lines.
-    auto logger = StartLogger({target.window, false});
+    auto logger = StartLogger({target.window});
     ASSERT_TRUE(logger);
     EXPECT_EQ(support::RingViews(process, MessageLog::kDefaultCapacity), 1) << "the dead logger's ring is kept";
     CloseHandle(process);
@@ -1097,7 +1099,12 @@ TEST(MessageDumpTest, RefusalsAndUsageOnWine)
         {L"wintree-dump.exe", L"--messages " + window + L" --window " + window, 2,
          "--window cannot be used with --messages"},
         {L"wintree-dump.exe", L"--messages " + window + L" --seconds 0", 2, "--seconds 0: not a number"},
-        {L"wintree-dump.exe", L"--messages", 2, "--messages needs a value"},
+        {L"wintree-dump.exe", L"--messages", 2, "--messages needs a window handle, or --pid N"},
+        {L"wintree-dump.exe", L"--messages " + window + L" --pid 4", 2, "--pid cannot be used with --messages HWND"},
+        {L"wintree-dump.exe", L"--messages " + window + L" --children --program", 2,
+         "--children, --thread and --program cannot be used together"},
+        {L"wintree-dump.exe", L"--messages --pid 4 --thread", 2, "--thread needs --messages HWND"},
+        {L"wintree-dump.exe", L"--messages --pid 4294967295 --seconds 1", 1, "process 4294967295 has no window"},
         {L"wintree-dump.exe", L"--messages=" + window + L" --details", 2, "--details cannot be used with --messages"},
     };
     for (const Case& c : cases) {

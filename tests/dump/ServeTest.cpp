@@ -230,6 +230,64 @@ TEST(ServeMessages, LogsMessagesSentFromAnotherProcessOnWine)
     EXPECT_EQ(refused["content"][0]["text"].get<std::string>() + "\n", cli.errors);
 }
 
+// messages with a program's scope: by the window with program, or by pid,
+// the other thread's window's messages come; the scopes that do not go
+// together are refused, as the command line refuses them.
+TEST(ServeMessages, AProgramsEveryThreadByWindowOrPidOnWine)
+{
+    desktop::Program target{L"wintree_fixture.exe", L"ProgramFixture", L"programs"};
+    HWND second = nullptr;
+    for (HWND wnd = FindWindowExW(nullptr, nullptr, L"PickFixture", L"second"); wnd && !second;
+         wnd = FindWindowExW(nullptr, wnd, L"PickFixture", L"second")) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(wnd, &owner);
+        if (owner == target.Id())
+            second = wnd;
+    }
+    ASSERT_NE(second, nullptr);
+    Served served;
+    const std::string asks[] = {
+        R"({"window":)" + Decimal(target.MainWindow()) + R"(,"program":true,"seconds":2})",
+        R"({"pid":)" + std::to_string(target.Id()) + R"(,"seconds":2})",
+    };
+    for (const std::string& arguments : asks) {
+        SCOPED_TRACE(arguments);
+        std::atomic<bool> done{false};
+        json result;
+        std::thread ask([&] {
+            result = served.Call("messages", arguments);
+            done = true;
+        });
+        while (!done) {
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(second, WM_USER + 11, 7, 0, SMTO_ABORTIFHUNG, 2000, &answer);
+            Sleep(100);
+        }
+        ask.join();
+        ASSERT_EQ(result["isError"], false) << result.dump();
+        bool seen = false;
+        for (const json& record : result["structuredContent"]["records"])
+            seen = seen || (record["window"] == fixture::Data(second) && record["name"] == "WM_USER+11");
+        EXPECT_TRUE(seen) << "the other thread's window is not in the log";
+    }
+    const std::string window = Decimal(target.MainWindow());
+    const std::string pid = std::to_string(target.Id());
+    const struct {
+        std::string arguments;
+        const char* says;
+    } refusals[] = {
+        {R"({"seconds":1})", "give the window"},
+        {R"({"window":)" + window + R"(,"pid":)" + pid + R"(,"seconds":1})", "not both"},
+        {R"({"window":)" + window + R"(,"children":true,"thread":true,"seconds":1})", "cannot be used together"},
+        {R"({"pid":)" + pid + R"(,"thread":true,"seconds":1})", "children and thread need a window"},
+    };
+    for (const auto& refusal : refusals) {
+        const json refused = served.Call("messages", refusal.arguments);
+        EXPECT_EQ(refused["isError"], true) << refusal.arguments;
+        EXPECT_NE(refused.dump().find(refusal.says), std::string::npos) << refused.dump();
+    }
+}
+
 // wait: the first window that matches as soon as it exists, or a tool
 // error in the command line's words when none came within the time.
 TEST(ServeWait, AnswersOnceTheWindowExistsOrFailsAfterItsTimeOnWine)

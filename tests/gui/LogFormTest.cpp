@@ -4,6 +4,7 @@
 
 #include "base/Text.h"
 #include "gui/Captions.h"
+#include "core/WindowTree.h"
 #include "gui/LogForm.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -283,6 +285,73 @@ TEST_F(LogWindow, TheListTakesWhatTheWindowGainsOnWine)
     const RECT form3 = rect(log->Handle());
     EXPECT_EQ(form3.right - form3.left, form.right - form.left);
     EXPECT_EQ(form3.bottom - form3.top, form.bottom - form.top);
+}
+
+// Thread and Program beside Children: one scope at a time, and with
+// Program the messages of the program's other thread come, each line naming
+// its window; with Thread, not.
+class LogScope : public fixture::MainForm { };
+
+TEST_F(LogScope, TheScopeCheckBoxesChooseWhichWindowsOnWine)
+{
+    desktop::Program target{L"wintree_fixture.exe", L"ProgramFixture", L"programs"};
+    const HWND root = target.MainWindow();
+    HWND second = nullptr;
+    for (HWND wnd = FindWindowExW(nullptr, nullptr, L"PickFixture", L"second"); wnd && !second;
+         wnd = FindWindowExW(nullptr, wnd, L"PickFixture", L"second")) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(wnd, &owner);
+        if (owner == target.Id())
+            second = wnd;
+    }
+    ASSERT_NE(second, nullptr);
+    const toolkit::TreeNode node = TheMainForm->Tree->AddRoot("ProgramFixture", reinterpret_cast<std::uintptr_t>(root));
+    TheMainForm->OpenLog(TheMainForm->Tree, node);
+    TLogForm* log = TheMainForm->LogForm();
+    ASSERT_NE(log, nullptr);
+    // As another program reads them.
+    const auto caption = [](toolkit::CheckBox* box) {
+        wchar_t text[32] = L"";
+        GetWindowTextW(box->Handle(), text, 32);
+        return base::FromWide(text, CP_UTF8);
+    };
+    EXPECT_EQ(caption(log->ThreadCheck), "Thread");
+    EXPECT_EQ(caption(log->ProgramCheck), "Program");
+    // The line of WM_USER+11 with that wParam: its window's cell, or none.
+    const auto windowOf = [&](const std::wstring& wParam) -> std::optional<std::wstring> {
+        for (size_t row = 0; row < log->Lines().Shown(); ++row)
+            if (log->Lines().Cell(row, TLogLines::Name) == L"WM_USER+11" &&
+                log->Lines().Cell(row, TLogLines::WParam) == wParam)
+                return log->Lines().Cell(row, TLogLines::Window);
+        return std::nullopt;
+    };
+    const auto send = [](HWND wnd, WPARAM tag) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(wnd, WM_USER + 11, tag, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    };
+    const std::wstring secondText = base::ToWide(base::Text(WindowTree::HandleText(second), CP_UTF8));
+
+    SendMessageW(log->ChildrenCheck->Handle(), BM_CLICK, 0, 0);
+    SendMessageW(log->ProgramCheck->Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(log->ChildrenCheck->Checked()) << "one scope at a time";
+    ASSERT_TRUE(log->Logging()) << base::FromWide(log->StatusLabel->Caption(), CP_UTF8);
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        send(second, 3);
+        log->Poll();
+        return windowOf(L"0x3").has_value();
+    })) << "the other thread's window is not in the program's log";
+    EXPECT_EQ(*windowOf(L"0x3"), secondText);
+
+    SendMessageW(log->ThreadCheck->Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(log->ProgramCheck->Checked());
+    ASSERT_TRUE(log->Logging());
+    send(second, 4);
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+        send(root, 5);
+        log->Poll();
+        return windowOf(L"0x5").has_value();
+    }));
+    EXPECT_FALSE(windowOf(L"0x4").has_value()) << "another thread's window in the thread's log";
 }
 
 TEST_F(LogWindow, RefusesWintreesOwnWindowOnWine)

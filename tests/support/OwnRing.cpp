@@ -6,7 +6,7 @@
 
 namespace support {
 
-OwnRing::OwnRing(HWND window, bool children, std::uint32_t capacity) : window_(window)
+OwnRing::OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity) : window_(window)
 {
     using namespace MessageRecordFormat;
     // As the hook's DLL does when it comes into a program.
@@ -23,7 +23,7 @@ OwnRing::OwnRing(HWND window, bool children, std::uint32_t capacity) : window_(w
     header_->recordSize = sizeof(Record);
     header_->capacity = capacity;
     header_->window = reinterpret_cast<UINT_PTR>(window);
-    header_->children = children ? 1 : 0;
+    header_->scope = scope;
     header_->loggerProcess = GetCurrentProcessId();
     header_->startKey = 0x5EED;
     reader_ = MessageLog::RingReader(header_, capacity);
@@ -52,6 +52,25 @@ void OwnRing::Attach()
     if (!Offer(handed)) {
         CloseHandle(handed); // refused: still this side's
         throw std::runtime_error("the hook's code did not take the ring");
+    }
+}
+
+void OwnRing::Join()
+{
+    using namespace MessageRecordFormat;
+    HANDLE handed = nullptr;
+    DuplicateHandle(GetCurrentProcess(), section_, GetCurrentProcess(), &handed, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    header_->joinWindow = HandleField(reinterpret_cast<UINT_PTR>(window_));
+    InterlockedExchange(&header_->joinState, kWaiting);
+    InterlockedExchange(reinterpret_cast<volatile LONG*>(&header_->joinThread),
+                        static_cast<LONG>(GetCurrentThreadId()));
+    HookLog::Sent(CWPSTRUCT{static_cast<LPARAM>(header_->startKey), reinterpret_cast<WPARAM>(handed),
+                            RegisterWindowMessageW(kStartMessageName), window_});
+    const bool taken = Taken(&header_->joinState);
+    InterlockedExchange(reinterpret_cast<volatile LONG*>(&header_->joinThread), 0);
+    if (!taken) {
+        CloseHandle(handed); // refused: still this side's
+        throw std::runtime_error("the hook's code did not take the ring as a further thread");
     }
 }
 

@@ -15,7 +15,8 @@ namespace support {
 
 class OwnRing {
 public:
-    OwnRing(HWND window, bool children, std::uint32_t capacity = MessageLog::kDefaultCapacity);
+    // `scope` as the header carries it (false: the window alone, true: with its children).
+    OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity = MessageLog::kDefaultCapacity);
     ~OwnRing();
     OwnRing(const OwnRing&) = delete;
     OwnRing& operator=(const OwnRing&) = delete;
@@ -23,6 +24,9 @@ public:
     // The hook's code on the calling thread takes the ring, as from the
     // logger's start message.
     void Attach();
+    // The hook's code on the calling thread takes the ring as a further
+    // thread of a program's log (scope kScopeProgram), once a first has.
+    void Join();
     // Hands the ring to the hook's code on the calling thread, as the logger
     // does: whether it was taken (else it never will be), and the handle
     // handed over, which is then still this side's to close.

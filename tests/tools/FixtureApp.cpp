@@ -101,8 +101,37 @@ DWORD WINAPI SendUnreadableNotify(void*)
     return 0;
 }
 
+DWORD WINAPI LaterThread(void* made)
+{
+    CreateWindowExW(0, L"PickFixture", L"later thread", WS_OVERLAPPEDWINDOW, 700, 400, 200, 100, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+    SetEvent(static_cast<HANDLE>(made));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    return 0;
+}
+
+// Windows made when asked, after the program's start: one of this thread
+// and one of a thread that had none before ("programs" mode).
+void MakeLaterWindows()
+{
+    CreateWindowExW(0, L"PickFixture", L"later here", WS_OVERLAPPEDWINDOW, 500, 400, 200, 100, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (HANDLE thread = CreateThread(nullptr, 0, LaterThread, made, 0, nullptr)) {
+        WaitForSingleObject(made, 10000);
+        CloseHandle(thread);
+    }
+    CloseHandle(made);
+}
+
 LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_USER + 103 && wnd == first) {
+        MakeLaterWindows();
+        return 0;
+    }
     if (msg == WM_USER + 102 && wnd == first) {
         if (HANDLE thread = CreateThread(nullptr, 0, SendUnreadableNotify, nullptr, 0, nullptr))
             CloseHandle(thread);
