@@ -1,12 +1,11 @@
 #include "dump/Report.h"
 
+#include "base/Json.h"
 #include "base/Text.h"
 #include "core/Outline.h"
 #include "core/WindowSearch.h"
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
-
-#include <nlohmann/json.hpp>
 
 namespace Dump {
 
@@ -65,7 +64,7 @@ std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, 
 
 std::string JsonString(std::string_view utf8)
 {
-    return nlohmann::json(std::string(utf8)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return base::JsonString(utf8);
 }
 
 } // namespace Dump
