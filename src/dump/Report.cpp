@@ -1,6 +1,5 @@
 #include "dump/Report.h"
 
-#include "base/Json.h"
 #include "base/Text.h"
 #include "core/Outline.h"
 #include "core/WindowSearch.h"
@@ -60,11 +59,6 @@ std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, 
     if (windows.size() > kNamed)
         errors += "  ... and " + std::to_string(windows.size() - kNamed) + " more\n";
     return Outcome{2, {}, errors + UsageHint};
-}
-
-std::string JsonString(std::string_view utf8)
-{
-    return base::JsonString(utf8);
 }
 
 } // namespace Dump
