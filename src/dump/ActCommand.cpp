@@ -1,6 +1,7 @@
 #include "dump/ActCommand.h"
 
 #include "base/Error.h"
+#include "base/Json.h"
 #include "base/Text.h"
 #include "base/WholeFile.h"
 #include "core/Outline.h"
@@ -50,24 +51,34 @@ std::string TextLine(HWND wnd, const std::string& asked, const WindowActions::Ou
 std::string JsonLine(HWND wnd, const std::string& asked, const WindowActions::Outcome& outcome)
 {
     const bool landed = !outcome.changes.empty();
+    std::string line;
+    base::JsonWriter json(line);
+    // What landed, by fact: before or after.
     const auto facts = [&](bool after) {
-        std::string object = "{";
-        for (const WindowActions::Change& change : outcome.changes) {
-            if (object.size() > 1)
-                object += ", ";
-            object += JsonString(change.fact) + ": " + JsonString(Utf8(after ? change.after : change.before));
+        if (!landed) {
+            json.Null();
+            return;
         }
-        return object + "}";
+        json.BeginObject();
+        for (const WindowActions::Change& change : outcome.changes)
+            json.Key(change.fact).String(after ? change.after : change.before);
+        json.EndObject();
     };
-    std::string line = "{\"window\": " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(wnd)));
-    line += ", \"action\": " + JsonString(asked);
-    line += std::string(", \"outcome\": \"") + WindowActions::ResultWord(outcome.result) + "\"";
-    line += std::string(", \"ok\": ") + (outcome.Done() ? "true" : "false");
-    line += ", \"before\": " + (landed ? facts(false) : "null");
-    line += ", \"after\": " + (landed ? facts(true) : "null");
-    line += ", \"error\": " + (outcome.Done() ? "null" : JsonString(outcome.error));
-    line += ", \"undo\": " + (outcome.undo ? JsonString(WindowActions::Asked(*outcome.undo)) : "null");
-    return line + "}\n";
+    json.BeginObject();
+    json.Key("window").Handle(wnd);
+    json.Key("action").String(asked);
+    json.Key("outcome").String(WindowActions::ResultWord(outcome.result));
+    json.Key("ok").Bool(outcome.Done());
+    json.Key("before");
+    facts(false);
+    json.Key("after");
+    facts(true);
+    json.Key("error");
+    outcome.Done() ? json.Null() : json.String(outcome.error);
+    json.Key("undo");
+    outcome.undo ? json.String(WindowActions::Asked(*outcome.undo)) : json.Null();
+    json.EndObject();
+    return line + "\n";
 }
 
 } // namespace

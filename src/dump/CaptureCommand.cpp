@@ -1,6 +1,7 @@
 #include "dump/CaptureCommand.h"
 
 #include "base/Error.h"
+#include "base/Json.h"
 #include "base/Png.h"
 #include "base/Text.h"
 #include "base/WholeFile.h"
@@ -46,15 +47,18 @@ std::variant<HWND, Outcome> Target(const Options& options)
 std::string JsonLine(const WindowPicture::Picture& picture)
 {
     const RECT& place = picture.place;
-    std::string line =
-        "{\"window\": " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(picture.window)));
-    line += std::string(", \"part\": ") + (picture.part == WindowPicture::Part::Client ? "\"client\"" : "\"whole\"");
-    line += ", \"rect\": [" + std::to_string(place.left) + ", " + std::to_string(place.top) + ", " +
-            std::to_string(place.right) + ", " + std::to_string(place.bottom) + "]";
-    line += ", \"width\": " + std::to_string(picture.pixels.width);
-    line += ", \"height\": " + std::to_string(picture.pixels.height);
-    line += std::string(", \"source\": \"") + WindowPicture::SourceName(picture.source) + "\"";
-    return line + "}\n";
+    std::string line;
+    base::JsonWriter json(line);
+    json.BeginObject();
+    json.Key("window").Handle(picture.window);
+    json.Key("part").String(picture.part == WindowPicture::Part::Client ? "client" : "whole");
+    json.Key("rect").BeginArray().Number(place.left).Number(place.top).Number(place.right).Number(place.bottom);
+    json.EndArray();
+    json.Key("width").Number(picture.pixels.width);
+    json.Key("height").Number(picture.pixels.height);
+    json.Key("source").String(WindowPicture::SourceName(picture.source));
+    json.EndObject();
+    return line + "\n";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "dump/MessageCommand.h"
 
 #include "base/Error.h"
+#include "base/Json.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "base/WholeFile.h"
@@ -10,6 +11,7 @@
 #include "dump/CommandLine.h"
 #include "dump/Report.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -33,29 +35,35 @@ std::string MessageLine(const Record& record, double ms, const std::string& name
     const auto decoded = MessageText::Decoded(record);
     std::string line;
     if (json) {
-        line = "{\"time\": " + Milliseconds(ms);
-        line += ", \"window\": " + std::to_string(static_cast<long long>(record.window));
-        line += ", \"kind\": \"" + std::string(MessageText::KindWord(record.kind)) + "\"";
-        line += ", \"message\": " + std::to_string(record.message);
-        line += ", \"name\": " + JsonString(name);
-        line += ", \"wParam\": " + std::to_string(static_cast<unsigned long long>(record.wParam));
-        line += ", \"lParam\": " + std::to_string(static_cast<long long>(record.lParam));
+        base::JsonWriter out(line);
+        out.BeginObject();
+        out.Key("time").Raw(Milliseconds(ms));
+        // The record's handle field: the handle widened with its sign, as
+        // the tree writes it, whichever hook wrote it.
+        out.Key("window").Number(static_cast<std::int64_t>(record.window));
+        out.Key("kind").String(MessageText::KindWord(record.kind));
+        out.Key("message").Number(record.message);
+        out.Key("name").String(name);
+        out.Key("wParam").Number(record.wParam);
+        out.Key("lParam").Number(static_cast<std::int64_t>(record.lParam));
         if (returned) {
             const char* notKnown = MessageText::ResultNotKnown(record);
-            line += ", \"result\": " +
-                    (notKnown ? std::string("null") : std::to_string(static_cast<long long>(record.result)));
+            out.Key("result");
+            notKnown ? out.Null() : out.Number(record.result);
             if (notKnown)
-                line += ", \"resultNotKnown\": " + JsonString(notKnown);
+                out.Key("resultNotKnown").String(notKnown);
         }
         if (!decoded.empty()) {
-            line += ", \"decoded\": {";
-            for (size_t i = 0; i < decoded.size(); ++i) {
-                line += (i ? ", " : "") + JsonString(decoded[i].key) + ": ";
-                line += decoded[i].text ? JsonString(decoded[i].value) : decoded[i].value;
+            out.Key("decoded").BeginObject();
+            // A number stands as the words wrote it.
+            for (const MessageText::Field& field : decoded) {
+                out.Key(field.key);
+                field.text ? out.String(field.value) : out.Raw(field.value);
             }
-            line += "}";
+            out.EndObject();
         }
-        line += "}\n";
+        out.EndObject();
+        line += "\n";
         return line;
     }
     line = Milliseconds(ms) + "\t" + WindowTree::HandleText(window) + "\t" + MessageText::KindWord(record.kind) + "\t" +
@@ -64,16 +72,20 @@ std::string MessageLine(const Record& record, double ms, const std::string& name
     if (returned)
         line += "\tresult=" + MessageText::ResultText(record);
     if (!decoded.empty())
-        line += "\t" + MessageText::DecodedText(decoded, "\t", JsonString);
+        line.append(1, '\t').append(MessageText::DecodedText(decoded, "\t", base::JsonString));
     line += "\n";
     return line;
 }
 
 std::string EndLine(const LogEnd& end, bool json)
 {
-    return json ? "{\"end\": true, \"count\": " + std::to_string(end.count) +
-                      ", \"dropped\": " + std::to_string(end.dropped) + "}\n"
-                : "end\tcount=" + std::to_string(end.count) + "\tdropped=" + std::to_string(end.dropped) + "\n";
+    if (!json)
+        return "end\tcount=" + std::to_string(end.count) + "\tdropped=" + std::to_string(end.dropped) + "\n";
+    std::string line;
+    base::JsonWriter out(line);
+    out.BeginObject().Key("end").Bool(true).Key("count").Number(end.count).Key("dropped").Number(end.dropped);
+    out.EndObject();
+    return line + "\n";
 }
 
 bool IsMessagesCommand(const std::vector<std::wstring>& args)

@@ -6,8 +6,6 @@
 #include "core/WindowTree.h"
 #include "dump/CommandLine.h"
 
-#include <nlohmann/json.hpp>
-
 namespace Dump {
 
 Outcome Failed(std::string cause, int exitCode)
@@ -61,11 +59,6 @@ std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, 
     if (windows.size() > kNamed)
         errors += "  ... and " + std::to_string(windows.size() - kNamed) + " more\n";
     return Outcome{2, {}, errors + UsageHint};
-}
-
-std::string JsonString(std::string_view utf8)
-{
-    return nlohmann::json(std::string(utf8)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace Dump

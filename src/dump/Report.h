@@ -1,6 +1,6 @@
 #pragma once
-// How wintree-dump says that something could not be done, and its texts as
-// JSON strings: one form for every command (the tree, the log, the actions).
+// How wintree-dump says that something could not be done: one form for
+// every command (the tree, the log, the actions).
 
 #include "base/Error.h"
 #include "base/WholeFile.h"
@@ -38,8 +38,5 @@ std::optional<Outcome> OpenOutput(const std::optional<std::wstring>& path, std::
 // --window (a usage error, exit status 2). `remedy` says what else would do
 // ("add --all to act on every one").
 std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, bool several, std::string_view remedy);
-
-// A UTF-8 text as a JSON string; bytes that are not UTF-8 are replaced.
-std::string JsonString(std::string_view utf8);
 
 } // namespace Dump

@@ -1,10 +1,10 @@
 #include "dump/TreeWriter.h"
 
+#include "base/Json.h"
 #include "base/Text.h"
 #include "core/Outline.h"
 #include "core/FactTable.h"
 #include "core/WindowTree.h"
-#include "dump/Report.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,90 +14,70 @@ namespace Dump {
 
 namespace {
 
+using base::JsonWriter;
 using base::Utf8;
 
-std::string HandleNumber(HWND wnd)
+void Rect(JsonWriter& json, const RECT& r)
 {
-    return std::to_string(static_cast<long long>(reinterpret_cast<std::intptr_t>(wnd)));
-}
-
-std::string HandleOrNull(HWND wnd)
-{
-    return wnd ? HandleNumber(wnd) : "null";
-}
-
-std::string String(std::wstring_view text)
-{
-    return JsonString(Utf8(text));
-}
-
-std::string String(std::string_view utf8)
-{
-    return JsonString(utf8);
-}
-
-std::string Bool(bool value)
-{
-    return value ? "true" : "false";
-}
-
-std::string Rect(const RECT& r)
-{
-    std::string list(1, '[');
+    json.BeginArray();
     for (const LONG edge : {r.left, r.top, r.right, r.bottom})
-        list.append(list.size() > 1 ? ", " : "").append(std::to_string(edge));
-    return list + ']';
-}
-
-std::string Names(const std::vector<std::string>& names)
-{
-    std::string list = "[";
-    for (const std::string& name : names)
-        list += (list.size() > 1 ? ", " : "") + String(name);
-    return list + "]";
+        json.Number(edge);
+    json.EndArray();
 }
 
 // A fact's value in JSON, as its kind is written.
-std::string Json(const WindowFacts::Fact& fact, const WindowFacts::Value& value)
+void Json(JsonWriter& json, const WindowFacts::Fact& fact, const WindowFacts::Value& value)
 {
     using WindowFacts::Kind;
     switch (fact.kind) {
     case Kind::Window:
-        return HandleOrNull(value.window);
+        json.Handle(value.window);
+        return;
     case Kind::Text:
-        return String(*value.text);
+        json.String(*value.text);
+        return;
     case Kind::YesNo:
-        return Bool(value.yes);
+        json.Bool(value.yes);
+        return;
     case Kind::Rect:
-        return Rect(value.rect);
+        Rect(json, value.rect);
+        return;
     case Kind::Size:
-        return "[" + std::to_string(value.rect.right - value.rect.left) + ", " +
-               std::to_string(value.rect.bottom - value.rect.top) + "]";
+        json.BeginArray().Number(value.rect.right - value.rect.left).Number(value.rect.bottom - value.rect.top);
+        json.EndArray();
+        return;
     case Kind::Style:
-        return std::to_string(value.number) + ", \"" + fact.jsonKey + "Names\": " + Names(*value.names);
+        // The number, and its names as a member of their own beside it.
+        json.Number(value.number).Key(std::string(fact.jsonKey) + "Names").BeginArray();
+        for (const std::string& name : *value.names)
+            json.String(name);
+        json.EndArray();
+        return;
     case Kind::Number:
     case Kind::Hex:
     case Kind::Atom:
-        return std::to_string(value.number);
+        json.Number(value.number);
+        return;
     case Kind::Program:
     case Kind::MenuName:
-        return value.text ? String(*value.text) : "null";
+        value.text ? json.String(*value.text) : json.Null();
+        return;
     case Kind::Dpi:
-        return value.known ? std::to_string(value.number) : "null";
+        value.known ? json.Number(value.number) : json.Null();
+        return;
     case Kind::Awareness:
-        return value.known ? String(std::string_view(WindowFacts::DpiAwarenessName(value.awareness))) : "null";
-    case Kind::Props: {
-        std::string list = "[";
+        value.known ? json.String(std::string_view(WindowFacts::DpiAwarenessName(value.awareness))) : json.Null();
+        return;
+    case Kind::Props:
+        json.BeginArray();
         for (const WindowFacts::WindowProp& prop : *value.props) {
-            if (list.size() > 1)
-                list += ", ";
-            list += "{\"name\": " + String(prop.name) +
-                    ", \"value\": " + std::to_string(static_cast<unsigned long long>(prop.value)) + "}";
+            json.BeginObject().Key("name").String(prop.name);
+            json.Key("value").Number(static_cast<unsigned long long>(prop.value)).EndObject();
         }
-        return list + "]";
+        json.EndArray();
+        return;
     }
-    }
-    return "null";
+    json.Null();
 }
 
 // The facts that "details" holds, in their places.
@@ -123,14 +103,18 @@ std::string DetailsJson(const WindowFacts::Facts& facts)
 {
     if (!facts.exists)
         return "null";
-    std::string d = "{";
+    std::string d;
+    JsonWriter json(d);
+    json.BeginObject();
     for (const WindowFacts::Fact* fact : DetailFacts()) {
-        if (d.size() > 1)
-            d += ", ";
-        d.append(1, '"').append(fact->jsonKey).append("\": ");
-        d += WindowFacts::Applies(*fact, facts) ? Json(*fact, fact->read(facts)) : "null";
+        json.Key(fact->jsonKey);
+        if (WindowFacts::Applies(*fact, facts))
+            Json(json, *fact, fact->read(facts));
+        else
+            json.Null();
     }
-    return d + "}";
+    json.EndObject();
+    return d;
 }
 
 namespace {
@@ -219,14 +203,16 @@ private:
 
 // One JSON document, written as the nodes come: each node's object stays
 // open until the walk leaves its subtree. A node per line, indented by depth.
-class JsonWriter : public TreeWriter {
+class JsonTreeWriter : public TreeWriter {
 public:
-    JsonWriter(HWND target, bool details, bool byProgram) : details_(details)
+    JsonTreeWriter(HWND target, bool details, bool byProgram) : details_(details)
     {
-        out_ = "{\n  \"format\": \"wintree-dump\",\n  \"version\": 1,\n  \"target\": ";
-        out_ += target ? HandleNumber(target) : "null";
-        out_ += byProgram ? ",\n  \"programs\": [" : ",\n  \"roots\": [";
-        levels_.push_back({});
+        json_.BeginObject();
+        json_.NextOnLine(2).Key("format").String("wintree-dump");
+        json_.NextOnLine(2).Key("version").Number(1);
+        json_.NextOnLine(2).Key("target").Handle(target);
+        json_.NextOnLine(2).Key(byProgram ? "programs" : "roots").BeginArray();
+        levels_.push_back(Level::Top);
     }
 
     void Add(const Node& node) override
@@ -266,21 +252,22 @@ public:
             return;
         }
         Open(node.depth);
-        out_ += "{\"handle\": " + HandleNumber(node.window);
-        out_ += ", \"text\": " + String(node.text);
-        out_ += ", \"className\": " + String(node.className);
-        out_ += ", \"windowText\": " + String(windowText);
-        out_ += textFrom == WindowTree::TextFrom::Window ? ", \"textFrom\": \"window\"" : ", \"textFrom\": \"title\"";
-        out_ += node.hidden ? ", \"hidden\": true" : ", \"hidden\": false";
-        out_ += node.owned ? ", \"owned\": true" : ", \"owned\": false";
+        json_.BeginObject();
+        json_.Key("handle").Handle(node.window);
+        json_.Key("text").String(node.text);
+        json_.Key("className").String(node.className);
+        json_.Key("windowText").String(windowText);
+        json_.Key("textFrom").String(textFrom == WindowTree::TextFrom::Window ? "window" : "title");
+        json_.Key("hidden").Bool(node.hidden);
+        json_.Key("owned").Bool(node.owned);
         if (node.match)
-            out_ += ", \"match\": true";
-        out_ += ", \"classInfo\": " + classInfo;
-        out_ += ", \"windowInfo\": " + windowInfo;
+            json_.Key("match").Bool(true);
+        json_.Key("classInfo").Raw(classInfo);
+        json_.Key("windowInfo").Raw(windowInfo);
         if (details_)
-            out_ += ", \"details\": " + details;
-        out_ += ", \"children\": [";
-        levels_.push_back({});
+            json_.Key("details").Raw(details);
+        json_.Key("children").BeginArray();
+        levels_.push_back(Level::Children);
     }
 
     void LeftOut(size_t count) override { leftOut_ = count; }
@@ -289,10 +276,11 @@ public:
     {
         while (levels_.size() > 1)
             Close();
-        out_ += levels_.back().filled ? "\n  ]" : "]";
+        json_.EndOnLine(2).EndArray();
         if (leftOut_)
-            out_ += ",\n  \"leftOut\": " + std::to_string(*leftOut_);
-        out_ += "\n}\n";
+            json_.NextOnLine(2).Key("leftOut").Number(*leftOut_);
+        json_.EndOnLine(0).EndObject();
+        out_ += '\n';
         return std::move(out_);
     }
 
@@ -301,13 +289,14 @@ private:
     template <class Query>
     static std::string Rows(Query query)
     {
-        std::string rows = "[";
+        std::string rows;
+        JsonWriter json(rows);
+        json.BeginArray();
         query([&](std::string_view label, std::wstring_view value) {
-            if (rows.size() > 1)
-                rows += ", ";
-            rows += '[' + String(label) + ", " + String(value) + ']';
+            json.BeginArray().String(label).String(value).EndArray();
         });
-        return rows + ']';
+        json.EndArray();
+        return rows;
     }
 
     // Ends the nodes open below `depth`, and starts the line of a node at
@@ -316,11 +305,7 @@ private:
     {
         while (static_cast<int>(levels_.size()) > depth + 1)
             Close();
-        if (levels_.back().filled)
-            out_ += ',';
-        levels_.back().filled = true;
-        out_ += '\n';
-        Indent();
+        json_.NextOnLine(Indent());
     }
 
     // A program, a thread, or the switch from a thread's windows to its
@@ -332,30 +317,24 @@ private:
             while (static_cast<int>(levels_.size()) > node.depth + 1)
                 Close();
             // The thread's "windows" list ends; "messageOnly" takes its place.
-            Level& thread = levels_.back();
-            if (thread.filled) {
-                out_ += '\n';
-                Indent();
-            }
-            out_ += "], \"messageOnly\": [";
-            thread = {false, "}"};
-            levels_.push_back({false, "]"});
+            json_.EndOnLine(Indent()).EndArray();
+            json_.Key("messageOnly").BeginArray();
+            levels_.back() = Level::Thread;
+            levels_.push_back(Level::MessageOnly);
             return;
         }
         Open(node.depth);
+        json_.BeginObject();
         if (node.part == ListingPart::Program) {
-            out_ += "{\"processId\": ";
-            out_ += std::to_string(node.id);
-            out_ += ", \"image\": ";
-            out_ += node.image ? String(*node.image) : std::string("null");
-            out_ += ", \"threads\": [";
-            levels_.push_back({});
+            json_.Key("processId").Number(node.id);
+            json_.Key("image");
+            node.image ? json_.String(*node.image) : json_.Null();
+            json_.Key("threads").BeginArray();
+            levels_.push_back(Level::Children);
         } else {
-            out_ += "{\"threadId\": ";
-            out_ += std::to_string(node.id);
-            out_ += ", \"windows\": [";
-            // A thread without message-only windows has them as an empty list.
-            levels_.push_back({false, "], \"messageOnly\": []}"});
+            json_.Key("threadId").Number(node.id);
+            json_.Key("windows").BeginArray();
+            levels_.push_back(Level::ThreadWindows);
         }
     }
 
@@ -364,27 +343,31 @@ private:
     {
         const Level level = levels_.back();
         levels_.pop_back();
-        if (level.filled) {
-            out_ += '\n';
-            Indent();
+        if (level == Level::Thread) {
+            json_.EndObject();
+            return;
         }
-        out_ += level.close;
+        json_.EndOnLine(Indent()).EndArray();
+        if (level == Level::ThreadWindows) // a thread without message-only windows has them as an empty list
+            json_.Key("messageOnly").BeginArray().EndArray();
+        if (level != Level::MessageOnly)
+            json_.EndObject();
     }
 
     // Two spaces for the document, two for the top list, two per open node.
-    void Indent() { out_.append(2 * (levels_.size() + 1), ' '); }
+    size_t Indent() const { return 2 * (levels_.size() + 1); }
 
-    // The top list and each open list below it: whether something stands in
-    // it, and what ends it (and the node that holds it).
-    struct Level {
-        bool filled = false;
-        const char* close = "]}";
-    };
+    // The top list and each open list below it, by what ends it: a node's
+    // (or a program's) list and the node; a thread's windows, its empty
+    // message-only windows and the thread; its message-only windows alone,
+    // then the thread.
+    enum class Level { Top, Children, ThreadWindows, MessageOnly, Thread };
 
     bool details_;
     WindowFacts::ProcessImages images_;
     std::vector<Level> levels_;
     std::string out_;
+    JsonWriter json_{out_};
     int leftOutDepth_ = -1;         // the depth of the node left out last, while below it
     std::optional<size_t> leftOut_; // with --depth or --max-nodes: the nodes they left out
 };
@@ -416,7 +399,7 @@ std::unique_ptr<TreeWriter> MakeTextWriter(HWND target, bool details)
 
 std::unique_ptr<TreeWriter> MakeJsonWriter(HWND target, bool details, bool byProgram)
 {
-    return std::make_unique<JsonWriter>(target, details, byProgram);
+    return std::make_unique<JsonTreeWriter>(target, details, byProgram);
 }
 
 } // namespace Dump

@@ -263,6 +263,80 @@ TEST_F(DumpTest, JsonHoldsTheTreeAndEveryRowOfEachNodeOnWine)
     EXPECT_EQ(child["windowInfo"][1][1], HandleRow(a1.Get()));
 }
 
+// The JSON's layout byte for byte, as docs/dump-format.md shows it: the
+// document's members each on a line, a node per line indented by its depth,
+// each list closed on a line of its own at its node's depth (an empty one
+// on the node's line), "leftOut" after the roots. Each node's line is cut
+// to its handle and what follows its "children": the members between are
+// checked above.
+TEST_F(DumpTest, JsonHasANodePerLineIndentedByItsDepthOnWine)
+{
+    const auto skeleton = [](const std::string& document) {
+        std::string cut;
+        std::istringstream lines(document);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t node = line.find("{\"handle\": ");
+            if (node != std::string::npos) {
+                const size_t handleEnd = line.find(',', node);
+                const size_t children = line.rfind("\"children\": ");
+                line = line.substr(0, handleEnd) + " ... " + line.substr(children + 12);
+            }
+            cut += line + "\n";
+        }
+        return cut;
+    };
+    const Dump::Outcome whole = RunDump({L"--json", L"--window", Hex(a1.Get())});
+    ASSERT_EQ(whole.exitCode, 0) << whole.errors;
+    // The windows' handles in place of their names; the owned windows come
+    // in their thread's order.
+    const json children = json::parse(whole.out)["roots"][0]["children"];
+    ASSERT_EQ(children.size(), 4u);
+    const std::pair<std::string, long long> handles[] = {
+        {"<a1>", static_cast<long long>(Data(a1.Get()))}, {"<w>", static_cast<long long>(Data(w.Get()))},
+        {"<a>", static_cast<long long>(Data(a.Get()))},   {"<b>", static_cast<long long>(Data(b.Get()))},
+        {"<o1>", children[2]["handle"].get<long long>()}, {"<o2>", children[3]["handle"].get<long long>()}};
+    const auto expected = [&](std::string text) {
+        for (const auto& [name, handle] : handles)
+            for (size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+                text.replace(at, name.size(), std::to_string(handle));
+        return text;
+    };
+    EXPECT_EQ(skeleton(whole.out), expected(R"({
+  "format": "wintree-dump",
+  "version": 1,
+  "target": <a1>,
+  "roots": [
+    {"handle": <w> ... [
+      {"handle": <a> ... [
+        {"handle": <a1> ... []}
+      ]},
+      {"handle": <b> ... []},
+      {"handle": <o1> ... []},
+      {"handle": <o2> ... []}
+    ]}
+  ]
+}
+)"));
+    const Dump::Outcome shallow = RunDump({L"--json", L"--window", Hex(w.Get()), L"--depth", L"1"});
+    ASSERT_EQ(shallow.exitCode, 0) << shallow.errors;
+    EXPECT_EQ(skeleton(shallow.out), expected(R"({
+  "format": "wintree-dump",
+  "version": 1,
+  "target": <w>,
+  "roots": [
+    {"handle": <w> ... [
+      {"handle": <a> ... []},
+      {"handle": <b> ... []},
+      {"handle": <o1> ... []},
+      {"handle": <o2> ... []}
+    ]}
+  ],
+  "leftOut": 1
+}
+)"));
+}
+
 TEST_F(DumpTest, TextsOfAnyBytesComeOutWholeInBothFormsOnWine)
 {
     struct Case {

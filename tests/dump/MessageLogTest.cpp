@@ -1121,3 +1121,70 @@ TEST(MessageDumpTest, RefusalsAndUsageOnWine)
 }
 
 } // namespace
+
+// The log's JSON lines byte for byte, as they were written before the
+// program had one JSON writer: each member's form (a handle with its top
+// bits set, parameters at the edges of their types, a result not known, a
+// decoded text with quotes, controls and a surrogate cut by the hook) and
+// the end's line.
+TEST(MessageDump, JsonLinesStayByteForByteOnWine)
+{
+    const auto make = [](std::uint8_t kind, std::uint32_t message, std::uint64_t window, std::uint64_t wParam,
+                         std::uint64_t lParam) {
+        Record record{};
+        record.kind = kind;
+        record.message = message;
+        record.window = window;
+        record.wParam = wParam;
+        record.lParam = lParam;
+        return record;
+    };
+    const auto withText = [](Record record, std::u16string_view text, std::uint8_t flags) {
+        record.decoded = MessageRecordFormat::kText;
+        record.flags = flags;
+        record.textUnits = static_cast<std::uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), record.text);
+        return record;
+    };
+    Record returned = make(MessageRecordFormat::kReturned, WM_GETTEXT, 0x1007E, 64, 0x12345678);
+    returned.result = -5;
+    Record notKnown = make(MessageRecordFormat::kReturned, WM_NCHITTEST, 0x1007E, 0, 0x00640032);
+    notKnown.flags = MessageRecordFormat::kResultNotKnown;
+    const struct {
+        const char* shows;
+        Record record;
+        double ms;
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"a sent text with quotes, controls and a cut surrogate",
+         withText(make(MessageRecordFormat::kSent, WM_SETTEXT, 0x1007E, 0, 0x2A0000), u"a\"b\\\t\u00e9\xD800",
+                  MessageRecordFormat::kTextCut),
+         12.0415, "WM_SETTEXT",
+         "{\"time\": 12.041, \"window\": 65662, \"kind\": \"sent\", \"message\": 12, \"name\": \"WM_SETTEXT\", "
+         "\"wParam\": 0, \"lParam\": 2752512, \"decoded\": {\"text\": \"a\\\"b\\\\\\t\xC3\xA9\xEF\xBF\xBD\", "
+         "\"textCut\": true}}\n"},
+        {"a returned message and its negative result", withText(returned, u"hello", 0), 0, "WM_GETTEXT",
+         "{\"time\": 0.000, \"window\": 65662, \"kind\": \"returned\", \"message\": 13, \"name\": \"WM_GETTEXT\", "
+         "\"wParam\": 64, \"lParam\": 305419896, \"result\": -5, \"decoded\": {\"text\": \"hello\"}}\n"},
+        {"a result that the system did not hand over", notKnown, 1.5, "WM_NCHITTEST",
+         "{\"time\": 1.500, \"window\": 65662, \"kind\": \"returned\", \"message\": 132, \"name\": \"WM_NCHITTEST\", "
+         "\"wParam\": 0, \"lParam\": 6553650, \"result\": null, \"resultNotKnown\": \"sent from another thread: the "
+         "system did not hand the hook its result\", \"decoded\": {\"screenX\": 50, \"screenY\": 100}}\n"},
+        {"a posted message, its words from its parameters",
+         make(MessageRecordFormat::kPosted, WM_LBUTTONDOWN, 0x1007E, MK_LBUTTON | MK_SHIFT, 0xFFF6000A), 123456.789,
+         "WM_LBUTTONDOWN",
+         "{\"time\": 123456.789, \"window\": 65662, \"kind\": \"posted\", \"message\": 513, \"name\": "
+         "\"WM_LBUTTONDOWN\", \"wParam\": 5, \"lParam\": 4294311946, \"decoded\": {\"clientX\": 10, \"clientY\": -10, "
+         "\"held\": \"MK_LBUTTON|MK_SHIFT\"}}\n"},
+        {"a handle and parameters with their top bits set",
+         make(MessageRecordFormat::kSent, 0xC123, 0xFFFFFFFFFFFFFFFEull, 0xFFFFFFFFFFFFFFFFull, 0x8000000000000000ull),
+         0.001, "\"odd\"\tname",
+         "{\"time\": 0.001, \"window\": -2, \"kind\": \"sent\", \"message\": 49443, \"name\": \"\\\"odd\\\"\\tname\", "
+         "\"wParam\": 18446744073709551615, \"lParam\": -9223372036854775808}\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Dump::MessageLine(c.record, c.ms, c.name, true), c.line) << c.shows;
+    EXPECT_EQ(Dump::EndLine({18446744073709551615ull, 3, true}, true),
+              "{\"end\": true, \"count\": 18446744073709551615, \"dropped\": 3}\n");
+}
