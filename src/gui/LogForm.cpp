@@ -34,41 +34,63 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
     using Command = toolkit::LayoutCommand<TLogForm>;
     using toolkit::CtrlKey;
     static const toolkit::FormLayout<TLogForm> layout{
-        L"TLogForm",
-        texts::LogCaption,
-        {120, 140, 760, 480},
-        WS_OVERLAPPEDWINDOW,
-        COLOR_BTNFACE,
-        {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
-        12,
-        &TLogForm::FormCreate,
-        &TLogForm::FormDestroy,
-        {
-            //       control                left top width height  on a resize   caption  tab font event
-            Control{&TLogForm::ChildrenCheck, {8, 10, 80, 20}, {}, texts::LogChildren, 0, 0, &TLogForm::ToggleChildren},
-            Control{&TLogForm::PauseButton, {92, 7, 75, 25}, {}, texts::LogPause, 1, 0, &TLogForm::TogglePause},
-            Control{&TLogForm::ClearButton, {172, 7, 75, 25}, {}, texts::LogClear, 2, 0, &TLogForm::ClearLines},
-            Control{&TLogForm::SaveButton, {252, 7, 75, 25}, {}, texts::LogSave, 3, 0, &TLogForm::SaveLines},
-            Control{&TLogForm::FilterLabel, {338, 13, 36, 12}, {}, texts::LogFilter, -1, 0},
-            Control{&TLogForm::FilterEdit, {376, 9, 220, 21}, {}, {}, 4, 0, &TLogForm::ApplyFilter},
-            Control{&TLogForm::DroppedLabel, {606, 13, 130, 12}, {}, {}, -1, 0},
-            // The list takes what the window gains in size; the status stays
-            // below it.
-            Control{&TLogForm::LineList,
-                    {4, 40, 736, 380},
-                    {0, 0, 100, 100},
-                    {},
-                    5,
-                    1,
-                    {},
-                    0,
-                    {
-                        //      menu entry         key           handler
-                        Command{texts::CopyCommand, CtrlKey('C'), &TLogForm::CopyLines},
-                    }},
-            Control{&TLogForm::StatusLabel, {8, 426, 728, 12}, {0, 100, 0, 100}, {}, -1, 0},
-        },
-        {{WM_TIMER, &TLogForm::WMTimer}, {WM_CLOSE, &TLogForm::WMClose}},
+        .className = L"TLogForm",
+        .caption = texts::LogCaption,
+        .bounds = {120, 140, 760, 480},
+        .style = WS_OVERLAPPEDWINDOW,
+        .background = COLOR_BTNFACE,
+        .fonts = {{.face = texts::FormFont, .charset = SHIFTJIS_CHARSET, .height = -12},
+                  {.face = texts::ListFont, .charset = SHIFTJIS_CHARSET, .height = -12}},
+        .designTextHeight = 12,
+        .onCreate = &TLogForm::FormCreate,
+        .onDestroy = &TLogForm::FormDestroy,
+        .controls =
+            {
+                Control{.field = &TLogForm::ChildrenCheck,
+                        .bounds = {8, 10, 80, 20},
+                        .caption = texts::LogChildren,
+                        .tabOrder = 0,
+                        .event = &TLogForm::ToggleChildren},
+                Control{.field = &TLogForm::PauseButton,
+                        .bounds = {92, 7, 75, 25},
+                        .caption = texts::LogPause,
+                        .tabOrder = 1,
+                        .event = &TLogForm::TogglePause},
+                Control{.field = &TLogForm::ClearButton,
+                        .bounds = {172, 7, 75, 25},
+                        .caption = texts::LogClear,
+                        .tabOrder = 2,
+                        .event = &TLogForm::ClearLines},
+                Control{.field = &TLogForm::SaveButton,
+                        .bounds = {252, 7, 75, 25},
+                        .caption = texts::LogSave,
+                        .tabOrder = 3,
+                        .event = &TLogForm::SaveLines},
+                Control{.field = &TLogForm::FilterLabel, .bounds = {338, 13, 36, 12}, .caption = texts::LogFilter},
+                Control{.field = &TLogForm::FilterEdit,
+                        .bounds = {376, 9, 220, 21},
+                        .tabOrder = 4,
+                        .event = &TLogForm::ApplyFilter},
+                Control{.field = &TLogForm::DroppedLabel, .bounds = {606, 13, 130, 12}},
+                // The list takes what the window gains in size; the status stays
+                // below it.
+                Control{.field = &TLogForm::LineList,
+                        .bounds = {4, 40, 736, 380},
+                        .stretch = {.right = 100, .bottom = 100},
+                        .tabOrder = 5,
+                        .font = 1,
+                        .commands =
+                            {
+                                Command{.caption = texts::CopyCommand,
+                                        .shortcut = CtrlKey('C'),
+                                        .handler = &TLogForm::CopyLines},
+                            }},
+                Control{.field = &TLogForm::StatusLabel,
+                        .bounds = {8, 426, 728, 12},
+                        .stretch = {.top = 100, .bottom = 100}},
+            },
+        .messages = {{.message = WM_TIMER, .handler = &TLogForm::WMTimer},
+                     {.message = WM_CLOSE, .handler = &TLogForm::WMClose}},
     };
     return layout;
 }

@@ -87,9 +87,12 @@ void SetOnChanged(std::function<void(HWND changed)> onChanged);
 template <class TForm, size_t... I>
 std::vector<toolkit::LayoutCommand<TForm>> MenuOf(std::index_sequence<I...>)
 {
-    return {toolkit::LayoutCommand<TForm>{kEntries[I].caption, kEntries[I].shortcut, &TForm::template WindowCommand<I>,
-                                          toolkit::KeyScope::Form, nullptr, texts::WindowMenu,
-                                          &TForm::template WindowCommandState<I>}...};
+    return {toolkit::LayoutCommand<TForm>{.caption = kEntries[I].caption,
+                                          .shortcut = kEntries[I].shortcut,
+                                          .handler = &TForm::template WindowCommand<I>,
+                                          .scope = toolkit::KeyScope::Form,
+                                          .submenu = texts::WindowMenu,
+                                          .state = &TForm::template WindowCommandState<I>}...};
 }
 
 template <class TForm>
