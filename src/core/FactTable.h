@@ -56,19 +56,21 @@ struct Value {
     const std::vector<WindowProp>* props = nullptr;  // Props
 };
 
+// A row of the table, written with the names of its fields; a field left
+// out has the default below.
 struct Fact {
-    Group group;
-    const wchar_t* label; // empty for Props: each prop's name is its label
-    const char* jsonKey;
-    Kind kind;
-    For applies;
+    Group group = Group::General;
+    const wchar_t* label = L""; // empty for Props: each prop's name is its label
+    const char* jsonKey = "";
+    Kind kind = Kind::Text;
+    For applies = For::All;
     // The JSON node has it as a member of its own (the handle, the text and
     // the class name), not under "details".
-    bool onNode;
+    bool onNode = false;
     // Its place among the members of "details": the order they were first
     // written in stays.
-    int jsonPlace;
-    Value (*read)(const Facts& facts);
+    int jsonPlace = 0;
+    Value (*read)(const Facts& facts) = nullptr;
 };
 
 // Every fact, in the order the properties window shows them.
