@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "core/WindowTree.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -110,8 +111,7 @@ std::wstring HandleHex(HWND wnd)
 
 constexpr size_t kTipTextChars = 100;
 
-// The table. A fact's place in "details" (jsonPlace) keeps the order in
-// which the first members were written; those added later stand between.
+// The table's values.
 Value WindowOf(HWND wnd)
 {
     Value value;
@@ -158,7 +158,7 @@ Value TextOf(const std::wstring* text)
 using G = Group;
 using K = Kind;
 
-const Fact kFacts[] = {
+constexpr Fact kFacts[] = {
     {.group = G::General,
      .label = L"Handle",
      .jsonKey = "handle",
@@ -181,187 +181,157 @@ const Fact kFacts[] = {
      .label = L"Visible",
      .jsonKey = "visible",
      .kind = K::YesNo,
-     .jsonPlace = 30,
      .read = [](const Facts& f) { return YesOf(f.visible); }},
     {.group = G::General,
      .label = L"Enabled",
      .jsonKey = "enabled",
      .kind = K::YesNo,
-     .jsonPlace = 40,
      .read = [](const Facts& f) { return YesOf(f.enabled); }},
     {.group = G::General,
      .label = L"Minimized",
      .jsonKey = "minimized",
      .kind = K::YesNo,
-     .jsonPlace = 50,
      .read = [](const Facts& f) { return YesOf(f.minimized); }},
     {.group = G::General,
      .label = L"Maximized",
      .jsonKey = "maximized",
      .kind = K::YesNo,
-     .jsonPlace = 60,
      .read = [](const Facts& f) { return YesOf(f.maximized); }},
     {.group = G::General,
      .label = L"Unicode",
      .jsonKey = "unicode",
      .kind = K::YesNo,
-     .jsonPlace = 70,
      .read = [](const Facts& f) { return YesOf(f.unicode); }},
     {.group = G::General,
      .label = L"Topmost",
      .jsonKey = "topmost",
      .kind = K::YesNo,
-     .jsonPlace = 80,
      .read = [](const Facts& f) { return YesOf(f.topmost); }},
     {.group = G::General,
      .label = L"Parent",
      .jsonKey = "parent",
      .kind = K::Window,
-     .jsonPlace = 120,
      .read = [](const Facts& f) { return WindowOf(f.parent); }},
     {.group = G::General,
      .label = L"Owner",
      .jsonKey = "owner",
      .kind = K::Window,
-     .jsonPlace = 130,
      .read = [](const Facts& f) { return WindowOf(f.owner); }},
     {.group = G::General,
      .label = L"Root",
      .jsonKey = "root",
      .kind = K::Window,
-     .jsonPlace = 135,
      .read = [](const Facts& f) { return WindowOf(f.root); }},
     {.group = G::General,
      .label = L"Root owner",
      .jsonKey = "rootOwner",
      .kind = K::Window,
-     .jsonPlace = 140,
      .read = [](const Facts& f) { return WindowOf(f.rootOwner); }},
     {.group = G::General,
      .label = L"Previous",
      .jsonKey = "previous",
      .kind = K::Window,
-     .jsonPlace = 141,
      .read = [](const Facts& f) { return WindowOf(f.previous); }},
     {.group = G::General,
      .label = L"Next",
      .jsonKey = "next",
      .kind = K::Window,
-     .jsonPlace = 142,
      .read = [](const Facts& f) { return WindowOf(f.next); }},
     {.group = G::General,
      .label = L"First child",
      .jsonKey = "firstChild",
      .kind = K::Window,
-     .jsonPlace = 143,
      .read = [](const Facts& f) { return WindowOf(f.firstChild); }},
     {.group = G::General,
      .label = L"Menu",
      .jsonKey = "menu",
      .kind = K::Hex,
      .applies = For::TopLevel,
-     .jsonPlace = 144,
      .read = [](const Facts& f) { return NumberOf(reinterpret_cast<std::uintptr_t>(f.menu)); }},
 
     {.group = G::Rectangles,
      .label = L"Window",
      .jsonKey = "rect",
      .kind = K::Rect,
-     .jsonPlace = 10,
      .read = [](const Facts& f) { return RectOf(f.rect); }},
     {.group = G::Rectangles,
      .label = L"Client",
      .jsonKey = "clientRect",
      .kind = K::Rect,
-     .jsonPlace = 20,
      .read = [](const Facts& f) { return RectOf(f.clientRect); }},
     {.group = G::Rectangles,
      .label = L"Client size",
      .jsonKey = "clientSize",
      .kind = K::Size,
-     .jsonPlace = 21,
      .read = [](const Facts& f) { return RectOf(f.clientRect); }},
     {.group = G::Rectangles,
      .label = L"In parent",
      .jsonKey = "rectInParent",
      .kind = K::Rect,
      .applies = For::Child,
-     .jsonPlace = 22,
      .read = [](const Facts& f) { return RectOf(f.rectInParent); }},
 
     {.group = G::Styles,
      .label = L"Style",
      .jsonKey = "style",
      .kind = K::Style,
-     .jsonPlace = 90,
      .read = [](const Facts& f) { return StyleOf(f.style, f.styleNames); }},
     {.group = G::Styles,
      .label = L"Extended style",
      .jsonKey = "exStyle",
      .kind = K::Style,
-     .jsonPlace = 100,
      .read = [](const Facts& f) { return StyleOf(f.exStyle, f.exStyleNames); }},
     {.group = G::Styles,
      .label = L"Class style",
      .jsonKey = "classStyle",
      .kind = K::Style,
-     .jsonPlace = 110,
      .read = [](const Facts& f) { return StyleOf(f.classStyle, f.classStyleNames); }},
 
     {.group = G::Class,
      .label = L"Atom",
      .jsonKey = "classAtom",
      .kind = K::Atom,
-     .jsonPlace = 210,
      .read = [](const Facts& f) { return NumberOf(f.classAtom); }},
     {.group = G::Class,
      .label = L"Menu name",
      .jsonKey = "menuName",
      .kind = K::MenuName,
-     .jsonPlace = 220,
      .read = [](const Facts& f) { return TextOf(f.menuName ? &*f.menuName : nullptr); }},
     {.group = G::Class,
      .label = L"Icon",
      .jsonKey = "icon",
      .kind = K::Hex,
-     .jsonPlace = 230,
      .read = [](const Facts& f) { return NumberOf(f.icon); }},
     {.group = G::Class,
      .label = L"Small icon",
      .jsonKey = "smallIcon",
      .kind = K::Hex,
-     .jsonPlace = 240,
      .read = [](const Facts& f) { return NumberOf(f.smallIcon); }},
     {.group = G::Class,
      .label = L"Cursor",
      .jsonKey = "cursor",
      .kind = K::Hex,
-     .jsonPlace = 250,
      .read = [](const Facts& f) { return NumberOf(f.cursor); }},
 
     {.group = G::Process,
      .label = L"Process id",
      .jsonKey = "processId",
      .kind = K::Number,
-     .jsonPlace = 150,
      .read = [](const Facts& f) { return NumberOf(f.processId); }},
     {.group = G::Process,
      .label = L"Program",
      .jsonKey = "processImage",
      .kind = K::Program,
-     .jsonPlace = 170,
      .read = [](const Facts& f) { return TextOf(f.processImage ? &*f.processImage : nullptr); }},
     {.group = G::Process,
      .label = L"Thread id",
      .jsonKey = "threadId",
      .kind = K::Number,
-     .jsonPlace = 160,
      .read = [](const Facts& f) { return NumberOf(f.threadId); }},
     {.group = G::Process,
      .label = L"DPI",
      .jsonKey = "dpi",
      .kind = K::Dpi,
-     .jsonPlace = 180,
      .read =
          [](const Facts& f) {
              Value value = NumberOf(f.dpi.value_or(0));
@@ -372,7 +342,6 @@ const Fact kFacts[] = {
      .label = L"DPI awareness",
      .jsonKey = "dpiAwareness",
      .kind = K::Awareness,
-     .jsonPlace = 190,
      .read =
          [](const Facts& f) {
              Value value;
@@ -385,7 +354,6 @@ const Fact kFacts[] = {
      .label = L"",
      .jsonKey = "properties",
      .kind = K::Props,
-     .jsonPlace = 200,
      .read =
          [](const Facts& f) {
              Value value;
@@ -394,7 +362,60 @@ const Fact kFacts[] = {
          }},
 };
 
+// The members of "details" in the order they are written, by JSON key: not
+// the order of the table, which is the properties window's. The first
+// members keep the order they were first written in; those added later
+// stand beside their kin (the client size after the client rectangle).
+// Every fact of the table that is not on the node is here once.
+constexpr std::string_view kDetailsOrder[] = {
+    "rect",      "clientRect",   "clientSize", "rectInParent", "visible",    "enabled",   "minimized", "maximized",
+    "unicode",   "topmost",      "style",      "exStyle",      "classStyle", "parent",    "owner",     "root",
+    "rootOwner", "previous",     "next",       "firstChild",   "menu",       "processId", "threadId",  "processImage",
+    "dpi",       "dpiAwareness", "properties", "classAtom",    "menuName",   "icon",      "smallIcon", "cursor",
+};
+
+constexpr const Fact* Find(std::string_view jsonKey)
+{
+    for (const Fact& fact : kFacts)
+        if (jsonKey == fact.jsonKey)
+            return &fact;
+    return nullptr;
+}
+
+constexpr auto kDetailFacts = [] {
+    std::array<const Fact*, std::size(kDetailsOrder)> facts{};
+    for (size_t i = 0; i < facts.size(); ++i)
+        facts[i] = Find(kDetailsOrder[i]);
+    return facts;
+}();
+
+// Each key of the order names a fact of the table that is not on the node,
+// and each such fact is named once.
+constexpr bool DetailsOrderIsWhole()
+{
+    size_t detailFacts = 0;
+    for (const Fact& fact : kFacts)
+        if (!fact.onNode)
+            ++detailFacts;
+    if (detailFacts != kDetailFacts.size())
+        return false;
+    for (size_t i = 0; i < kDetailFacts.size(); ++i) {
+        if (!kDetailFacts[i] || kDetailFacts[i]->onNode)
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (kDetailFacts[j] == kDetailFacts[i])
+                return false;
+    }
+    return true;
+}
+static_assert(DetailsOrderIsWhole(), "kDetailsOrder names each fact of \"details\" once, and nothing else");
+
 } // namespace
+
+std::span<const Fact* const> DetailFacts()
+{
+    return kDetailFacts;
+}
 
 std::wstring Written(Kind kind, const Value& value)
 {
@@ -442,10 +463,7 @@ std::wstring Written(const Fact& fact, const Facts& facts)
 
 const Fact* FindFact(std::string_view jsonKey)
 {
-    for (const Fact& fact : kFacts)
-        if (jsonKey == fact.jsonKey)
-            return &fact;
-    return nullptr;
+    return Find(jsonKey);
 }
 
 std::span<const Fact> Table()

@@ -67,14 +67,14 @@ struct Fact {
     // The JSON node has it as a member of its own (the handle, the text and
     // the class name), not under "details".
     bool onNode = false;
-    // Its place among the members of "details": the order they were first
-    // written in stays.
-    int jsonPlace = 0;
     Value (*read)(const Facts& facts) = nullptr;
 };
 
 // Every fact, in the order the properties window shows them.
 std::span<const Fact> Table();
+// The facts that the JSON of --details writes under "details" (those not
+// on the node), in the order of its members.
+std::span<const Fact* const> DetailFacts();
 bool Applies(const Fact& fact, const Facts& facts);
 // The fact whose JSON key is `jsonKey`; null for none.
 const Fact* FindFact(std::string_view jsonKey);

@@ -6,7 +6,6 @@
 #include "core/WindowTree.h"
 #include "dump/Report.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -100,20 +99,7 @@ std::string Json(const WindowFacts::Fact& fact, const WindowFacts::Value& value)
     return "null";
 }
 
-// The facts that "details" holds, in their places.
-const std::vector<const WindowFacts::Fact*>& DetailFacts()
-{
-    static const std::vector<const WindowFacts::Fact*> placed = [] {
-        std::vector<const WindowFacts::Fact*> facts;
-        for (const WindowFacts::Fact& fact : WindowFacts::Table())
-            if (!fact.onNode)
-                facts.push_back(&fact);
-        std::stable_sort(facts.begin(), facts.end(),
-                         [](const auto* a, const auto* b) { return a->jsonPlace < b->jsonPlace; });
-        return facts;
-    }();
-    return placed;
-}
+using WindowFacts::DetailFacts;
 
 } // namespace
 
