@@ -98,7 +98,13 @@ void TWindowEditForm::FormCreate(toolkit::Object*)
     InfoList::AddColumn(*BitList, OwnText(texts::EditOfHeader), 150);
 }
 
-void TWindowEditForm::EditWindow(HWND wnd)
+void TWindowEditForm::EditWindow(HWND wnd, WindowCommands::Session& session)
+{
+    session_ = &session;
+    ReadWindow(wnd);
+}
+
+void TWindowEditForm::ReadWindow(HWND wnd)
 {
     target_ = wnd;
     SetWindowTextW(Handle(),
@@ -128,7 +134,7 @@ void TWindowEditForm::EditWindow(HWND wnd)
 void TWindowEditForm::WindowChanged(HWND wnd)
 {
     if (wnd == target_ && IsWindow(wnd))
-        EditWindow(wnd);
+        ReadWindow(wnd);
 }
 
 void TWindowEditForm::ShowChecks()
@@ -220,20 +226,20 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
             OutcomeLabel->SetCaption(base::Text(*why, CP_UTF8));
             return;
         }
-        const std::string error = WindowCommands::Act(target_, std::get<WindowActions::Action>(parsed));
+        const std::string error = session_->Act(target_, std::get<WindowActions::Action>(parsed));
         if (!error.empty()) {
-            EditWindow(target_);
+            ReadWindow(target_);
             OutcomeLabel->SetCaption(base::Text(error, CP_UTF8));
             return;
         }
     }
-    EditWindow(target_);
+    ReadWindow(target_);
     OutcomeLabel->SetCaption(OwnText(texts::EditApplied));
 }
 
 void TWindowEditForm::UndoClick(toolkit::Object*)
 {
-    WindowCommands::Run(Handle(), target_, {texts::UndoCommand, {}, WindowCommands::Command::Undo});
+    session_->Run(Handle(), target_, {texts::UndoCommand, {}, WindowCommands::Command::Undo});
     if (IsWindow(target_))
-        EditWindow(target_);
+        ReadWindow(target_);
 }

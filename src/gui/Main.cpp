@@ -198,12 +198,12 @@ void TMainForm::FormCreate(toolkit::Object*)
     ClassList->SetLastColumnFills();
     WindowList->SetLastColumnFills();
     hotKeyId_ = GlobalAddAtomA(texts::HotKeyAtomName);
-    WindowCommands::SetOnChanged([this](HWND changed) { WindowChanged(changed); });
+    session_.SetOnChanged([this](HWND changed) { WindowChanged(changed); });
 }
 
 void TMainForm::FormDestroy(toolkit::Object*)
 {
-    WindowCommands::SetOnChanged(nullptr);
+    session_.SetOnChanged(nullptr);
     // First: the search's thread may be waiting for this window to answer.
     desktopFind_.Cancel();
     StoreSettings();
@@ -396,7 +396,7 @@ void TMainForm::OpenProperties(toolkit::Object*, TreeNode node)
         application.GoOnClose(*form);
         properties_[wnd] = form->Id();
         form->Cascade(others);
-        form->Inspect(wnd);
+        form->Inspect(wnd, session_);
     }
     ShowWindow(form->Handle(), IsIconic(form->Handle()) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(form->Handle());
@@ -419,7 +419,7 @@ void TMainForm::OpenLog(toolkit::Object*, TreeNode node)
 // The tree's "Window" submenu, and Ctrl+Z.
 void TMainForm::ActOnNode(TreeNode node, const WindowCommands::Entry& entry)
 {
-    WindowCommands::Run(Handle(), node ? HandleOf(Tree->Data(node)) : nullptr, entry);
+    session_.Run(Handle(), node ? HandleOf(Tree->Data(node)) : nullptr, entry);
 }
 
 void TMainForm::WindowChanged(HWND wnd)

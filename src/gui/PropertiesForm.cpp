@@ -64,9 +64,10 @@ void TPropertiesForm::FormCreate(toolkit::Object*)
     FactList->SetLastColumnFills();
 }
 
-void TPropertiesForm::Inspect(HWND wnd)
+void TPropertiesForm::Inspect(HWND wnd, WindowCommands::Session& session)
 {
     target_ = wnd;
+    session_ = &session;
     SetWindowTextW(Handle(), (base::ToWide(OwnText(texts::PropertiesCaption)) +
                               base::ToWide(base::Text(WindowTree::HandleText(wnd))))
                                  .c_str());
@@ -119,7 +120,7 @@ void TPropertiesForm::CopyFacts(toolkit::Object*)
 
 void TPropertiesForm::EditFacts(toolkit::Object*)
 {
-    WindowCommands::OpenEditWindow(target_);
+    session_->OpenEditWindow(target_);
 }
 
 // F5 and "Refresh".
