@@ -509,7 +509,7 @@ std::vector<Line> Lines(const Facts& facts)
 std::wstring Tip(HWND wnd)
 {
     // One tip is one step: its one text read waits once at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     return Tip(Gather(wnd));
 }
 
@@ -568,7 +568,7 @@ std::wstring Tip(const Facts& facts, std::span<const TipFact> told)
 std::wstring Brief(HWND wnd)
 {
     // Asked for each window the pointer crosses: only what the tip tells.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const Facts facts = GatherBrief(wnd);
     if (!facts.exists)
         return L"\r\n" + Tip(facts);

@@ -146,7 +146,7 @@ std::wstring MessageOnlyText()
 
 std::wstring ListedWindowText(const WalkNode& window)
 {
-    return window.Text() + Own(texts::RootSeparator) + GetWndText(window.window);
+    return window.Text() + Own(texts::RootSeparator) + WindowText::GetWndText(window.window);
 }
 
 void WalkPrograms(const std::vector<ProgramWindows>& programs, const std::function<void(const ListingNode&)>& visit)

@@ -26,14 +26,14 @@ WindowQuery::WindowQuery(std::wstring_view text) : folded_(Fold(std::wstring(tex
 {
     // Any number that names a window names it by the handle the window
     // manager gives it, as --window takes it.
-    if (const auto typed = ParseHandle(text)) {
+    if (const auto typed = HandleNumber::ParseHandle(text)) {
         if (const HWND window = WindowFacts::WindowHandle(reinterpret_cast<HWND>(*typed)))
             handle_ = reinterpret_cast<std::uintptr_t>(window);
     }
     if (text.size() > 1 && text.front() == L'#') {
         // The "ID" row shows the identifier as a 32-bit value, signed in decimal.
-        const auto number = ParseHandle(text.substr(1));
-        const auto decimal = ParseDecimal(text.substr(1), std::numeric_limits<std::int32_t>::max());
+        const auto number = HandleNumber::ParseHandle(text.substr(1));
+        const auto decimal = HandleNumber::ParseDecimal(text.substr(1), std::numeric_limits<std::int32_t>::max());
         if (decimal)
             id_ = static_cast<std::uint32_t>(static_cast<std::int32_t>(*decimal));
         else if (number && *number <= std::numeric_limits<std::uint32_t>::max())
@@ -65,7 +65,7 @@ bool WindowQuery::MatchesWith(HWND wnd, const ClassName& className)
         return true;
     if (id_)
         return false;
-    return Fold(GetWndText(wnd)).find(folded_) != std::wstring::npos;
+    return Fold(WindowText::GetWndText(wnd)).find(folded_) != std::wstring::npos;
 }
 
 bool WindowQuery::Matches(const WalkNode& node)

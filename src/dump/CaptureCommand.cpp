@@ -63,7 +63,7 @@ Outcome RunCapture(const Options& options)
 {
     // Finding the window and taking it is one step: a program that does not
     // answer costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     auto target = Target(options);
     if (auto* refused = std::get_if<Outcome>(&target))
         return std::move(*refused);

@@ -135,8 +135,8 @@ std::optional<POINT> ParsePoint(std::wstring_view text)
     if (comma == std::wstring_view::npos)
         return std::nullopt;
     constexpr auto limit = static_cast<unsigned long long>(std::numeric_limits<LONG>::max());
-    const auto x = WindowTree::ParseDecimal(text.substr(0, comma), limit);
-    const auto y = WindowTree::ParseDecimal(text.substr(comma + 1), limit);
+    const auto x = HandleNumber::ParseDecimal(text.substr(0, comma), limit);
+    const auto y = HandleNumber::ParseDecimal(text.substr(comma + 1), limit);
     if (!x || !y)
         return std::nullopt;
     return POINT{static_cast<LONG>(*x), static_cast<LONG>(*y)};
@@ -168,7 +168,7 @@ struct Rule {
 // A whole number from 1 to `limit`.
 std::optional<unsigned long> Count(std::wstring_view text, unsigned long limit)
 {
-    const auto value = WindowTree::ParseDecimal(text, limit);
+    const auto value = HandleNumber::ParseDecimal(text, limit);
     if (!value || *value < 1)
         return std::nullopt;
     return static_cast<unsigned long>(*value);
@@ -226,7 +226,7 @@ const Rule Rules[] = {
      }},
     {L"--pid", true, Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
-         const auto id = WindowTree::ParseDecimal(value, std::numeric_limits<DWORD>::max());
+         const auto id = HandleNumber::ParseDecimal(value, std::numeric_limits<DWORD>::max());
          if (!id || *id <= 0)
              return UsageError{"--pid " + Utf8(value) + ": not a process id"};
          options.processId = static_cast<DWORD>(*id);
@@ -241,7 +241,7 @@ const Rule Rules[] = {
      }},
     {L"--depth", true, Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
-         const auto depth = WindowTree::ParseDecimal(value, 1ul << 16);
+         const auto depth = HandleNumber::ParseDecimal(value, 1ul << 16);
          if (!depth || *depth < 0)
              return UsageError{"--depth " + Utf8(value) + ": not a depth from 0 to 65536"};
          options.depth = static_cast<unsigned long>(*depth);

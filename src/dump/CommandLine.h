@@ -64,7 +64,7 @@ struct UsageError {
 std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstring>& args);
 
 // A window handle in the forms the "HANDLE" row shows (shared with the find command).
-using WindowTree::ParseHandle;
+using HandleNumber::ParseHandle;
 // "X,Y": two decimal screen coordinates.
 std::optional<POINT> ParsePoint(std::wstring_view text);
 

@@ -276,7 +276,7 @@ std::variant<TreeForms, Outcome> AnswerTree(const Options& options)
     if (auto* failed = std::get_if<Outcome>(&aimed))
         return std::move(*failed);
     const TreeQuestion& question = std::get<TreeQuestion>(aimed);
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const auto text = MakeTextWriter(question.target, options.details);
     const auto json = MakeJsonWriter(question.target, options.details, options.byProgram);
     BothForms both(*text, *json);
@@ -313,7 +313,7 @@ Outcome Run(const std::vector<std::wstring>& args)
 
     // The whole dump is one step: a program that does not answer for its
     // windows' texts costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const std::unique_ptr<TreeWriter> writer = options.json
                                                    ? MakeJsonWriter(question.target, options.details, options.byProgram)
                                                    : MakeTextWriter(question.target, options.details);

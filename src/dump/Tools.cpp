@@ -52,7 +52,7 @@ HWND WindowOf(const Json& value)
 {
     if (value.is_number_integer())
         return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value.get<long long>()));
-    const auto handle = WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8)));
+    const auto handle = HandleNumber::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8)));
     return reinterpret_cast<HWND>(*handle);
 }
 
@@ -112,7 +112,7 @@ Answer AnswerDetails(const Json& arguments, const Context&)
         return *refused;
     const HWND window = std::get<HWND>(named);
     // One step: a program that does not answer costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowFacts::Facts facts = WindowFacts::Gather(window);
     if (!facts.exists)
         return Failure(NotAWindow(window));
@@ -230,7 +230,7 @@ Answer AnswerAct(const Json& arguments, const Context&)
     const HWND window = std::get<HWND>(named);
     const WindowActions::Action& action = std::get<WindowActions::Action>(parsed);
     // Reading the facts before and after is one step, as on the command line.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowActions::Outcome outcome = WindowActions::Apply(window, action);
     Session().Add(window, action, outcome);
     return ActAnswer(window, action, outcome);
@@ -243,7 +243,7 @@ Answer AnswerUndo(const Json&, const Context&)
         return Failure(Failed("nothing to undo"));
     const HWND window = last->window;
     const WindowActions::Action undo = last->undo;
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowActions::Outcome outcome = Session().UndoLast();
     if (outcome.error == WindowActions::kWindowGone)
         return Failure(
@@ -275,7 +275,7 @@ Answer AnswerCapture(const Json& arguments, const Context&)
     if (const auto* refused = std::get_if<Answer>(&named))
         return *refused;
     const HWND window = std::get<HWND>(named);
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     auto captured = Capture(window, arguments.value("client", false));
     if (auto* refused = std::get_if<Outcome>(&captured))
         return Failure(*refused);
@@ -497,7 +497,7 @@ std::optional<std::string> Misfits(const Argument& argument, const Json& value)
                 return "not a window handle: " + value.dump();
             return std::nullopt;
         }
-        if (value.is_string() && WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8))))
+        if (value.is_string() && HandleNumber::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8))))
             return std::nullopt;
         return value.is_string() ? "not a window handle: " + value.get<std::string>()
                                  : std::string("not a window handle (a number, or a text as --window takes it)");

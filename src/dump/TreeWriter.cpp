@@ -229,7 +229,7 @@ public:
         }
         // The rows first: the window's whole text is its "TEXT" row, read once.
         std::wstring windowText;
-        WindowTree::TextFrom textFrom = WindowTree::TextFrom::Window;
+        WindowText::TextFrom textFrom = WindowText::TextFrom::Window;
         // Each value asked once: what the walk holds is not asked again.
         const WindowTree::HeldOfWindow held{node.className, node.thread, node.process, node.style};
         const std::string classInfo =
@@ -256,7 +256,7 @@ public:
         out_ += ", \"text\": " + String(node.text);
         out_ += ", \"className\": " + String(node.className);
         out_ += ", \"windowText\": " + String(windowText);
-        out_ += textFrom == WindowTree::TextFrom::Window ? ", \"textFrom\": \"window\"" : ", \"textFrom\": \"title\"";
+        out_ += textFrom == WindowText::TextFrom::Window ? ", \"textFrom\": \"window\"" : ", \"textFrom\": \"title\"";
         out_ += node.hidden ? ", \"hidden\": true" : ", \"hidden\": false";
         out_ += node.owned ? ", \"owned\": true" : ", \"owned\": false";
         if (node.match)

@@ -46,7 +46,7 @@ DWORD WINAPI BackgroundSearch::Run(void* parameter) noexcept
     try {
         // The search is one step of its own, on this thread: a program
         // that does not answer costs it one wait at most.
-        WindowTree::WaitScope scope;
+        WindowText::WaitScope scope;
         WindowTree::WindowQuery query(work.result.text);
         HWND root = nullptr;
         Result& result = work.result;

@@ -109,7 +109,7 @@ void TWindowEditForm::ReadWindow(HWND wnd)
     target_ = wnd;
     SetWindowTextW(Handle(),
                    (base::ToWide(OwnText(texts::EditCaption)) + base::WidenAscii(WindowTree::HandleText(wnd))).c_str());
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     read_ = WindowFacts::Gather(wnd);
     placeRead_ = PlaceText(WindowActions::PlaceOf(read_));
     filling_ = true;
@@ -184,7 +184,7 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
 {
     // One step of the user, however many actions it makes: a program that
     // does not answer costs it one wait.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     // Each field that differs from what was read, as the command line would
     // ask it: the same parsing, the same actions, each kept for Undo.
     std::vector<std::wstring> asked;

@@ -5,6 +5,7 @@
 #include "core/ProgramWindows.h"
 #include "core/SubTreeWalk.h"
 #include "core/WindowAtPoint.h"
+#include "core/WindowText.h"
 #include "core/WindowTree.h"
 #include "gui/Captions.h"
 #include "gui/CopyText.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 using namespace WindowTree;
+using WindowText::GetWndText;
+using WindowText::WaitScope;
 using namespace InfoList;
 using base::OwnText;
 using toolkit::TreeNode;

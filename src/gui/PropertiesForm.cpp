@@ -77,7 +77,7 @@ void TPropertiesForm::Inspect(HWND wnd, WindowCommands::Session& session)
 void TPropertiesForm::Refresh()
 {
     // One reading of the facts is one step: its text read waits once at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowFacts::Facts facts = WindowFacts::Gather(target_);
     if (!facts.exists && !shown_.empty()) {
         HeadingLabel->SetCaption(OwnText(texts::PropertiesGone));

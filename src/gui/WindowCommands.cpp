@@ -95,7 +95,7 @@ bool Agreed(HWND owner, HWND target, const WindowActions::Action& asked, toolkit
         verb == Verb::Close || (verb == Verb::Hide && TopLevel(target) && !own && IsWindowVisible(target));
     if (!asks)
         return true;
-    const std::wstring text = WindowTree::GetWndText(target);
+    const std::wstring text = WindowText::GetWndText(target);
     const std::wstring program = WindowFacts::ProcessImageName(ProcessOf(target));
     return application.Confirm(
         Filled(verb == Verb::Close ? texts::CloseQuestion : texts::HideQuestion, {text, program}), owner);
@@ -166,7 +166,7 @@ std::string Session::Act(HWND target, const WindowActions::Action& action)
 {
     if (HidesOrDisablesOwn(target, action))
         return std::string(texts::OwnWindowKept);
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowActions::Outcome outcome = WindowActions::Apply(target, action);
     // What landed is kept for Undo and shown, done or not.
     history_.Add(target, action, outcome);
@@ -220,7 +220,7 @@ void Session::Run(HWND owner, HWND target, const Entry& entry)
     toolkit::Application& application = toolkit::Application::Instance();
     // Asking the window for its text and its facts is one step: a program
     // that does not answer costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     switch (entry.command) {
     case Command::Undo:
         Undo(owner, std::nullopt, application);

@@ -259,16 +259,16 @@ void BareTextRequest(HWND wnd)
     constexpr DWORD_PTR kRoom = 512;
     wchar_t text[kRoom];
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kRoom, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, TextAnswerWaitMs,
-                             &copied) ||
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kRoom, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                             WindowText::TextAnswerWaitMs, &copied) ||
         copied < kRoom - 1)
         return;
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, TextAnswerWaitMs, &length))
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, WindowText::TextAnswerWaitMs, &length))
         return;
     std::vector<wchar_t> whole(length + 1);
     SendMessageTimeoutW(wnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(whole.data()), SMTO_ABORTIFHUNG,
-                        TextAnswerWaitMs, &copied);
+                        WindowText::TextAnswerWaitMs, &copied);
 }
 
 // The same text asked in two requests, its length and then the text, as the
@@ -279,12 +279,12 @@ void BareAskedTextInTwo(HWND wnd)
     DWORD process = 0;
     GetWindowThreadProcessId(wnd, &process);
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, TextAnswerWaitMs, &length))
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, WindowText::TextAnswerWaitMs, &length))
         return;
     std::vector<wchar_t> text(length + 1);
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(wnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        TextAnswerWaitMs, &copied);
+                        WindowText::TextAnswerWaitMs, &copied);
 }
 
 // The window manager's copy of a window's text, read bare.
@@ -517,7 +517,7 @@ void BareFacts(HWND wnd, std::vector<DWORD>& processes)
         reinterpret_cast<void (*)()>(GetProcAddress(user32, "AreDpiAwarenessContextsEqual")));
 
     IsWindow(wnd);
-    GetWndText(wnd);
+    WindowText::GetWndText(wnd);
     GetWndClassName(wnd);
     const LONG style = GetWindowLongW(wnd, GWL_STYLE);
     GetWindowLongW(wnd, GWL_EXSTYLE);
@@ -912,7 +912,7 @@ void BareSearchQueries()
     const int n = EnumTopWindows(roots);
     std::vector<std::pair<DWORD, std::wstring>> programs;
     const auto ask = [&](HWND wnd) {
-        GetWndText(wnd);
+        WindowText::GetWndText(wnd);
         GetWindowLongPtrW(wnd, GWLP_ID);
         DWORD processId = 0;
         GetWindowThreadProcessId(wnd, &processId);
@@ -1562,7 +1562,7 @@ void CapturePart()
     const std::vector<Figures> hung = SideBySide(
         kDumpRuns, {
                        {[&] {
-                           WindowTree::WaitScope step; // a step of its own each run: the bound waited out each time
+                           WindowText::WaitScope step; // a step of its own each run: the bound waited out each time
                            hungSource = Take(own.Root()).source;
                        }},
                    });

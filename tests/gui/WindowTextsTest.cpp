@@ -293,9 +293,9 @@ TEST_F(WindowTexts, AHungProgramCostsEachActionOneUnansweredRequestAtMostOnWine)
     ASSERT_TRUE(hung.Hung());
 
     const auto unanswered = [](const std::function<void()>& action) {
-        const long before = WindowTree::UnansweredTextRequests();
+        const long before = WindowText::UnansweredTextRequests();
         action();
-        return WindowTree::UnansweredTextRequests() - before;
+        return WindowText::UnansweredTextRequests() - before;
     };
     // "EnumMostTop": the four top-level windows of the hung thread.
     EXPECT_EQ(unanswered([&] { ClickEnumMostTop(); }), 1);
