@@ -32,7 +32,7 @@ std::variant<HWND, Outcome> Target(const Options& options)
         return std::get<std::vector<HWND>>(found).front();
     }
     if (options.scope == Options::Scope::At) {
-        const HWND at = WindowTree::WindowAtPoint(options.at);
+        const HWND at = WindowAtPoint::Picked(options.at);
         if (!at)
             return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));
         return at;

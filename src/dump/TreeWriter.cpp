@@ -137,7 +137,7 @@ public:
             leftOutDepth_ = -1;
         }
         // A program's, a thread's or a group's line: its text alone.
-        if (node.part != WindowTree::ListingPart::Window) {
+        if (node.part != ProgramWindows::ListingPart::Window) {
             out_.append(2 * static_cast<size_t>(node.depth), ' ');
             out_ += Utf8(Outline::Escape(node.text));
             out_ += '\n';
@@ -223,7 +223,7 @@ public:
                 return;
             leftOutDepth_ = -1;
         }
-        if (node.part != WindowTree::ListingPart::Window) {
+        if (node.part != ProgramWindows::ListingPart::Window) {
             AddListing(node);
             return;
         }
@@ -313,7 +313,7 @@ private:
     // message-only windows.
     void AddListing(const Node& node)
     {
-        using WindowTree::ListingPart;
+        using ProgramWindows::ListingPart;
         if (node.part == ListingPart::MessageOnlyGroup) {
             while (static_cast<int>(levels_.size()) > node.depth + 1)
                 Close();

@@ -47,12 +47,12 @@ DWORD WINAPI BackgroundSearch::Run(void* parameter) noexcept
         // The search is one step of its own, on this thread: a program
         // that does not answer costs it one wait at most.
         WindowText::WaitScope scope;
-        WindowTree::WindowQuery query(work.result.text);
+        WindowSearch::WindowQuery query(work.result.text);
         HWND root = nullptr;
         Result& result = work.result;
-        result.searched = WindowTree::SearchDesktop(
+        result.searched = WindowSearch::SearchDesktop(
             query, work.excluded,
-            [&](const WindowTree::WalkNode& node, bool match) {
+            [&](const SubTreeWalk::WalkNode& node, bool match) {
                 if (node.depth == 0)
                     root = node.window;
                 if (match)

@@ -23,6 +23,9 @@
 #include <vector>
 
 using namespace WindowTree;
+using ProgramWindows::ListedWindowText;
+using SubTreeWalk::WalkNode;
+using SubTreeWalk::WalkSubTree;
 using WindowText::GetWndText;
 using WindowText::WaitScope;
 using namespace InfoList;
@@ -301,7 +304,7 @@ void TMainForm::WMHotKey(toolkit::Message& msg)
     WaitScope scope;
     toolkit::Application& application = toolkit::Application::Instance();
     const POINT cursor = toolkit::Mouse::CursorPos();
-    const HWND target = WindowAtPoint(cursor);
+    const HWND target = WindowAtPoint::Picked(cursor);
     const HWND root = GetRootWindow(target);
     if (!root) {
         application.ShowMessage(OwnText(texts::NotFound));
@@ -337,7 +340,8 @@ void TMainForm::PickByDragging(toolkit::Object*)
     // The whole drag is one step: a hung program under the pointer costs
     // it one unanswered request, however many of its windows are crossed.
     WaitScope scope;
-    const HWND target = toolkit::PointAtWindow(AtCursorButton->Handle(), highlight_, WindowAtPoint, WindowFacts::Brief);
+    const HWND target =
+        toolkit::PointAtWindow(AtCursorButton->Handle(), highlight_, WindowAtPoint::Picked, WindowFacts::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
         ShowPicked(target, root);

@@ -23,7 +23,7 @@ std::uintptr_t DataOf(HWND wnd)
 
 int Fill(toolkit::TreeView& tree, std::optional<DWORD> onlyProcess, const std::function<void(toolkit::TreeNode)>& added)
 {
-    const std::vector<WindowTree::ProgramWindows> programs = WindowTree::ListPrograms(onlyProcess);
+    const std::vector<ProgramWindows::Program> programs = ProgramWindows::ListPrograms(onlyProcess);
     // Every window is named first, and one gone by then has no node, as
     // "EnumMostTop" leaves out a root gone while it was named.
     struct Text {
@@ -34,13 +34,13 @@ int Fill(toolkit::TreeView& tree, std::optional<DWORD> onlyProcess, const std::f
     for (const auto& program : programs)
         for (const auto& thread : program.threads) {
             for (const auto& window : thread.windows)
-                texts.push_back({window.window, WindowTree::ListedWindowText(window)});
+                texts.push_back({window.window, ProgramWindows::ListedWindowText(window)});
             for (const auto& window : thread.messageOnly)
-                texts.push_back({window.window, WindowTree::ListedWindowText(window)});
+                texts.push_back({window.window, ProgramWindows::ListedWindowText(window)});
         }
     size_t next = 0;
     tree.Clear();
-    const auto addWindows = [&](toolkit::TreeNode parent, const std::vector<WindowTree::WalkNode>& windows) {
+    const auto addWindows = [&](toolkit::TreeNode parent, const std::vector<SubTreeWalk::WalkNode>& windows) {
         for (size_t i = 0; i < windows.size(); ++i) {
             const Text& text = texts[next++];
             if (IsWindow(text.window))
@@ -48,12 +48,13 @@ int Fill(toolkit::TreeView& tree, std::optional<DWORD> onlyProcess, const std::f
         }
     };
     for (const auto& program : programs) {
-        const toolkit::TreeNode programNode = tree.AddRoot(WindowTree::ProgramText(program), 0);
+        const toolkit::TreeNode programNode = tree.AddRoot(ProgramWindows::ProgramText(program), 0);
         for (const auto& thread : program.threads) {
-            const toolkit::TreeNode threadNode = tree.AddChild(programNode, WindowTree::ThreadText(thread.threadId), 0);
+            const toolkit::TreeNode threadNode =
+                tree.AddChild(programNode, ProgramWindows::ThreadText(thread.threadId), 0);
             addWindows(threadNode, thread.windows);
             if (!thread.messageOnly.empty())
-                addWindows(tree.AddChild(threadNode, WindowTree::MessageOnlyText(), 0), thread.messageOnly);
+                addWindows(tree.AddChild(threadNode, ProgramWindows::MessageOnlyText(), 0), thread.messageOnly);
         }
         tree.ExpandAll(programNode);
     }

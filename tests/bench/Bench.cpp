@@ -818,7 +818,7 @@ void FindByHandle(const std::vector<WalkedNode>& walked)
                        {[&] { found = RunDump(std::wstring(L"--find ") + handle, Peak::NotSampled, &foundText); }},
                        {[&] { dumped = RunDump(std::wstring(L"--window ") + handle, Peak::NotSampled, &dumpedText); }},
                        {[] { RunDump(L"--version"); }},
-                       {[&] { WalkPath(window); }},
+                       {[&] { SubTreeWalk::WalkPath(window); }},
                    });
     // The lines of the --find output, and whether the one match is the window.
     int lines = 0, matches = 0;
@@ -924,7 +924,7 @@ void BareSearchQueries()
         IsWindowVisible(root);
         GetWndClassName(root);
         ask(root);
-        WalkSubTree(root, [&](const WalkNode& node) { ask(node.window); });
+        SubTreeWalk::WalkSubTree(root, [&](const SubTreeWalk::WalkNode& node) { ask(node.window); });
     }
 }
 
@@ -994,11 +994,12 @@ void FindPart(toolkit::TreeView& tree)
     const std::vector<Figures> figures =
         SideBySide(kFindRuns, {
                                   {[&] {
-                                      WindowQuery query(last);
-                                      searched = SearchDesktop(query, {}, [&](const WalkNode& node, bool match) {
-                                          if (match)
-                                              found = node.window;
-                                      });
+                                      WindowSearch::WindowQuery query(last);
+                                      searched =
+                                          SearchDesktop(query, {}, [&](const SubTreeWalk::WalkNode& node, bool match) {
+                                              if (match)
+                                                  found = node.window;
+                                          });
                                   }},
                                   {[] { BareSearchQueries(); }},
                               });
