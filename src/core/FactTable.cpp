@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace WindowFacts {
+namespace FactTable {
+
+// The facts as gathered, which the table presents.
+using WindowFacts::DpiAwareness;
+using WindowFacts::Facts;
+using WindowFacts::WindowProp;
 
 const char* DpiAwarenessName(DpiAwareness awareness)
 {
@@ -510,7 +515,7 @@ std::wstring Tip(HWND wnd)
 {
     // One tip is one step: its one text read waits once at most.
     WindowText::WaitScope scope;
-    return Tip(Gather(wnd));
+    return Tip(WindowFacts::Gather(wnd));
 }
 
 namespace {
@@ -537,7 +542,7 @@ std::wstring TipValue(const Fact& fact, const Facts& facts)
     case Kind::Window:
         return HandleHex(value.window);
     case Kind::Program:
-        return FileName(value.text ? std::optional<std::wstring>(*value.text) : std::nullopt);
+        return WindowFacts::FileName(value.text ? std::optional<std::wstring>(*value.text) : std::nullopt);
     default:
         return Written(fact.kind, value);
     }
@@ -569,10 +574,10 @@ std::wstring Brief(HWND wnd)
 {
     // Asked for each window the pointer crosses: only what the tip tells.
     WindowText::WaitScope scope;
-    const Facts facts = GatherBrief(wnd);
+    const Facts facts = WindowFacts::GatherBrief(wnd);
     if (!facts.exists)
         return L"\r\n" + Tip(facts);
     return facts.className + L"\r\n" + Tip(facts, std::span(kTipFacts).first(kBriefFacts));
 }
 
-} // namespace WindowFacts
+} // namespace FactTable

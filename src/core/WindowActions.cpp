@@ -153,9 +153,9 @@ constexpr const char* kExists = "exists";
 
 std::wstring Exists(bool exists)
 {
-    WindowFacts::Value value;
+    FactTable::Value value;
     value.yes = exists;
-    return WindowFacts::Written(WindowFacts::Kind::YesNo, value);
+    return FactTable::Written(FactTable::Kind::YesNo, value);
 }
 
 std::vector<Change> Changes(Verb verb, const WindowFacts::Facts& before, const WindowFacts::Facts& after)
@@ -167,11 +167,11 @@ std::vector<Change> Changes(Verb verb, const WindowFacts::Facts& before, const W
     }
     const std::wstring gone = base::WidenAscii(texts::TipWindowGone);
     for (const char* key : TouchedKeys(verb)) {
-        const WindowFacts::Fact* fact = WindowFacts::FindFact(key);
-        if (!fact || !WindowFacts::Applies(*fact, before))
+        const FactTable::Fact* fact = FactTable::FindFact(key);
+        if (!fact || !FactTable::Applies(*fact, before))
             continue;
         changes.push_back(
-            {key, WindowFacts::Written(*fact, before), after.exists ? WindowFacts::Written(*fact, after) : gone});
+            {key, FactTable::Written(*fact, before), after.exists ? FactTable::Written(*fact, after) : gone});
     }
     return changes;
 }

@@ -57,9 +57,9 @@ std::string Names(const std::vector<std::string>& names)
 }
 
 // A fact's value in JSON, as its kind is written.
-std::string Json(const WindowFacts::Fact& fact, const WindowFacts::Value& value)
+std::string Json(const FactTable::Fact& fact, const FactTable::Value& value)
 {
-    using WindowFacts::Kind;
+    using FactTable::Kind;
     switch (fact.kind) {
     case Kind::Window:
         return HandleOrNull(value.window);
@@ -84,7 +84,7 @@ std::string Json(const WindowFacts::Fact& fact, const WindowFacts::Value& value)
     case Kind::Dpi:
         return value.known ? std::to_string(value.number) : "null";
     case Kind::Awareness:
-        return value.known ? String(std::string_view(WindowFacts::DpiAwarenessName(value.awareness))) : "null";
+        return value.known ? String(std::string_view(FactTable::DpiAwarenessName(value.awareness))) : "null";
     case Kind::Props: {
         std::string list = "[";
         for (const WindowFacts::WindowProp& prop : *value.props) {
@@ -99,7 +99,7 @@ std::string Json(const WindowFacts::Fact& fact, const WindowFacts::Value& value)
     return "null";
 }
 
-using WindowFacts::DetailFacts;
+using FactTable::DetailFacts;
 
 } // namespace
 
@@ -110,11 +110,11 @@ std::string DetailsJson(const WindowFacts::Facts& facts)
     if (!facts.exists)
         return "null";
     std::string d = "{";
-    for (const WindowFacts::Fact* fact : DetailFacts()) {
+    for (const FactTable::Fact* fact : DetailFacts()) {
         if (d.size() > 1)
             d += ", ";
         d.append(1, '"').append(fact->jsonKey).append("\": ");
-        d += WindowFacts::Applies(*fact, facts) ? Json(*fact, fact->read(facts)) : "null";
+        d += FactTable::Applies(*fact, facts) ? Json(*fact, fact->read(facts)) : "null";
     }
     return d + "}";
 }
@@ -380,11 +380,11 @@ private:
 std::string FactLines(const WindowFacts::Facts& facts, size_t indent)
 {
     std::string lines;
-    for (const WindowFacts::Line& row : WindowFacts::Lines(facts)) {
+    for (const FactTable::Line& row : FactTable::Lines(facts)) {
         lines.append(indent, ' ');
         // A window property's name is the other program's: it is told
         // apart from the labels.
-        if (row.group == WindowFacts::Group::Props)
+        if (row.group == FactTable::Group::Props)
             lines += "Property ";
         // One line each, escaped as the rows are.
         lines += Utf8(Outline::Escape(row.label));

@@ -341,7 +341,7 @@ void TMainForm::PickByDragging(toolkit::Object*)
     // it one unanswered request, however many of its windows are crossed.
     WaitScope scope;
     const HWND target =
-        toolkit::PointAtWindow(AtCursorButton->Handle(), highlight_, WindowAtPoint::Picked, WindowFacts::Brief);
+        toolkit::PointAtWindow(AtCursorButton->Handle(), highlight_, WindowAtPoint::Picked, FactTable::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
         ShowPicked(target, root);
@@ -374,7 +374,7 @@ std::wstring TMainForm::NodeTip(toolkit::Object*, TreeNode node)
     // A program's, a thread's or a group's node: its text says it all.
     if (!Tree->Data(node))
         return {};
-    return WindowFacts::Tip(HandleOf(Tree->Data(node)));
+    return FactTable::Tip(HandleOf(Tree->Data(node)));
 }
 
 // Alt+Enter, a double click on a node and the tree's "Properties": the

@@ -85,17 +85,17 @@ void TPropertiesForm::Refresh()
     }
     HeadingLabel->SetCaption(facts.exists ? base::Text(WindowTree::HandleText(target_))
                                           : OwnText(texts::PropertiesGone));
-    Show(WindowFacts::Lines(facts));
+    Show(FactTable::Lines(facts));
 }
 
-void TPropertiesForm::Show(const std::vector<WindowFacts::Line>& rows)
+void TPropertiesForm::Show(const std::vector<FactTable::Line>& rows)
 {
     shown_.clear();
     bool first = true;
-    WindowFacts::Group group{};
-    for (const WindowFacts::Line& row : rows) {
+    FactTable::Group group{};
+    for (const FactTable::Line& row : rows) {
         if (first || row.group != group) {
-            const std::string name = WindowFacts::GroupName(row.group);
+            const std::string name = FactTable::GroupName(row.group);
             shown_.push_back({true, base::WidenAscii(name), {}});
             group = row.group;
             first = false;

@@ -49,5 +49,5 @@ private:
     WindowCommands::Session* session_ = nullptr; // the main window's
     // What each row of the list shows: a group's heading, or a fact.
     std::vector<CopyText::FactLine> shown_;
-    void Show(const std::vector<WindowFacts::Line>& rows);
+    void Show(const std::vector<FactTable::Line>& rows);
 };
