@@ -17,7 +17,7 @@
 
 namespace MessageLog {
 
-using MessageRecordFormat::Record;
+using MessageRecord::Record;
 
 // Records the ring holds by default: a few seconds of a busy window at the
 // rate the reader keeps up with.
@@ -50,9 +50,7 @@ public:
     RingReader() = default;
     // `capacity` is what the reader made the ring with, never what the
     // header says now.
-    RingReader(MessageRecordFormat::RingHeader* header, std::uint32_t capacity) : header_(header), capacity_(capacity)
-    {
-    }
+    RingReader(MessageRecord::RingHeader* header, std::uint32_t capacity) : header_(header), capacity_(capacity) { }
 
     // Hands each record written since the last call to `take`, in order, as
     // a copy of its own with its lengths bounded; at most one ring's worth a
@@ -65,7 +63,7 @@ public:
         if (!header_)
             return 0;
         while (count < capacity_) {
-            const Record* record = MessageRecordFormat::Ready(header_, capacity_, next_);
+            const Record* record = MessageRecord::Ready(header_, capacity_, next_);
             if (!record) {
                 if (SkipAbandoned())
                     continue;
@@ -73,9 +71,9 @@ public:
             }
             Record copy;
             std::memcpy(static_cast<void*>(&copy), record, sizeof copy);
-            MessageRecordFormat::ClampLengths(copy);
+            MessageRecord::ClampLengths(copy);
             ++next_;
-            MessageRecordFormat::Release(header_, next_);
+            MessageRecord::Release(header_, next_);
             take(static_cast<const Record&>(copy));
             ++count;
         }
@@ -94,7 +92,7 @@ private:
     // published it.
     bool SkipAbandoned();
 
-    MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageRecord::RingHeader* header_ = nullptr;
     std::uint32_t capacity_ = 0;
     LONG64 next_ = 0;
     std::uint64_t abandoned_ = 0;
@@ -144,7 +142,7 @@ private:
 
     HWND window_ = nullptr;
     HANDLE section_ = nullptr;
-    MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageRecord::RingHeader* header_ = nullptr;
     RingReader reader_;
     HMODULE module_ = nullptr;
     HHOOK hooks_[3]{};

@@ -161,7 +161,7 @@ Answer AnswerMessages(const Json& arguments, const Context& context)
     std::string text;
     Json records = Json::array();
     const LogSink sink{
-        [&](const MessageRecordFormat::Record& record, double ms, const std::string& name) {
+        [&](const MessageRecord::Record& record, double ms, const std::string& name) {
             text += MessageLine(record, ms, name, false);
             records.push_back(Parsed(MessageLine(record, ms, name, true)));
         },

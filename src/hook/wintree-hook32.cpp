@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace MessageRecordFormat;
+using namespace MessageRecord;
 
 struct Hooks {
     HHOOK hooks[3]{};

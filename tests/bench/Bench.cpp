@@ -1258,12 +1258,12 @@ void MessagesPart()
     TLogLines lines;
     MessageLog::Record record{};
     record.window = reinterpret_cast<UINT_PTR>(window);
-    record.kind = MessageRecordFormat::kSent;
+    record.kind = MessageRecord::kSent;
     const UINT messages[3] = {WM_NCHITTEST, WM_SETCURSOR, WM_USER + 8};
     const double fill = TimeOf([&] {
         for (int i = 0; i < 1000000; ++i) {
             record.message = messages[i % 3];
-            record.decoded = i % 10 == 0 ? MessageRecordFormat::kWindowPos : MessageRecordFormat::kNothing;
+            record.decoded = i % 10 == 0 ? MessageRecord::kWindowPos : MessageRecord::kNothing;
             lines.Add(record, i * 0.01);
         }
     });
@@ -1271,7 +1271,7 @@ void MessagesPart()
     TLogLines second;
     for (int i = 0; i < 1000000; ++i) {
         record.message = messages[i % 3];
-        record.decoded = i % 10 == 0 ? MessageRecordFormat::kWindowPos : MessageRecordFormat::kNothing;
+        record.decoded = i % 10 == 0 ? MessageRecord::kWindowPos : MessageRecord::kNothing;
         second.Add(record, i * 0.01);
     }
     const SIZE_T after = desktop::CommittedBytes();
