@@ -7,12 +7,18 @@
 #include "core/Texts.h"
 #include "core/WindowTree.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-namespace WindowFacts {
+namespace FactTable {
+
+// The facts as gathered, which the table presents.
+using WindowFacts::DpiAwareness;
+using WindowFacts::Facts;
+using WindowFacts::WindowProp;
 
 const char* DpiAwarenessName(DpiAwareness awareness)
 {
@@ -110,8 +116,7 @@ std::wstring HandleHex(HWND wnd)
 
 constexpr size_t kTipTextChars = 100;
 
-// The table. A fact's place in "details" (jsonPlace) keeps the order in
-// which the first members were written; those added later stand between.
+// The table's values.
 Value WindowOf(HWND wnd)
 {
     Value value;
@@ -158,72 +163,264 @@ Value TextOf(const std::wstring* text)
 using G = Group;
 using K = Kind;
 
-const Fact kFacts[] = {
-    // group       label             JSON key           kind          told of   on node place read
-    {G::General, L"Handle", "handle", K::Window, For::All, true, 0, [](const Facts& f) { return WindowOf(f.window); }},
-    {G::General, L"Text", "windowText", K::Text, For::All, true, 0, [](const Facts& f) { return TextOf(&f.text); }},
-    {G::General, L"Class", "className", K::Text, For::All, true, 0, [](const Facts& f) { return TextOf(&f.className); }},
-    {G::General, L"Visible", "visible", K::YesNo, For::All, false, 30, [](const Facts& f) { return YesOf(f.visible); }},
-    {G::General, L"Enabled", "enabled", K::YesNo, For::All, false, 40, [](const Facts& f) { return YesOf(f.enabled); }},
-    {G::General, L"Minimized", "minimized", K::YesNo, For::All, false, 50, [](const Facts& f) { return YesOf(f.minimized); }},
-    {G::General, L"Maximized", "maximized", K::YesNo, For::All, false, 60, [](const Facts& f) { return YesOf(f.maximized); }},
-    {G::General, L"Unicode", "unicode", K::YesNo, For::All, false, 70, [](const Facts& f) { return YesOf(f.unicode); }},
-    {G::General, L"Topmost", "topmost", K::YesNo, For::All, false, 80, [](const Facts& f) { return YesOf(f.topmost); }},
-    {G::General, L"Parent", "parent", K::Window, For::All, false, 120, [](const Facts& f) { return WindowOf(f.parent); }},
-    {G::General, L"Owner", "owner", K::Window, For::All, false, 130, [](const Facts& f) { return WindowOf(f.owner); }},
-    {G::General, L"Root", "root", K::Window, For::All, false, 135, [](const Facts& f) { return WindowOf(f.root); }},
-    {G::General, L"Root owner", "rootOwner", K::Window, For::All, false, 140, [](const Facts& f) { return WindowOf(f.rootOwner); }},
-    {G::General, L"Previous", "previous", K::Window, For::All, false, 141, [](const Facts& f) { return WindowOf(f.previous); }},
-    {G::General, L"Next", "next", K::Window, For::All, false, 142, [](const Facts& f) { return WindowOf(f.next); }},
-    {G::General, L"First child", "firstChild", K::Window, For::All, false, 143, [](const Facts& f) { return WindowOf(f.firstChild); }},
-    {G::General, L"Menu", "menu", K::Hex, For::TopLevel, false, 144,
-     [](const Facts& f) { return NumberOf(reinterpret_cast<std::uintptr_t>(f.menu)); }},
+constexpr Fact kFacts[] = {
+    {.group = G::General,
+     .label = L"Handle",
+     .jsonKey = "handle",
+     .kind = K::Window,
+     .onNode = true,
+     .read = [](const Facts& f) { return WindowOf(f.window); }},
+    {.group = G::General,
+     .label = L"Text",
+     .jsonKey = "windowText",
+     .kind = K::Text,
+     .onNode = true,
+     .read = [](const Facts& f) { return TextOf(&f.text); }},
+    {.group = G::General,
+     .label = L"Class",
+     .jsonKey = "className",
+     .kind = K::Text,
+     .onNode = true,
+     .read = [](const Facts& f) { return TextOf(&f.className); }},
+    {.group = G::General,
+     .label = L"Visible",
+     .jsonKey = "visible",
+     .kind = K::YesNo,
+     .read = [](const Facts& f) { return YesOf(f.visible); }},
+    {.group = G::General,
+     .label = L"Enabled",
+     .jsonKey = "enabled",
+     .kind = K::YesNo,
+     .read = [](const Facts& f) { return YesOf(f.enabled); }},
+    {.group = G::General,
+     .label = L"Minimized",
+     .jsonKey = "minimized",
+     .kind = K::YesNo,
+     .read = [](const Facts& f) { return YesOf(f.minimized); }},
+    {.group = G::General,
+     .label = L"Maximized",
+     .jsonKey = "maximized",
+     .kind = K::YesNo,
+     .read = [](const Facts& f) { return YesOf(f.maximized); }},
+    {.group = G::General,
+     .label = L"Unicode",
+     .jsonKey = "unicode",
+     .kind = K::YesNo,
+     .read = [](const Facts& f) { return YesOf(f.unicode); }},
+    {.group = G::General,
+     .label = L"Topmost",
+     .jsonKey = "topmost",
+     .kind = K::YesNo,
+     .read = [](const Facts& f) { return YesOf(f.topmost); }},
+    {.group = G::General,
+     .label = L"Parent",
+     .jsonKey = "parent",
+     .kind = K::Window,
+     .read = [](const Facts& f) { return WindowOf(f.parent); }},
+    {.group = G::General,
+     .label = L"Owner",
+     .jsonKey = "owner",
+     .kind = K::Window,
+     .read = [](const Facts& f) { return WindowOf(f.owner); }},
+    {.group = G::General,
+     .label = L"Root",
+     .jsonKey = "root",
+     .kind = K::Window,
+     .read = [](const Facts& f) { return WindowOf(f.root); }},
+    {.group = G::General,
+     .label = L"Root owner",
+     .jsonKey = "rootOwner",
+     .kind = K::Window,
+     .read = [](const Facts& f) { return WindowOf(f.rootOwner); }},
+    {.group = G::General,
+     .label = L"Previous",
+     .jsonKey = "previous",
+     .kind = K::Window,
+     .read = [](const Facts& f) { return WindowOf(f.previous); }},
+    {.group = G::General,
+     .label = L"Next",
+     .jsonKey = "next",
+     .kind = K::Window,
+     .read = [](const Facts& f) { return WindowOf(f.next); }},
+    {.group = G::General,
+     .label = L"First child",
+     .jsonKey = "firstChild",
+     .kind = K::Window,
+     .read = [](const Facts& f) { return WindowOf(f.firstChild); }},
+    {.group = G::General,
+     .label = L"Menu",
+     .jsonKey = "menu",
+     .kind = K::Hex,
+     .applies = For::TopLevel,
+     .read = [](const Facts& f) { return NumberOf(reinterpret_cast<std::uintptr_t>(f.menu)); }},
 
-    {G::Rectangles, L"Window", "rect", K::Rect, For::All, false, 10, [](const Facts& f) { return RectOf(f.rect); }},
-    {G::Rectangles, L"Client", "clientRect", K::Rect, For::All, false, 20, [](const Facts& f) { return RectOf(f.clientRect); }},
-    {G::Rectangles, L"Client size", "clientSize", K::Size, For::All, false, 21, [](const Facts& f) { return RectOf(f.clientRect); }},
-    {G::Rectangles, L"In parent", "rectInParent", K::Rect, For::Child, false, 22, [](const Facts& f) { return RectOf(f.rectInParent); }},
+    {.group = G::Rectangles,
+     .label = L"Window",
+     .jsonKey = "rect",
+     .kind = K::Rect,
+     .read = [](const Facts& f) { return RectOf(f.rect); }},
+    {.group = G::Rectangles,
+     .label = L"Client",
+     .jsonKey = "clientRect",
+     .kind = K::Rect,
+     .read = [](const Facts& f) { return RectOf(f.clientRect); }},
+    {.group = G::Rectangles,
+     .label = L"Client size",
+     .jsonKey = "clientSize",
+     .kind = K::Size,
+     .read = [](const Facts& f) { return RectOf(f.clientRect); }},
+    {.group = G::Rectangles,
+     .label = L"In parent",
+     .jsonKey = "rectInParent",
+     .kind = K::Rect,
+     .applies = For::Child,
+     .read = [](const Facts& f) { return RectOf(f.rectInParent); }},
 
-    {G::Styles, L"Style", "style", K::Style, For::All, false, 90, [](const Facts& f) { return StyleOf(f.style, f.styleNames); }},
-    {G::Styles, L"Extended style", "exStyle", K::Style, For::All, false, 100,
-     [](const Facts& f) { return StyleOf(f.exStyle, f.exStyleNames); }},
-    {G::Styles, L"Class style", "classStyle", K::Style, For::All, false, 110,
-     [](const Facts& f) { return StyleOf(f.classStyle, f.classStyleNames); }},
+    {.group = G::Styles,
+     .label = L"Style",
+     .jsonKey = "style",
+     .kind = K::Style,
+     .read = [](const Facts& f) { return StyleOf(f.style, f.styleNames); }},
+    {.group = G::Styles,
+     .label = L"Extended style",
+     .jsonKey = "exStyle",
+     .kind = K::Style,
+     .read = [](const Facts& f) { return StyleOf(f.exStyle, f.exStyleNames); }},
+    {.group = G::Styles,
+     .label = L"Class style",
+     .jsonKey = "classStyle",
+     .kind = K::Style,
+     .read = [](const Facts& f) { return StyleOf(f.classStyle, f.classStyleNames); }},
 
-    {G::Class, L"Atom", "classAtom", K::Atom, For::All, false, 210, [](const Facts& f) { return NumberOf(f.classAtom); }},
-    {G::Class, L"Menu name", "menuName", K::MenuName, For::All, false, 220,
-     [](const Facts& f) { return TextOf(f.menuName ? &*f.menuName : nullptr); }},
-    {G::Class, L"Icon", "icon", K::Hex, For::All, false, 230, [](const Facts& f) { return NumberOf(f.icon); }},
-    {G::Class, L"Small icon", "smallIcon", K::Hex, For::All, false, 240, [](const Facts& f) { return NumberOf(f.smallIcon); }},
-    {G::Class, L"Cursor", "cursor", K::Hex, For::All, false, 250, [](const Facts& f) { return NumberOf(f.cursor); }},
+    {.group = G::Class,
+     .label = L"Atom",
+     .jsonKey = "classAtom",
+     .kind = K::Atom,
+     .read = [](const Facts& f) { return NumberOf(f.classAtom); }},
+    {.group = G::Class,
+     .label = L"Menu name",
+     .jsonKey = "menuName",
+     .kind = K::MenuName,
+     .read = [](const Facts& f) { return TextOf(f.menuName ? &*f.menuName : nullptr); }},
+    {.group = G::Class,
+     .label = L"Icon",
+     .jsonKey = "icon",
+     .kind = K::Hex,
+     .read = [](const Facts& f) { return NumberOf(f.icon); }},
+    {.group = G::Class,
+     .label = L"Small icon",
+     .jsonKey = "smallIcon",
+     .kind = K::Hex,
+     .read = [](const Facts& f) { return NumberOf(f.smallIcon); }},
+    {.group = G::Class,
+     .label = L"Cursor",
+     .jsonKey = "cursor",
+     .kind = K::Hex,
+     .read = [](const Facts& f) { return NumberOf(f.cursor); }},
 
-    {G::Process, L"Process id", "processId", K::Number, For::All, false, 150, [](const Facts& f) { return NumberOf(f.processId); }},
-    {G::Process, L"Program", "processImage", K::Program, For::All, false, 170,
-     [](const Facts& f) { return TextOf(f.processImage ? &*f.processImage : nullptr); }},
-    {G::Process, L"Thread id", "threadId", K::Number, For::All, false, 160, [](const Facts& f) { return NumberOf(f.threadId); }},
-    {G::Process, L"DPI", "dpi", K::Dpi, For::All, false, 180,
-     [](const Facts& f) {
-         Value value = NumberOf(f.dpi.value_or(0));
-         value.known = f.dpi.has_value();
-         return value;
-     }},
-    {G::Process, L"DPI awareness", "dpiAwareness", K::Awareness, For::All, false, 190,
-     [](const Facts& f) {
-         Value value;
-         value.awareness = f.dpiAwareness;
-         value.known = f.dpiAwareness != DpiAwareness::Unknown;
-         return value;
-     }},
+    {.group = G::Process,
+     .label = L"Process id",
+     .jsonKey = "processId",
+     .kind = K::Number,
+     .read = [](const Facts& f) { return NumberOf(f.processId); }},
+    {.group = G::Process,
+     .label = L"Program",
+     .jsonKey = "processImage",
+     .kind = K::Program,
+     .read = [](const Facts& f) { return TextOf(f.processImage ? &*f.processImage : nullptr); }},
+    {.group = G::Process,
+     .label = L"Thread id",
+     .jsonKey = "threadId",
+     .kind = K::Number,
+     .read = [](const Facts& f) { return NumberOf(f.threadId); }},
+    {.group = G::Process,
+     .label = L"DPI",
+     .jsonKey = "dpi",
+     .kind = K::Dpi,
+     .read =
+         [](const Facts& f) {
+             Value value = NumberOf(f.dpi.value_or(0));
+             value.known = f.dpi.has_value();
+             return value;
+         }},
+    {.group = G::Process,
+     .label = L"DPI awareness",
+     .jsonKey = "dpiAwareness",
+     .kind = K::Awareness,
+     .read =
+         [](const Facts& f) {
+             Value value;
+             value.awareness = f.dpiAwareness;
+             value.known = f.dpiAwareness != DpiAwareness::Unknown;
+             return value;
+         }},
 
-    {G::Props, L"", "properties", K::Props, For::All, false, 200,
-     [](const Facts& f) {
-         Value value;
-         value.props = &f.props;
-         return value;
-     }},
+    {.group = G::Props,
+     .label = L"",
+     .jsonKey = "properties",
+     .kind = K::Props,
+     .read =
+         [](const Facts& f) {
+             Value value;
+             value.props = &f.props;
+             return value;
+         }},
 };
 
+// The members of "details" in the order they are written, by JSON key: not
+// the order of the table, which is the properties window's. The first
+// members keep the order they were first written in; those added later
+// stand beside their kin (the client size after the client rectangle).
+// Every fact of the table that is not on the node is here once.
+constexpr std::string_view kDetailsOrder[] = {
+    "rect",      "clientRect",   "clientSize", "rectInParent", "visible",    "enabled",   "minimized", "maximized",
+    "unicode",   "topmost",      "style",      "exStyle",      "classStyle", "parent",    "owner",     "root",
+    "rootOwner", "previous",     "next",       "firstChild",   "menu",       "processId", "threadId",  "processImage",
+    "dpi",       "dpiAwareness", "properties", "classAtom",    "menuName",   "icon",      "smallIcon", "cursor",
+};
+
+constexpr const Fact* Find(std::string_view jsonKey)
+{
+    for (const Fact& fact : kFacts)
+        if (jsonKey == fact.jsonKey)
+            return &fact;
+    return nullptr;
+}
+
+constexpr auto kDetailFacts = [] {
+    std::array<const Fact*, std::size(kDetailsOrder)> facts{};
+    for (size_t i = 0; i < facts.size(); ++i)
+        facts[i] = Find(kDetailsOrder[i]);
+    return facts;
+}();
+
+// Each key of the order names a fact of the table that is not on the node,
+// and each such fact is named once.
+constexpr bool DetailsOrderIsWhole()
+{
+    size_t detailFacts = 0;
+    for (const Fact& fact : kFacts)
+        if (!fact.onNode)
+            ++detailFacts;
+    if (detailFacts != kDetailFacts.size())
+        return false;
+    for (size_t i = 0; i < kDetailFacts.size(); ++i) {
+        if (!kDetailFacts[i] || kDetailFacts[i]->onNode)
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (kDetailFacts[j] == kDetailFacts[i])
+                return false;
+    }
+    return true;
+}
+static_assert(DetailsOrderIsWhole(), "kDetailsOrder names each fact of \"details\" once, and nothing else");
+
 } // namespace
+
+std::span<const Fact* const> DetailFacts()
+{
+    return kDetailFacts;
+}
 
 std::wstring Written(Kind kind, const Value& value)
 {
@@ -271,10 +468,7 @@ std::wstring Written(const Fact& fact, const Facts& facts)
 
 const Fact* FindFact(std::string_view jsonKey)
 {
-    for (const Fact& fact : kFacts)
-        if (jsonKey == fact.jsonKey)
-            return &fact;
-    return nullptr;
+    return Find(jsonKey);
 }
 
 std::span<const Fact> Table()
@@ -320,8 +514,8 @@ std::vector<Line> Lines(const Facts& facts)
 std::wstring Tip(HWND wnd)
 {
     // One tip is one step: its one text read waits once at most.
-    WindowTree::WaitScope scope;
-    return Tip(Gather(wnd));
+    WindowText::WaitScope scope;
+    return Tip(WindowFacts::Gather(wnd));
 }
 
 namespace {
@@ -348,7 +542,7 @@ std::wstring TipValue(const Fact& fact, const Facts& facts)
     case Kind::Window:
         return HandleHex(value.window);
     case Kind::Program:
-        return FileName(value.text ? std::optional<std::wstring>(*value.text) : std::nullopt);
+        return WindowFacts::FileName(value.text ? std::optional<std::wstring>(*value.text) : std::nullopt);
     default:
         return Written(fact.kind, value);
     }
@@ -379,11 +573,11 @@ std::wstring Tip(const Facts& facts, std::span<const TipFact> told)
 std::wstring Brief(HWND wnd)
 {
     // Asked for each window the pointer crosses: only what the tip tells.
-    WindowTree::WaitScope scope;
-    const Facts facts = GatherBrief(wnd);
+    WindowText::WaitScope scope;
+    const Facts facts = WindowFacts::GatherBrief(wnd);
     if (!facts.exists)
         return L"\r\n" + Tip(facts);
     return facts.className + L"\r\n" + Tip(facts, std::span(kTipFacts).first(kBriefFacts));
 }
 
-} // namespace WindowFacts
+} // namespace FactTable

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace WindowFacts {
+namespace FactTable {
 
 enum class Group { General, Rectangles, Styles, Class, Process, Props };
 const char* GroupName(Group group);
@@ -51,39 +51,41 @@ struct Value {
     RECT rect{};                        // Rect, Size
     std::uint64_t number = 0;           // Style, Number, Hex, Atom, Dpi
     bool known = true;                  // Dpi, Awareness: false when the system cannot tell
-    DpiAwareness awareness = DpiAwareness::Unknown;
-    const std::vector<std::string>* names = nullptr; // Style
-    const std::vector<WindowProp>* props = nullptr;  // Props
+    WindowFacts::DpiAwareness awareness = WindowFacts::DpiAwareness::Unknown;
+    const std::vector<std::string>* names = nullptr;             // Style
+    const std::vector<WindowFacts::WindowProp>* props = nullptr; // Props
 };
 
+// A row of the table, written with the names of its fields; a field left
+// out has the default below.
 struct Fact {
-    Group group;
-    const wchar_t* label; // empty for Props: each prop's name is its label
-    const char* jsonKey;
-    Kind kind;
-    For applies;
+    Group group = Group::General;
+    const wchar_t* label = L""; // empty for Props: each prop's name is its label
+    const char* jsonKey = "";
+    Kind kind = Kind::Text;
+    For applies = For::All;
     // The JSON node has it as a member of its own (the handle, the text and
     // the class name), not under "details".
-    bool onNode;
-    // Its place among the members of "details": the order they were first
-    // written in stays.
-    int jsonPlace;
-    Value (*read)(const Facts& facts);
+    bool onNode = false;
+    Value (*read)(const WindowFacts::Facts& facts) = nullptr;
 };
 
 // Every fact, in the order the properties window shows them.
 std::span<const Fact> Table();
-bool Applies(const Fact& fact, const Facts& facts);
+// The facts that the JSON of --details writes under "details" (those not
+// on the node), in the order of its members.
+std::span<const Fact* const> DetailFacts();
+bool Applies(const Fact& fact, const WindowFacts::Facts& facts);
 // The fact whose JSON key is `jsonKey`; null for none.
 const Fact* FindFact(std::string_view jsonKey);
 
 // A value as the lines write it (Props excepted: one line each).
 std::wstring Written(Kind kind, const Value& value);
-std::wstring Written(const Fact& fact, const Facts& facts);
+std::wstring Written(const Fact& fact, const WindowFacts::Facts& facts);
 
 // The JSON and the labels' names of an awareness: "unaware", "system",
 // "per-monitor", "per-monitor-v2", "unaware-gdi-scaled"; empty for Unknown.
-const char* DpiAwarenessName(DpiAwareness awareness);
+const char* DpiAwarenessName(WindowFacts::DpiAwareness awareness);
 
 // The facts as lines, in groups, as the properties window and the text
 // dump show them: a label and a value, whole (a window text keeps its line
@@ -94,7 +96,7 @@ struct Line {
     std::wstring label;
     std::wstring value;
 };
-std::vector<Line> Lines(const Facts& facts);
+std::vector<Line> Lines(const WindowFacts::Facts& facts);
 
 // A fact that a node's tip tells, in the tip's own words: the fact of the
 // table by its JSON key, the words before its value, and whether it goes on
@@ -126,7 +128,7 @@ inline constexpr TipFact kTipFacts[] = {
 // A node's tip: the facts of `told` (the tip's list unless a shorter one is
 // given). For a window that no longer exists, its handle and a line that
 // says so.
-std::wstring Tip(const Facts& facts, std::span<const TipFact> told = kTipFacts);
+std::wstring Tip(const WindowFacts::Facts& facts, std::span<const TipFact> told = kTipFacts);
 std::wstring Tip(HWND wnd);
 
 // What the tip beside the crosshair tells of the window under it: its class
@@ -134,4 +136,4 @@ std::wstring Tip(HWND wnd);
 // rectangle), and nothing else is asked of the window.
 std::wstring Brief(HWND wnd);
 
-} // namespace WindowFacts
+} // namespace FactTable

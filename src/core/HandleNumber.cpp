@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace WindowTree {
+namespace HandleNumber {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::optional<std::uintptr_t> ParseHandle(std::wstring_view text)
     return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(*value));
 }
 
-} // namespace WindowTree
+} // namespace HandleNumber

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace WindowTree {
+namespace HandleNumber {
 
 // A window handle: hexadecimal after "0x" or "$", else decimal (a minus sign
 // allowed, as the "HANDLE" row shows negative handles). Empty when the text
@@ -16,4 +16,4 @@ std::optional<std::uintptr_t> ParseHandle(std::wstring_view text);
 // A decimal number with an optional minus sign, within [-limit - 1, limit].
 std::optional<long long> ParseDecimal(std::wstring_view text, unsigned long long limit);
 
-} // namespace WindowTree
+} // namespace HandleNumber

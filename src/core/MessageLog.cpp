@@ -13,7 +13,7 @@ namespace MessageLog {
 
 namespace {
 
-using namespace MessageRecordFormat;
+using namespace MessageRecord;
 
 // Closes a kernel handle when it goes.
 struct Owned {

@@ -19,7 +19,7 @@
 
 namespace MessageLog {
 
-using MessageRecordFormat::Record;
+using MessageRecord::Record;
 
 // Records the ring holds by default: a few seconds of a busy window at the
 // rate the reader keeps up with.
@@ -33,15 +33,15 @@ using Wait = DWORD (*)(HANDLE handle, DWORD milliseconds);
 // Which windows' messages are logged (the header's Scope): the window's,
 // with its descendants', every window of its thread, every window of its
 // program.
-using MessageRecordFormat::kScopeChildren;
-using MessageRecordFormat::kScopeProgram;
-using MessageRecordFormat::kScopeThread;
-using MessageRecordFormat::kScopeWindow;
-using MessageRecordFormat::Scope;
+using MessageRecord::kScopeChildren;
+using MessageRecord::kScopeProgram;
+using MessageRecord::kScopeThread;
+using MessageRecord::kScopeWindow;
+using MessageRecord::Scope;
 
 struct Options {
     HWND window = nullptr;
-    Scope scope = MessageRecordFormat::kScopeWindow;
+    Scope scope = MessageRecord::kScopeWindow;
     // Records in the ring, a power of two of at least 2 (rounded up).
     std::uint32_t capacity = kDefaultCapacity;
     Wait wait = nullptr;
@@ -64,9 +64,7 @@ public:
     RingReader() = default;
     // `capacity` is what the reader made the ring with, never what the
     // header says now.
-    RingReader(MessageRecordFormat::RingHeader* header, std::uint32_t capacity) : header_(header), capacity_(capacity)
-    {
-    }
+    RingReader(MessageRecord::RingHeader* header, std::uint32_t capacity) : header_(header), capacity_(capacity) { }
 
     // Hands each record written since the last call to `take`, in order, as
     // a copy of its own with its lengths bounded; at most one ring's worth a
@@ -79,7 +77,7 @@ public:
         if (!header_)
             return 0;
         while (count < capacity_) {
-            const Record* record = MessageRecordFormat::Ready(header_, capacity_, next_);
+            const Record* record = MessageRecord::Ready(header_, capacity_, next_);
             if (!record) {
                 if (SkipAbandoned())
                     continue;
@@ -87,9 +85,9 @@ public:
             }
             Record copy;
             std::memcpy(static_cast<void*>(&copy), record, sizeof copy);
-            MessageRecordFormat::ClampLengths(copy);
+            MessageRecord::ClampLengths(copy);
             ++next_;
-            MessageRecordFormat::Release(header_, next_);
+            MessageRecord::Release(header_, next_);
             take(static_cast<const Record&>(copy));
             ++count;
         }
@@ -108,7 +106,7 @@ private:
     // published it.
     bool SkipAbandoned();
 
-    MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageRecord::RingHeader* header_ = nullptr;
     std::uint32_t capacity_ = 0;
     LONG64 next_ = 0;
     std::uint64_t abandoned_ = 0;
@@ -182,14 +180,14 @@ private:
 
     HWND window_ = nullptr;
     HANDLE section_ = nullptr;
-    MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageRecord::RingHeader* header_ = nullptr;
     RingReader reader_;
     HMODULE module_ = nullptr;
     HHOOK hooks_[3]{};
     HANDLE helper_ = nullptr; // wintree-hook32.exe, when it holds the hooks
     DWORD thread_ = 0;        // the logged window's thread
     bool attached_ = false;   // the hook took the log, and Stop has not told it of the end yet
-    Scope scope_ = MessageRecordFormat::kScopeWindow;
+    Scope scope_ = MessageRecord::kScopeWindow;
     HANDLE process_ = nullptr; // the logged program (for a program's log and joins)
     HANDLE alive_ = nullptr;   // a thread's or a program's log: the thread or the program, to see it end
     DWORD processId_ = 0;

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace MessageRecordFormat {
+namespace MessageRecord {
 
 inline constexpr std::uint32_t kMagic = 0x4C545757; // "WWTL"
 inline constexpr std::uint32_t kVersion = 1;
@@ -258,4 +258,4 @@ inline void Release(RingHeader* header, LONG64 slot)
 // wParam the section's handle in the target, lParam the start key.
 inline constexpr wchar_t kStartMessageName[] = L"wintree.MessageLog.Start";
 
-} // namespace MessageRecordFormat
+} // namespace MessageRecord

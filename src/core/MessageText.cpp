@@ -14,7 +14,7 @@ namespace MessageText {
 
 namespace {
 
-using namespace MessageRecordFormat;
+using namespace MessageRecord;
 
 std::string Number(std::int64_t value)
 {

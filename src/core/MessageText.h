@@ -15,7 +15,7 @@
 
 namespace MessageText {
 
-using MessageRecordFormat::Record;
+using MessageRecord::Record;
 
 // "sent", "posted", "returned".
 const char* KindWord(std::uint8_t kind);

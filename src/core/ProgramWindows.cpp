@@ -7,7 +7,7 @@
 
 #include <unordered_map>
 
-namespace WindowTree {
+namespace ProgramWindows {
 
 namespace {
 
@@ -22,32 +22,32 @@ public:
         const DWORD threadId = GetWindowThreadProcessId(wnd, &processId);
         if (!threadId || (only_ && processId != *only_))
             return;
-        WalkNode node;
+        SubTreeWalk::WalkNode node;
         node.window = wnd;
-        node.owned = HasOwner(wnd);
+        node.owned = WindowTree::HasOwner(wnd);
         node.hidden = !IsWindowVisible(wnd);
-        node.className = GetWndClassName(wnd);
+        node.className = WindowTree::GetWndClassName(wnd);
         // No class name: the window is gone.
         if (node.className.empty())
             return;
-        ThreadWindows& thread = ThreadOf(processId, threadId);
+        Thread& thread = ThreadOf(processId, threadId);
         (messageOnly ? thread.messageOnly : thread.windows).push_back(std::move(node));
     }
 
-    std::vector<ProgramWindows> Take() { return std::move(programs_); }
+    std::vector<Program> Take() { return std::move(programs_); }
 
 private:
-    ThreadWindows& ThreadOf(DWORD processId, DWORD threadId)
+    Thread& ThreadOf(DWORD processId, DWORD threadId)
     {
         auto program = programAt_.find(processId);
         if (program == programAt_.end()) {
-            ProgramWindows& added = programs_.emplace_back();
+            Program& added = programs_.emplace_back();
             added.processId = processId;
             // Once per program, whatever number of windows it has.
             added.image = WindowFacts::ProcessImagePath(processId);
             program = programAt_.emplace(processId, programs_.size() - 1).first;
         }
-        std::vector<ThreadWindows>& threads = programs_[program->second].threads;
+        std::vector<Thread>& threads = programs_[program->second].threads;
         auto thread = threadAt_.find(threadId);
         if (thread == threadAt_.end()) {
             threads.emplace_back().threadId = threadId;
@@ -57,7 +57,7 @@ private:
     }
 
     std::optional<DWORD> only_;
-    std::vector<ProgramWindows> programs_;
+    std::vector<Program> programs_;
     std::unordered_map<DWORD, size_t> programAt_; // a process's place in programs_
     std::unordered_map<DWORD, size_t> threadAt_;  // a thread's place in its program's threads
 };
@@ -115,7 +115,7 @@ std::wstring Own(std::string_view text)
 
 } // namespace
 
-std::vector<ProgramWindows> ListPrograms(std::optional<DWORD> onlyProcess)
+std::vector<Program> ListPrograms(std::optional<DWORD> onlyProcess)
 {
     Listing listing(onlyProcess);
     EnumWindows(ListTopWindow, reinterpret_cast<LPARAM>(&listing));
@@ -126,7 +126,7 @@ std::vector<ProgramWindows> ListPrograms(std::optional<DWORD> onlyProcess)
     return listing.Take();
 }
 
-std::wstring ProgramText(const ProgramWindows& program)
+std::wstring ProgramText(const Program& program)
 {
     std::wstring name = WindowFacts::FileName(program.image);
     if (name.empty())
@@ -144,55 +144,55 @@ std::wstring MessageOnlyText()
     return Own(texts::MessageOnlyGroup);
 }
 
-std::wstring ListedWindowText(const WalkNode& window)
+std::wstring ListedWindowText(const SubTreeWalk::WalkNode& window)
 {
-    return WithWindowText(window.Text(), GetWndText(window.window));
+    return WindowTree::WithWindowText(window.Text(), WindowText::GetWndText(window.window));
 }
 
-void WalkPrograms(const std::vector<ProgramWindows>& programs, const std::function<void(const ListingNode&)>& visit)
+void WalkPrograms(const std::vector<Program>& programs, const std::function<void(const ListingNode&)>& visit)
 {
     // One step: each thread's owned windows listed once for every walk.
-    OwnedWindowIndex owned;
-    for (const ProgramWindows& program : programs) {
+    WindowTree::OwnedWindowIndex owned;
+    for (const Program& program : programs) {
         ListingNode at;
         at.program = &program;
         at.part = ListingPart::Program;
         visit(at);
-        for (const ThreadWindows& thread : program.threads) {
+        for (const Thread& thread : program.threads) {
             at.thread = &thread;
             at.part = ListingPart::Thread;
-            at.node = WalkNode();
+            at.node = SubTreeWalk::WalkNode();
             at.node.depth = 1;
             at.listed = nullptr;
             visit(at);
-            const auto walk = [&](const WalkNode& listed, int depth) {
+            const auto walk = [&](const SubTreeWalk::WalkNode& listed, int depth) {
                 at.part = ListingPart::Window;
                 at.listed = listed.window;
                 at.node = listed;
                 at.node.depth = depth;
                 visit(at);
-                WalkSubTree(
+                SubTreeWalk::WalkSubTree(
                     listed.window,
-                    [&](const WalkNode& found) {
+                    [&](const SubTreeWalk::WalkNode& found) {
                         at.node = found;
                         at.node.depth += depth;
                         visit(at);
                     },
                     owned);
             };
-            for (const WalkNode& window : thread.windows)
+            for (const SubTreeWalk::WalkNode& window : thread.windows)
                 walk(window, 2);
             if (thread.messageOnly.empty())
                 continue;
             at.part = ListingPart::MessageOnlyGroup;
-            at.node = WalkNode();
+            at.node = SubTreeWalk::WalkNode();
             at.node.depth = 2;
             at.listed = nullptr;
             visit(at);
-            for (const WalkNode& window : thread.messageOnly)
+            for (const SubTreeWalk::WalkNode& window : thread.messageOnly)
                 walk(window, 3);
         }
     }
 }
 
-} // namespace WindowTree
+} // namespace ProgramWindows

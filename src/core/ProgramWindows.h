@@ -19,19 +19,19 @@
 #include <string>
 #include <vector>
 
-namespace WindowTree {
+namespace ProgramWindows {
 
-struct ThreadWindows {
+struct Thread {
     DWORD threadId = 0;
     // Depth 0 each; `owned` and `hidden` as the window was when listed.
-    std::vector<WalkNode> windows;
-    std::vector<WalkNode> messageOnly;
+    std::vector<SubTreeWalk::WalkNode> windows;
+    std::vector<SubTreeWalk::WalkNode> messageOnly;
 };
 
-struct ProgramWindows {
+struct Program {
     DWORD processId = 0;
     std::optional<std::wstring> image; // the program's full path; empty: not readable
-    std::vector<ThreadWindows> threads;
+    std::vector<Thread> threads;
 };
 
 // Programs in the order of their first window found (the top of the Z order
@@ -39,10 +39,10 @@ struct ProgramWindows {
 // thread's windows in the order found. With `onlyProcess`, that program
 // alone (none when it has no window). A window gone while it was listed
 // (no class name) is left out.
-std::vector<ProgramWindows> ListPrograms(std::optional<DWORD> onlyProcess = std::nullopt);
+std::vector<Program> ListPrograms(std::optional<DWORD> onlyProcess = std::nullopt);
 
 // "notepad.exe (1234)": the program's file name and its process id.
-std::wstring ProgramText(const ProgramWindows& program);
+std::wstring ProgramText(const Program& program);
 // "thread 5678".
 std::wstring ThreadText(DWORD threadId);
 // The group of a thread's message-only windows: "message-only".
@@ -50,7 +50,7 @@ std::wstring MessageOnlyText();
 // A listed window's text: as a root shows it ("Class ...... Text"), with the
 // walk's marks: "*" before an owned window's, "$" after a hidden window's
 // class name.
-std::wstring ListedWindowText(const WalkNode& window);
+std::wstring ListedWindowText(const SubTreeWalk::WalkNode& window);
 
 // Where a node of the listing stands.
 enum class ListingPart { Program, Thread, MessageOnlyGroup, Window };
@@ -61,14 +61,14 @@ enum class ListingPart { Program, Thread, MessageOnlyGroup, Window };
 // (3); below each listed window its subtree, as WalkSubTree finds it.
 struct ListingNode {
     ListingPart part = ListingPart::Window;
-    const ProgramWindows* program = nullptr;
-    const ThreadWindows* thread = nullptr;
-    WalkNode node;         // a window's; `depth` is the depth in the listing
-    HWND listed = nullptr; // the listed window whose subtree this is (itself for a listed one)
+    const Program* program = nullptr;
+    const Thread* thread = nullptr;
+    SubTreeWalk::WalkNode node; // a window's; `depth` is the depth in the listing
+    HWND listed = nullptr;      // the listed window whose subtree this is (itself for a listed one)
 };
 
 // Hands every node of the listing, subtrees included, to `visit`. An error
 // raised by `visit` ends the walk.
-void WalkPrograms(const std::vector<ProgramWindows>& programs, const std::function<void(const ListingNode&)>& visit);
+void WalkPrograms(const std::vector<Program>& programs, const std::function<void(const ListingNode&)>& visit);
 
-} // namespace WindowTree
+} // namespace ProgramWindows

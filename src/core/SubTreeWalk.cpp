@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <deque>
 
-namespace WindowTree {
+namespace SubTreeWalk {
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Level {
     DWORD thread = 0; // the window's, when asked before its owned pass
     int count = 0;
     int next = 1;
-    TWindowList list;
+    WindowTree::TWindowList list;
 };
 
 // A window is visible when it has WS_VISIBLE and its parent is visible,
@@ -47,11 +47,11 @@ std::wstring WalkNode::Text() const
 
 void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit)
 {
-    OwnedWindowIndex owned; // each thread listed once for the whole walk
+    WindowTree::OwnedWindowIndex owned; // each thread listed once for the whole walk
     WalkSubTree(root, visit, owned);
 }
 
-void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, OwnedWindowIndex& owned)
+void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, WindowTree::OwnedWindowIndex& owned)
 {
     // The levels in progress live on the heap: windows nest deeper than a
     // thread's stack could follow with a list of handles per level.
@@ -64,12 +64,12 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
         Level& level = levels.emplace_back();
         level.window = window;
         level.thread = thread;
-        level.count = EnumChildWnds(level.list, window);
+        level.count = WindowTree::EnumChildWnds(level.list, window);
         level.visible = level.count > 0 && Visible(parentVisible, window);
     };
     // The root's own parents are none of the walk's: the system is asked.
     levels.emplace_back().window = root;
-    levels.back().count = EnumChildWnds(levels.back().list, root);
+    levels.back().count = WindowTree::EnumChildWnds(levels.back().list, root);
     levels.back().visible = levels.back().count > 0 && IsWindowVisible(root);
     while (!levels.empty()) {
         Level& level = levels.back();
@@ -87,7 +87,7 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
         }
         WalkNode node;
         node.depth = static_cast<int>(levels.size());
-        node.window = WindowAt(level.list, level.next++);
+        node.window = WindowTree::WindowAt(level.list, level.next++);
         node.owned = level.ownedPass;
         // An owned window is a top-level window, whose parent is the desktop.
         const bool parentVisible = level.ownedPass || level.visible;
@@ -96,7 +96,7 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
             node.styleRead = true;
         }
         node.hidden = !(node.styleRead && (node.style & WS_VISIBLE));
-        node.className = GetWndClassName(node.window);
+        node.className = WindowTree::GetWndClassName(node.window);
         // Every window has a class name: none, and the window is gone (its
         // windows went with it).
         if (node.className.empty())
@@ -110,10 +110,10 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
 namespace {
 
 // Whether `wnd` is among the first MaxWindows of a list the walk makes.
-bool Listed(const TWindowList& list, int count, HWND wnd)
+bool Listed(const WindowTree::TWindowList& list, int count, HWND wnd)
 {
     for (int i = 1; i <= count; ++i)
-        if (WindowAt(list, i) == wnd)
+        if (WindowTree::WindowAt(list, i) == wnd)
             return true;
     return false;
 }
@@ -125,14 +125,14 @@ std::vector<WalkNode> WalkPath(HWND wnd)
     // From the window up: each window, and whether the walk finds it as an
     // owned window of the next one up.
     std::vector<std::pair<HWND, bool>> up;
-    TWindowList list;
+    WindowTree::TWindowList list;
     for (HWND at = wnd; at;) {
         if (up.size() > 100000 || !IsWindow(at))
             return {}; // gone, or a loop of links that windows cannot make
         const HWND parent = GetAncestor(at, GA_PARENT);
         if (parent && parent != GetDesktopWindow()) {
             // A child window, found among its parent's children.
-            if (!Listed(list, EnumChildWnds(list, parent), at))
+            if (!Listed(list, WindowTree::EnumChildWnds(list, parent), at))
                 return {};
             up.emplace_back(at, false);
             at = parent;
@@ -142,13 +142,13 @@ std::vector<WalkNode> WalkPath(HWND wnd)
         if (!owner) {
             // A root, as "EnumMostTop" lists them, or a hidden one, as a
             // search goes through them after those.
-            if (IsWindowVisible(at) && !Listed(list, EnumTopWindows(list), at))
+            if (IsWindowVisible(at) && !Listed(list, WindowTree::EnumTopWindows(list), at))
                 return {};
             up.emplace_back(at, false);
             break;
         }
         // An owned window, found among its owner's thread's windows.
-        if (!Listed(list, EnumOwnedWnds(list, owner), at))
+        if (!Listed(list, WindowTree::EnumOwnedWnds(list, owner), at))
             return {};
         up.emplace_back(at, true);
         at = owner;
@@ -161,7 +161,7 @@ std::vector<WalkNode> WalkPath(HWND wnd)
         // The root's node is the root's, as "EnumMostTop" adds it.
         node.owned = path.empty() ? false : step->second;
         node.hidden = !IsWindowVisible(node.window);
-        node.className = GetWndClassName(node.window);
+        node.className = WindowTree::GetWndClassName(node.window);
         if (node.className.empty())
             return {};
         path.push_back(std::move(node));
@@ -169,4 +169,4 @@ std::vector<WalkNode> WalkPath(HWND wnd)
     return path;
 }
 
-} // namespace WindowTree
+} // namespace SubTreeWalk

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace WindowTree {
+namespace SubTreeWalk {
 
 struct WalkNode {
     int depth = 0; // 1 for the windows right below the walk's root
@@ -53,7 +53,7 @@ struct WalkNode {
 void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit);
 // The same, for walks of many roots in one step: each thread's owned
 // windows are listed once for all of them.
-void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, OwnedWindowIndex& owned);
+void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, WindowTree::OwnedWindowIndex& owned);
 
 // The nodes from a window's root down to the window, as "EnumMostTop" lists
 // the root (depth 0) and WalkSubTree finds the windows below it, found by
@@ -65,4 +65,4 @@ void WalkSubTree(HWND root, const std::function<void(const WalkNode&)>& visit, O
 // is gone.
 std::vector<WalkNode> WalkPath(HWND wnd);
 
-} // namespace WindowTree
+} // namespace SubTreeWalk

@@ -65,7 +65,7 @@ std::string Lower(std::wstring_view text)
 // A coordinate or a size: decimal, within 32 bits.
 std::optional<long> ParseCoordinate(std::wstring_view text)
 {
-    const auto value = WindowTree::ParseDecimal(text, 0x7FFFFFFF);
+    const auto value = HandleNumber::ParseDecimal(text, 0x7FFFFFFF);
     if (!value)
         return std::nullopt;
     return static_cast<long>(*value);
@@ -80,14 +80,14 @@ std::optional<DWORD> ParseStyleValue(std::wstring_view text)
         const std::wstring_view digits = text.substr(text[0] == L'$' ? 1 : 2);
         if (digits.empty() || digits.size() > 8)
             return std::nullopt;
-        const auto value = WindowTree::ParseHandle(L"0x" + std::wstring(digits));
+        const auto value = HandleNumber::ParseHandle(L"0x" + std::wstring(digits));
         if (!value)
             return std::nullopt;
         return static_cast<DWORD>(*value);
     }
     if (text.starts_with(L"-"))
         return std::nullopt;
-    const auto value = WindowTree::ParseDecimal(text, 0xFFFFFFFF);
+    const auto value = HandleNumber::ParseDecimal(text, 0xFFFFFFFF);
     if (!value)
         return std::nullopt;
     return static_cast<DWORD>(*value);
@@ -153,9 +153,9 @@ constexpr const char* kExists = "exists";
 
 std::wstring Exists(bool exists)
 {
-    WindowFacts::Value value;
+    FactTable::Value value;
     value.yes = exists;
-    return WindowFacts::Written(WindowFacts::Kind::YesNo, value);
+    return FactTable::Written(FactTable::Kind::YesNo, value);
 }
 
 std::vector<Change> Changes(Verb verb, const WindowFacts::Facts& before, const WindowFacts::Facts& after)
@@ -167,11 +167,11 @@ std::vector<Change> Changes(Verb verb, const WindowFacts::Facts& before, const W
     }
     const std::wstring gone = base::WidenAscii(texts::TipWindowGone);
     for (const char* key : TouchedKeys(verb)) {
-        const WindowFacts::Fact* fact = WindowFacts::FindFact(key);
-        if (!fact || !WindowFacts::Applies(*fact, before))
+        const FactTable::Fact* fact = FactTable::FindFact(key);
+        if (!fact || !FactTable::Applies(*fact, before))
             continue;
         changes.push_back(
-            {key, WindowFacts::Written(*fact, before), after.exists ? WindowFacts::Written(*fact, after) : gone});
+            {key, FactTable::Written(*fact, before), after.exists ? FactTable::Written(*fact, after) : gone});
     }
     return changes;
 }
@@ -549,7 +549,7 @@ std::variant<Action, std::string> Parse(std::wstring_view asked)
         action.text = value;
         return action;
     case Verb::Behind: {
-        const auto handle = WindowTree::ParseHandle(value);
+        const auto handle = HandleNumber::ParseHandle(value);
         if (!handle || !*handle)
             return named + ": not a window handle";
         action.behind = reinterpret_cast<HWND>(*handle);
@@ -658,8 +658,8 @@ Outcome Apply(HWND wnd, const Action& action)
     }
     // One step waits on a program once at most: a program that let a bound
     // run out earlier in the step is sent nothing and waited for no more.
-    WindowTree::WaitScope scope;
-    WindowTree::WaitScope& step = *WindowTree::WaitScope::Current();
+    WindowText::WaitScope scope;
+    WindowText::WaitScope& step = *WindowText::WaitScope::Current();
     const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
     const bool hung = IsHungAppWindow(wnd) != FALSE;
     const bool posted = Asynchronous(action.verb);

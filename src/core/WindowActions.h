@@ -17,7 +17,7 @@
 // take (kLandingMs). What must be sent (a text, a style, enabling) is sent
 // from a thread of its own, waited for within the bound that texts use
 // (200 ms), and left to finish there when the program is slow. Within one
-// step of the user (WindowTree::WaitScope) a program that let a bound run out
+// step of the user (WindowText::WaitScope) a program that let a bound run out
 // is waited for no more.
 
 #include "core/WindowFacts.h"

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <vector>
 
-namespace WindowTree {
+namespace WindowAtPoint {
 
 namespace {
 
@@ -56,7 +56,7 @@ bool IsGroupBox(HWND wnd)
     return (GetWindowLongW(wnd, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
-HWND WindowAtPoint(POINT screen)
+HWND Picked(POINT screen)
 {
     const HWND under = WindowFromPoint(screen);
     // A top-level group box stands: its siblings are every other program's
@@ -68,4 +68,4 @@ HWND WindowAtPoint(POINT screen)
     return smallest ? smallest : under;
 }
 
-} // namespace WindowTree
+} // namespace WindowAtPoint

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace WindowTree {
+namespace WindowAtPoint {
 
 // The window under a screen point, as WindowFromPoint gives it, except for a
 // group box (a Button with BS_GROUPBOX): a group box frames other controls
@@ -13,9 +13,9 @@ namespace WindowTree {
 // among the group box's siblings and their children, at every depth, that is
 // not a group box; the group box itself when there is none. 0 when there is
 // no window at the point.
-HWND WindowAtPoint(POINT screen);
+HWND Picked(POINT screen);
 
 // Whether a window is a group box.
 bool IsGroupBox(HWND wnd);
 
-} // namespace WindowTree
+} // namespace WindowAtPoint

@@ -202,7 +202,7 @@ Facts GatherFacts(HWND wnd, ProcessImages& images, bool askText)
     if (!facts.exists)
         return facts;
 
-    facts.text = askText ? WindowTree::GetWndText(wnd) : WindowTree::TitleText(wnd);
+    facts.text = askText ? WindowText::GetWndText(wnd) : WindowText::TitleText(wnd);
     facts.className = WindowTree::GetWndClassName(wnd);
 
     facts.style = static_cast<DWORD>(GetWindowLongW(wnd, GWL_STYLE));
@@ -283,7 +283,7 @@ Facts GatherBrief(HWND wnd)
     if (!facts.exists)
         return facts;
     facts.className = WindowTree::GetWndClassName(wnd);
-    facts.text = WindowTree::GetWndText(wnd);
+    facts.text = WindowText::GetWndText(wnd);
     PhysicalPixels physical;
     GetWindowRect(wnd, &facts.rect);
     return facts;

@@ -214,7 +214,7 @@ std::optional<base::Pixels> Drawn(HWND wnd, Part part, const RECT& place)
             return std::nullopt;
         return canvas.Taken();
     }
-    WindowTree::WaitScope* scope = WindowTree::WaitScope::Current();
+    WindowText::WaitScope* scope = WindowText::WaitScope::Current();
     if (IsHungAppWindow(wnd) || (scope && scope->HasFailedToAnswer(thread)))
         return std::nullopt;
     // Shared with the thread that asks, which may outlive the wait: what it

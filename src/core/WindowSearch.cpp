@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace WindowTree {
+namespace WindowSearch {
 
 namespace {
 
@@ -26,14 +26,14 @@ WindowQuery::WindowQuery(std::wstring_view text) : folded_(Fold(std::wstring(tex
 {
     // Any number that names a window names it by the handle the window
     // manager gives it, as --window takes it.
-    if (const auto typed = ParseHandle(text)) {
+    if (const auto typed = HandleNumber::ParseHandle(text)) {
         if (const HWND window = WindowFacts::WindowHandle(reinterpret_cast<HWND>(*typed)))
             handle_ = reinterpret_cast<std::uintptr_t>(window);
     }
     if (text.size() > 1 && text.front() == L'#') {
         // The "ID" row shows the identifier as a 32-bit value, signed in decimal.
-        const auto number = ParseHandle(text.substr(1));
-        const auto decimal = ParseDecimal(text.substr(1), std::numeric_limits<std::int32_t>::max());
+        const auto number = HandleNumber::ParseHandle(text.substr(1));
+        const auto decimal = HandleNumber::ParseDecimal(text.substr(1), std::numeric_limits<std::int32_t>::max());
         if (decimal)
             id_ = static_cast<std::uint32_t>(static_cast<std::int32_t>(*decimal));
         else if (number && *number <= std::numeric_limits<std::uint32_t>::max())
@@ -65,17 +65,17 @@ bool WindowQuery::MatchesWith(HWND wnd, const ClassName& className)
         return true;
     if (id_)
         return false;
-    return Fold(GetWndText(wnd)).find(folded_) != std::wstring::npos;
+    return Fold(WindowText::GetWndText(wnd)).find(folded_) != std::wstring::npos;
 }
 
-bool WindowQuery::Matches(const WalkNode& node)
+bool WindowQuery::Matches(const SubTreeWalk::WalkNode& node)
 {
     return MatchesWith(node.window, node.className);
 }
 
 bool WindowQuery::Matches(HWND wnd)
 {
-    return MatchesWith(wnd, GetWndClassName(wnd));
+    return MatchesWith(wnd, WindowTree::GetWndClassName(wnd));
 }
 
 namespace {
@@ -91,25 +91,26 @@ BOOL CALLBACK HiddenRootProc(HWND wnd, LPARAM roots)
 
 std::vector<HWND> SearchRoots()
 {
-    TWindowList shown;
-    const int n = EnumTopWindows(shown);
+    WindowTree::TWindowList shown;
+    const int n = WindowTree::EnumTopWindows(shown);
     std::vector<HWND> roots;
     roots.reserve(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i)
-        roots.push_back(WindowAt(shown, i));
+        roots.push_back(WindowTree::WindowAt(shown, i));
     // The hidden ones after: no root's subtree holds them.
     EnumWindows(HiddenRootProc, reinterpret_cast<LPARAM>(&roots));
     return roots;
 }
 
 int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
-                  const std::function<void(const WalkNode& node, bool match)>& visit, const std::atomic<bool>* stop)
+                  const std::function<void(const SubTreeWalk::WalkNode& node, bool match)>& visit,
+                  const std::atomic<bool>* stop)
 {
     // Raised to end the walk where it is; it never leaves this routine.
     struct Stopped { };
     int searched = 0;
     int skipBelow = -1; // the depth of an excluded window whose subtree is being walked
-    const auto see = [&](const WalkNode& node) {
+    const auto see = [&](const SubTreeWalk::WalkNode& node) {
         if (stop && stop->load(std::memory_order_relaxed))
             throw Stopped{};
         if (skipBelow >= 0 && node.depth > skipBelow)
@@ -123,7 +124,7 @@ int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
         visit(node, query.Matches(node));
     };
     if (const HWND named = query.NamedWindow()) {
-        for (const WalkNode& node : WalkPath(named)) {
+        for (const SubTreeWalk::WalkNode& node : SubTreeWalk::WalkPath(named)) {
             if (stop && stop->load(std::memory_order_relaxed))
                 break;
             // Below an excluded window, not searched.
@@ -136,17 +137,17 @@ int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
     }
     try {
         for (const HWND window : SearchRoots()) {
-            WalkNode root;
+            SubTreeWalk::WalkNode root;
             root.window = window;
             root.hidden = !IsWindowVisible(root.window);
-            root.className = GetWndClassName(root.window);
+            root.className = WindowTree::GetWndClassName(root.window);
             see(root);
             if (skipBelow != 0)
-                WalkSubTree(root.window, see);
+                SubTreeWalk::WalkSubTree(root.window, see);
         }
     } catch (const Stopped&) {
     }
     return searched;
 }
 
-} // namespace WindowTree
+} // namespace WindowSearch

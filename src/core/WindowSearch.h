@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace WindowTree {
+namespace WindowSearch {
 
 class WindowQuery {
 public:
@@ -34,7 +34,7 @@ public:
     // The window a query names by its handle; null for any other query.
     HWND NamedWindow() const noexcept { return handle_ ? reinterpret_cast<HWND>(*handle_) : nullptr; }
     // The class name as the walk read it, so that it is not asked again.
-    bool Matches(const WalkNode& node);
+    bool Matches(const SubTreeWalk::WalkNode& node);
     bool Matches(HWND wnd);
 
 private:
@@ -62,7 +62,7 @@ std::vector<HWND> SearchRoots();
 // Returns the number of windows searched. Once `stop` (when given) is true, the search
 // ends before the next window, and the number is of those searched so far.
 int SearchDesktop(WindowQuery& query, const std::vector<HWND>& excluded,
-                  const std::function<void(const WalkNode& node, bool match)>& visit,
+                  const std::function<void(const SubTreeWalk::WalkNode& node, bool match)>& visit,
                   const std::atomic<bool>* stop = nullptr);
 
-} // namespace WindowTree
+} // namespace WindowSearch

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <vector>
 
-namespace WindowTree {
+namespace WindowText {
 
 namespace {
 
@@ -174,4 +174,4 @@ std::wstring GetWndText(HWND wnd)
     return ReadWndText(wnd).text;
 }
 
-} // namespace WindowTree
+} // namespace WindowText

@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_set>
 
-namespace WindowTree {
+namespace WindowText {
 
 // Where a window's text came from.
 enum class TextFrom {
@@ -74,4 +74,4 @@ private:
 // for its text and did not answer (each time may have cost one wait).
 long UnansweredTextRequests();
 
-} // namespace WindowTree
+} // namespace WindowText

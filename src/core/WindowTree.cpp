@@ -85,7 +85,7 @@ std::wstring RootText(HWND wnd, bool hidden)
     std::wstring head = GetWndClassName(wnd);
     if (hidden)
         head += L'$';
-    return WithWindowText(head, GetWndText(wnd));
+    return WithWindowText(head, WindowText::GetWndText(wnd));
 }
 
 std::wstring WithWindowText(std::wstring_view head, std::wstring_view text)
@@ -121,9 +121,10 @@ namespace {
 
 enum class TwoForms { ReadApart, ReadOnce };
 
-void Rows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& held, TwoForms forms)
+void Rows(HWND wnd, const RowSink& row, WindowText::TextFrom* textFrom, const HeldOfWindow& held, TwoForms forms)
 {
-    WndText text = held.thread ? ReadWndText(wnd, held.thread, held.process) : ReadWndText(wnd);
+    WindowText::WndText text =
+        held.thread ? WindowText::ReadWndText(wnd, held.thread, held.process) : WindowText::ReadWndText(wnd);
     if (textFrom)
         *textFrom = text.from;
     row("TEXT", text.text);
@@ -145,12 +146,12 @@ void Rows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& 
 
 } // namespace
 
-void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom)
+void WindowRows(HWND wnd, const RowSink& row, WindowText::TextFrom* textFrom)
 {
     Rows(wnd, row, textFrom, HeldOfWindow{}, TwoForms::ReadApart);
 }
 
-void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& held)
+void WindowRows(HWND wnd, const RowSink& row, WindowText::TextFrom* textFrom, const HeldOfWindow& held)
 {
     Rows(wnd, row, textFrom, held, TwoForms::ReadOnce);
 }

@@ -61,7 +61,7 @@ using RowSink = std::function<void(std::string_view label, std::wstring_view val
 // The 9 class rows and the 8 window rows of a window. `textFrom`, when given,
 // is where the "TEXT" row's value came from.
 void ClassRows(HWND wnd, const RowSink& row);
-void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom = nullptr);
+void WindowRows(HWND wnd, const RowSink& row, WindowText::TextFrom* textFrom = nullptr);
 
 // What a caller that walked to the window holds of it already, so that its
 // rows ask each value once: a document that writes every window's rows
@@ -75,7 +75,7 @@ struct HeldOfWindow {
 // The same rows; "HWNDPARENT" and "ID" are read once each, for both of
 // their forms, where WindowRows reads each form apart.
 void ClassRows(HWND wnd, const RowSink& row, const HeldOfWindow& held);
-void WindowRows(HWND wnd, const RowSink& row, TextFrom* textFrom, const HeldOfWindow& held);
+void WindowRows(HWND wnd, const RowSink& row, WindowText::TextFrom* textFrom, const HeldOfWindow& held);
 
 bool HasOwner(HWND wnd);
 

@@ -99,7 +99,7 @@ Outcome RunActions(const Options& options)
 {
     // Reading the facts before and after is one step: a program that does
     // not answer costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     std::vector<HWND> windows;
     if (options.find) {
         auto found = FoundWindows(*options.find, options.all, "add --all to act on every one");

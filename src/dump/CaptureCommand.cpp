@@ -33,7 +33,7 @@ std::variant<HWND, Outcome> Target(const Options& options)
         return std::get<std::vector<HWND>>(found).front();
     }
     if (options.scope == Options::Scope::At) {
-        const HWND at = WindowTree::WindowAtPoint(options.at);
+        const HWND at = WindowAtPoint::Picked(options.at);
         if (!at)
             return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));
         return at;
@@ -67,7 +67,7 @@ Outcome RunCapture(const Options& options)
 {
     // Finding the window and taking it is one step: a program that does not
     // answer costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     auto target = Target(options);
     if (auto* refused = std::get_if<Outcome>(&target))
         return std::move(*refused);

@@ -142,8 +142,8 @@ std::optional<POINT> ParsePoint(std::wstring_view text)
     if (comma == std::wstring_view::npos)
         return std::nullopt;
     constexpr auto limit = static_cast<unsigned long long>(std::numeric_limits<LONG>::max());
-    const auto x = WindowTree::ParseDecimal(text.substr(0, comma), limit);
-    const auto y = WindowTree::ParseDecimal(text.substr(comma + 1), limit);
+    const auto x = HandleNumber::ParseDecimal(text.substr(0, comma), limit);
+    const auto y = HandleNumber::ParseDecimal(text.substr(comma + 1), limit);
     if (!x || !y)
         return std::nullopt;
     return POINT{static_cast<LONG>(*x), static_cast<LONG>(*y)};
@@ -175,9 +175,9 @@ struct Rule {
 };
 
 // The one of --children, --thread and --program that the log is given.
-std::optional<UsageError> OneMessageScope(Options& options, MessageRecordFormat::Scope scope)
+std::optional<UsageError> OneMessageScope(Options& options, MessageRecord::Scope scope)
 {
-    if (options.messageScope != MessageRecordFormat::kScopeWindow)
+    if (options.messageScope != MessageRecord::kScopeWindow)
         return UsageError{"--children, --thread and --program cannot be used together"};
     options.messageScope = scope;
     return std::nullopt;
@@ -186,7 +186,7 @@ std::optional<UsageError> OneMessageScope(Options& options, MessageRecordFormat:
 // A whole number from 1 to `limit`.
 std::optional<unsigned long> Count(std::wstring_view text, unsigned long limit)
 {
-    const auto value = WindowTree::ParseDecimal(text, limit);
+    const auto value = HandleNumber::ParseDecimal(text, limit);
     if (!value || *value < 1)
         return std::nullopt;
     return static_cast<unsigned long>(*value);
@@ -244,7 +244,7 @@ const Rule Rules[] = {
      }},
     {L"--pid", true, Tree | Messages,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
-         const auto id = WindowTree::ParseDecimal(value, std::numeric_limits<DWORD>::max());
+         const auto id = HandleNumber::ParseDecimal(value, std::numeric_limits<DWORD>::max());
          if (!id || *id <= 0)
              return UsageError{"--pid " + Utf8(value) + ": not a process id"};
          options.processId = static_cast<DWORD>(*id);
@@ -259,7 +259,7 @@ const Rule Rules[] = {
      }},
     {L"--depth", true, Tree,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
-         const auto depth = WindowTree::ParseDecimal(value, 1ul << 16);
+         const auto depth = HandleNumber::ParseDecimal(value, 1ul << 16);
          if (!depth || *depth < 0)
              return UsageError{"--depth " + Utf8(value) + ": not a depth from 0 to 65536"};
          options.depth = static_cast<unsigned long>(*depth);
@@ -315,15 +315,15 @@ const Rule Rules[] = {
      false, true},
     {L"--children", false, Messages,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         return OneMessageScope(options, MessageRecordFormat::kScopeChildren);
+         return OneMessageScope(options, MessageRecord::kScopeChildren);
      }},
     {L"--thread", false, Messages,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         return OneMessageScope(options, MessageRecordFormat::kScopeThread);
+         return OneMessageScope(options, MessageRecord::kScopeThread);
      }},
     {L"--program", false, Messages,
      [](Options& options, const std::wstring&) -> std::optional<UsageError> {
-         return OneMessageScope(options, MessageRecordFormat::kScopeProgram);
+         return OneMessageScope(options, MessageRecord::kScopeProgram);
      }},
     {L"--seconds", true, Messages,
      [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
@@ -474,12 +474,12 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstrin
         if (options.processId) {
             if (*options.messages)
                 return UsageError{"--pid cannot be used with --messages HWND: the window names its program"};
-            if (options.messageScope == MessageRecordFormat::kScopeChildren ||
-                options.messageScope == MessageRecordFormat::kScopeThread)
+            if (options.messageScope == MessageRecord::kScopeChildren ||
+                options.messageScope == MessageRecord::kScopeThread)
                 return UsageError{
-                    std::string(options.messageScope == MessageRecordFormat::kScopeThread ? "--thread" : "--children") +
+                    std::string(options.messageScope == MessageRecord::kScopeThread ? "--thread" : "--children") +
                     " needs --messages HWND: --pid logs the whole program"};
-            options.messageScope = MessageRecordFormat::kScopeProgram;
+            options.messageScope = MessageRecord::kScopeProgram;
         } else if (!*options.messages) {
             return UsageError{"--messages needs a window handle, or --pid N"};
         }

@@ -37,7 +37,7 @@ struct Options {
     // (null with --pid: the program's).
     std::optional<HWND> messages;
     // --children, --thread, --program (and --pid): which windows' messages.
-    MessageRecordFormat::Scope messageScope = MessageRecordFormat::kScopeWindow;
+    MessageRecord::Scope messageScope = MessageRecord::kScopeWindow;
     std::optional<unsigned long> seconds; // how long to log; empty: until stopped
     std::optional<std::uint32_t> ring;    // the ring's size in records; empty: the default
 
@@ -67,7 +67,7 @@ struct UsageError {
 std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::wstring>& args);
 
 // A window handle in the forms the "HANDLE" row shows (shared with the find command).
-using WindowTree::ParseHandle;
+using HandleNumber::ParseHandle;
 // "X,Y": two decimal screen coordinates.
 std::optional<POINT> ParsePoint(std::wstring_view text);
 

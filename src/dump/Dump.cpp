@@ -39,7 +39,7 @@ void WriteTree(TreeWriter& writer, HWND root)
         return;
     node.text = WindowTree::RootText(root, node.hidden);
     writer.Add(node);
-    WindowTree::WalkSubTree(root, [&](const WindowTree::WalkNode& found) {
+    SubTreeWalk::WalkSubTree(root, [&](const SubTreeWalk::WalkNode& found) {
         Node walked{found.depth, found.window, found.Text(), found.className, found.owned, found.hidden};
         walked.thread = found.thread;
         walked.process = found.process;
@@ -49,7 +49,7 @@ void WriteTree(TreeWriter& writer, HWND root)
     });
 }
 
-Node NodeOf(const WindowTree::WalkNode& found)
+Node NodeOf(const SubTreeWalk::WalkNode& found)
 {
     if (found.depth == 0)
         return {0,     found.window, WindowTree::RootText(found.window, found.hidden), found.className,
@@ -104,12 +104,12 @@ private:
 // when none matches.
 bool WriteMatches(TreeWriter& writer, const std::wstring& text, std::optional<unsigned long> max)
 {
-    WindowTree::WindowQuery query(text);
+    WindowSearch::WindowQuery query(text);
     MatchesWriter matches(writer, max);
     std::atomic<bool> full{false};
-    WindowTree::SearchDesktop(
+    WindowSearch::SearchDesktop(
         query, {},
-        [&](const WindowTree::WalkNode& found, bool match) {
+        [&](const SubTreeWalk::WalkNode& found, bool match) {
             matches.See(NodeOf(found), match);
             full = matches.Full();
         },
@@ -119,31 +119,31 @@ bool WriteMatches(TreeWriter& writer, const std::wstring& text, std::optional<un
 
 // A node of the tree by program: a program's, a thread's or a group's line,
 // a listed window as a root of its own walk, or a window below one.
-Node NodeOf(const WindowTree::ListingNode& at)
+Node NodeOf(const ProgramWindows::ListingNode& at)
 {
-    using WindowTree::ListingPart;
-    const WindowTree::WalkNode& found = at.node;
+    using ProgramWindows::ListingPart;
+    const SubTreeWalk::WalkNode& found = at.node;
     Node node;
     node.depth = found.depth;
     node.part = at.part;
     switch (at.part) {
     case ListingPart::Program:
-        node.text = WindowTree::ProgramText(*at.program);
+        node.text = ProgramWindows::ProgramText(*at.program);
         node.id = at.program->processId;
         node.image = at.program->image;
         return node;
     case ListingPart::Thread:
-        node.text = WindowTree::ThreadText(at.thread->threadId);
+        node.text = ProgramWindows::ThreadText(at.thread->threadId);
         node.id = at.thread->threadId;
         return node;
     case ListingPart::MessageOnlyGroup:
-        node.text = WindowTree::MessageOnlyText();
+        node.text = ProgramWindows::MessageOnlyText();
         return node;
     case ListingPart::Window:
         break;
     }
     node.window = found.window;
-    node.text = found.window == at.listed ? WindowTree::ListedWindowText(found) : found.Text();
+    node.text = found.window == at.listed ? ProgramWindows::ListedWindowText(found) : found.Text();
     node.className = found.className;
     node.owned = found.owned;
     node.hidden = found.hidden;
@@ -152,17 +152,17 @@ Node NodeOf(const WindowTree::ListingNode& at)
 
 // The tree by program, or with `find` only its windows that match, each
 // under its program, thread and ancestors. False when `find` matches none.
-bool WriteByProgram(TreeWriter& writer, const std::vector<WindowTree::ProgramWindows>& programs,
+bool WriteByProgram(TreeWriter& writer, const std::vector<ProgramWindows::Program>& programs,
                     const std::optional<std::wstring>& find, std::optional<unsigned long> max)
 {
     if (!find) {
-        WindowTree::WalkPrograms(programs, [&](const WindowTree::ListingNode& at) { writer.Add(NodeOf(at)); });
+        ProgramWindows::WalkPrograms(programs, [&](const ProgramWindows::ListingNode& at) { writer.Add(NodeOf(at)); });
         return true;
     }
-    WindowTree::WindowQuery query(*find);
+    WindowSearch::WindowQuery query(*find);
     MatchesWriter matches(writer, max);
-    WindowTree::WalkPrograms(programs, [&](const WindowTree::ListingNode& at) {
-        const bool window = at.part == WindowTree::ListingPart::Window;
+    ProgramWindows::WalkPrograms(programs, [&](const ProgramWindows::ListingNode& at) {
+        const bool window = at.part == ProgramWindows::ListingPart::Window;
         matches.See(NodeOf(at), window && query.Matches(at.node));
     });
     return matches.Any();
@@ -233,7 +233,7 @@ std::variant<TreeQuestion, Outcome> AimTree(const Options& options)
         question.root = WindowTree::GetRootWindow(question.target);
         break;
     case Options::Scope::At:
-        question.target = WindowTree::WindowAtPoint(options.at);
+        question.target = WindowAtPoint::Picked(options.at);
         question.root = WindowTree::GetRootWindow(question.target);
         if (!question.root)
             return Failed(base::ToUtf8(base::OwnText(texts::NotFound)));
@@ -249,7 +249,7 @@ std::optional<Outcome> WalkTree(const Options& options, const TreeQuestion& ques
     Limited limited(writer, options.depth, options.maxNodes);
     TreeWriter& to = options.depth || options.maxNodes ? limited : writer;
     if (options.byProgram) {
-        const auto programs = WindowTree::ListPrograms(options.processId);
+        const auto programs = ProgramWindows::ListPrograms(options.processId);
         if (options.processId && programs.empty())
             return Failed("process " + std::to_string(*options.processId) + " has no window");
         if (!WriteByProgram(to, programs, options.find, options.max))
@@ -276,7 +276,7 @@ std::variant<TreeForms, Outcome> AnswerTree(const Options& options)
     if (auto* failed = std::get_if<Outcome>(&aimed))
         return std::move(*failed);
     const TreeQuestion& question = std::get<TreeQuestion>(aimed);
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const auto text = MakeTextWriter(question.target, options.details);
     const auto json = MakeJsonWriter(question.target, options.details, options.byProgram);
     BothForms both(*text, *json);
@@ -313,7 +313,7 @@ Outcome Run(const std::vector<std::wstring>& args)
 
     // The whole dump is one step: a program that does not answer for its
     // windows' texts costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const std::unique_ptr<TreeWriter> writer = options.json
                                                    ? MakeJsonWriter(question.target, options.details, options.byProgram)
                                                    : MakeTextWriter(question.target, options.details);

@@ -20,7 +20,7 @@ namespace Dump {
 
 namespace {
 
-using MessageRecordFormat::Record;
+using MessageRecord::Record;
 
 using base::HexNumber;
 using base::Milliseconds;
@@ -31,7 +31,7 @@ using base::Utf8;
 std::string MessageLine(const Record& record, double ms, const std::string& name, bool json)
 {
     const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(record.window));
-    const bool returned = record.kind == MessageRecordFormat::kReturned;
+    const bool returned = record.kind == MessageRecord::kReturned;
     const auto decoded = MessageText::Decoded(record);
     std::string line;
     if (json) {

@@ -35,7 +35,7 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
 // time from the log's start and its name; then, after each batch, `flush`
 // (false: the output could not be written, and the log ends).
 struct LogSink {
-    std::function<void(const MessageRecordFormat::Record& record, double ms, const std::string& name)> message;
+    std::function<void(const MessageRecord::Record& record, double ms, const std::string& name)> message;
     std::function<bool()> flush;
 };
 
@@ -52,7 +52,7 @@ struct LogEnd {
 std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink, const Stops& stops);
 
 // One message as a line of the log, text or JSON Lines (with its line end).
-std::string MessageLine(const MessageRecordFormat::Record& record, double ms, const std::string& name, bool json);
+std::string MessageLine(const MessageRecord::Record& record, double ms, const std::string& name, bool json);
 // The log's last line: how many messages it holds and how many were dropped.
 std::string EndLine(const LogEnd& end, bool json);
 

@@ -41,8 +41,8 @@ std::optional<Outcome> OpenOutput(const std::optional<std::wstring>& path, std::
 std::variant<std::vector<HWND>, Outcome> FoundWindows(const std::wstring& find, bool several, std::string_view remedy)
 {
     std::vector<HWND> windows;
-    WindowTree::WindowQuery query(find);
-    WindowTree::SearchDesktop(query, {}, [&](const WindowTree::WalkNode& found, bool match) {
+    WindowSearch::WindowQuery query(find);
+    WindowSearch::SearchDesktop(query, {}, [&](const SubTreeWalk::WalkNode& found, bool match) {
         if (match)
             windows.push_back(found.window);
     });

@@ -52,7 +52,7 @@ HWND WindowOf(const Json& value)
 {
     if (value.is_number_integer())
         return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value.get<long long>()));
-    const auto handle = WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8)));
+    const auto handle = HandleNumber::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8)));
     return reinterpret_cast<HWND>(*handle);
 }
 
@@ -112,7 +112,7 @@ Answer AnswerDetails(const Json& arguments, const Context&)
         return *refused;
     const HWND window = std::get<HWND>(named);
     // One step: a program that does not answer costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowFacts::Facts facts = WindowFacts::Gather(window);
     if (!facts.exists)
         return Failure(NotAWindow(window));
@@ -157,9 +157,9 @@ std::optional<Answer> MessageScope(const Json& arguments, Options& options)
         return Failure(Failed(pid ? "give window or pid, not both: the window names its program"
                                   : "give the window whose messages to log, or pid for a whole program"));
     int scopes = 0;
-    for (const auto& [name, scope] : {std::pair{"children", MessageRecordFormat::kScopeChildren},
-                                      std::pair{"thread", MessageRecordFormat::kScopeThread},
-                                      std::pair{"program", MessageRecordFormat::kScopeProgram}}) {
+    for (const auto& [name, scope] :
+         {std::pair{"children", MessageRecord::kScopeChildren}, std::pair{"thread", MessageRecord::kScopeThread},
+          std::pair{"program", MessageRecord::kScopeProgram}}) {
         if (!arguments.value(name, false))
             continue;
         ++scopes;
@@ -168,12 +168,11 @@ std::optional<Answer> MessageScope(const Json& arguments, Options& options)
     if (scopes > 1)
         return Failure(Failed("children, thread and program cannot be used together"));
     if (pid) {
-        if (options.messageScope != MessageRecordFormat::kScopeWindow &&
-            options.messageScope != MessageRecordFormat::kScopeProgram)
+        if (options.messageScope != MessageRecord::kScopeWindow && options.messageScope != MessageRecord::kScopeProgram)
             return Failure(Failed("pid logs the whole program: children and thread need a window"));
         options.messages = nullptr;
         options.processId = static_cast<DWORD>(arguments.at("pid").get<long long>());
-        options.messageScope = MessageRecordFormat::kScopeProgram;
+        options.messageScope = MessageRecord::kScopeProgram;
     } else {
         options.messages = WindowOf(arguments.at("window"));
     }
@@ -193,7 +192,7 @@ Answer AnswerMessages(const Json& arguments, const Context& context)
     std::string text;
     Json records = Json::array();
     const LogSink sink{
-        [&](const MessageRecordFormat::Record& record, double ms, const std::string& name) {
+        [&](const MessageRecord::Record& record, double ms, const std::string& name) {
             text += MessageLine(record, ms, name, false);
             records.push_back(Parsed(MessageLine(record, ms, name, true)));
         },
@@ -262,7 +261,7 @@ Answer AnswerAct(const Json& arguments, const Context&)
     const HWND window = std::get<HWND>(named);
     const WindowActions::Action& action = std::get<WindowActions::Action>(parsed);
     // Reading the facts before and after is one step, as on the command line.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowActions::Outcome outcome = WindowActions::Apply(window, action);
     Session().Add(window, action, outcome);
     return ActAnswer(window, action, outcome);
@@ -275,7 +274,7 @@ Answer AnswerUndo(const Json&, const Context&)
         return Failure(Failed("nothing to undo"));
     const HWND window = last->window;
     const WindowActions::Action undo = last->undo;
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowActions::Outcome outcome = Session().UndoLast();
     if (outcome.error == WindowActions::kWindowGone)
         return Failure(
@@ -307,7 +306,7 @@ Answer AnswerCapture(const Json& arguments, const Context&)
     if (const auto* refused = std::get_if<Answer>(&named))
         return *refused;
     const HWND window = std::get<HWND>(named);
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     auto captured = Capture(window, arguments.value("client", false));
     if (auto* refused = std::get_if<Outcome>(&captured))
         return Failure(*refused);
@@ -543,7 +542,7 @@ std::optional<std::string> Misfits(const Argument& argument, const Json& value)
                 return "not a window handle: " + value.dump();
             return std::nullopt;
         }
-        if (value.is_string() && WindowTree::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8))))
+        if (value.is_string() && HandleNumber::ParseHandle(base::ToWide(base::Text(value.get<std::string>(), CP_UTF8))))
             return std::nullopt;
         return value.is_string() ? "not a window handle: " + value.get<std::string>()
                                  : std::string("not a window handle (a number, or a text as --window takes it)");

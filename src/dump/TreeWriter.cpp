@@ -6,7 +6,6 @@
 #include "core/FactTable.h"
 #include "core/WindowTree.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,9 +25,9 @@ void Rect(JsonWriter& json, const RECT& r)
 }
 
 // A fact's value in JSON, as its kind is written.
-void Json(JsonWriter& json, const WindowFacts::Fact& fact, const WindowFacts::Value& value)
+void Json(JsonWriter& json, const FactTable::Fact& fact, const FactTable::Value& value)
 {
-    using WindowFacts::Kind;
+    using FactTable::Kind;
     switch (fact.kind) {
     case Kind::Window:
         json.Handle(value.window);
@@ -66,7 +65,7 @@ void Json(JsonWriter& json, const WindowFacts::Fact& fact, const WindowFacts::Va
         value.known ? json.Number(value.number) : json.Null();
         return;
     case Kind::Awareness:
-        value.known ? json.String(std::string_view(WindowFacts::DpiAwarenessName(value.awareness))) : json.Null();
+        value.known ? json.String(std::string_view(FactTable::DpiAwarenessName(value.awareness))) : json.Null();
         return;
     case Kind::Props:
         json.BeginArray();
@@ -80,20 +79,7 @@ void Json(JsonWriter& json, const WindowFacts::Fact& fact, const WindowFacts::Va
     json.Null();
 }
 
-// The facts that "details" holds, in their places.
-const std::vector<const WindowFacts::Fact*>& DetailFacts()
-{
-    static const std::vector<const WindowFacts::Fact*> placed = [] {
-        std::vector<const WindowFacts::Fact*> facts;
-        for (const WindowFacts::Fact& fact : WindowFacts::Table())
-            if (!fact.onNode)
-                facts.push_back(&fact);
-        std::stable_sort(facts.begin(), facts.end(),
-                         [](const auto* a, const auto* b) { return a->jsonPlace < b->jsonPlace; });
-        return facts;
-    }();
-    return placed;
-}
+using FactTable::DetailFacts;
 
 } // namespace
 
@@ -106,9 +92,9 @@ std::string DetailsJson(const WindowFacts::Facts& facts)
     std::string d;
     JsonWriter json(d);
     json.BeginObject();
-    for (const WindowFacts::Fact* fact : DetailFacts()) {
+    for (const FactTable::Fact* fact : DetailFacts()) {
         json.Key(fact->jsonKey);
-        if (WindowFacts::Applies(*fact, facts))
+        if (FactTable::Applies(*fact, facts))
             Json(json, *fact, fact->read(facts));
         else
             json.Null();
@@ -135,7 +121,7 @@ public:
             leftOutDepth_ = -1;
         }
         // A program's, a thread's or a group's line: its text alone.
-        if (node.part != WindowTree::ListingPart::Window) {
+        if (node.part != ProgramWindows::ListingPart::Window) {
             out_.append(2 * static_cast<size_t>(node.depth), ' ');
             out_ += Utf8(Outline::Escape(node.text));
             out_ += '\n';
@@ -223,13 +209,13 @@ public:
                 return;
             leftOutDepth_ = -1;
         }
-        if (node.part != WindowTree::ListingPart::Window) {
+        if (node.part != ProgramWindows::ListingPart::Window) {
             AddListing(node);
             return;
         }
         // The rows first: the window's whole text is its "TEXT" row, read once.
         std::wstring windowText;
-        WindowTree::TextFrom textFrom = WindowTree::TextFrom::Window;
+        WindowText::TextFrom textFrom = WindowText::TextFrom::Window;
         // Each value asked once: what the walk holds is not asked again.
         const WindowTree::HeldOfWindow held{node.className, node.thread, node.process, node.style};
         const std::string classInfo =
@@ -257,7 +243,7 @@ public:
         json_.Key("text").String(node.text);
         json_.Key("className").String(node.className);
         json_.Key("windowText").String(windowText);
-        json_.Key("textFrom").String(textFrom == WindowTree::TextFrom::Window ? "window" : "title");
+        json_.Key("textFrom").String(textFrom == WindowText::TextFrom::Window ? "window" : "title");
         json_.Key("hidden").Bool(node.hidden);
         json_.Key("owned").Bool(node.owned);
         if (node.match)
@@ -312,7 +298,7 @@ private:
     // message-only windows.
     void AddListing(const Node& node)
     {
-        using WindowTree::ListingPart;
+        using ProgramWindows::ListingPart;
         if (node.part == ListingPart::MessageOnlyGroup) {
             while (static_cast<int>(levels_.size()) > node.depth + 1)
                 Close();
@@ -377,11 +363,11 @@ private:
 std::string FactLines(const WindowFacts::Facts& facts, size_t indent)
 {
     std::string lines;
-    for (const WindowFacts::Line& row : WindowFacts::Lines(facts)) {
+    for (const FactTable::Line& row : FactTable::Lines(facts)) {
         lines.append(indent, ' ');
         // A window property's name is the other program's: it is told
         // apart from the labels.
-        if (row.group == WindowFacts::Group::Props)
+        if (row.group == FactTable::Group::Props)
             lines += "Property ";
         // One line each, escaped as the rows are.
         lines += Utf8(Outline::Escape(row.label));

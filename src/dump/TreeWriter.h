@@ -30,7 +30,7 @@ struct Node {
     // With --by-program, the nodes above the windows: a program (depth 0),
     // a thread (1), a thread's message-only group (2). `text` is their line;
     // `id` the process or the thread id, `image` a program's path.
-    WindowTree::ListingPart part = WindowTree::ListingPart::Window;
+    ProgramWindows::ListingPart part = ProgramWindows::ListingPart::Window;
     DWORD id = 0;
     std::optional<std::wstring> image = std::nullopt;
 };

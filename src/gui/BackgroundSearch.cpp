@@ -46,13 +46,13 @@ DWORD WINAPI BackgroundSearch::Run(void* parameter) noexcept
     try {
         // The search is one step of its own, on this thread: a program
         // that does not answer costs it one wait at most.
-        WindowTree::WaitScope scope;
-        WindowTree::WindowQuery query(work.result.text);
+        WindowText::WaitScope scope;
+        WindowSearch::WindowQuery query(work.result.text);
         HWND root = nullptr;
         Result& result = work.result;
-        result.searched = WindowTree::SearchDesktop(
+        result.searched = WindowSearch::SearchDesktop(
             query, work.excluded,
-            [&](const WindowTree::WalkNode& node, bool match) {
+            [&](const SubTreeWalk::WalkNode& node, bool match) {
                 if (node.depth == 0)
                     root = node.window;
                 if (match)

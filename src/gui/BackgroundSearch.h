@@ -42,7 +42,7 @@ public:
     ~BackgroundSearch();
 
     // Searches for `text`, leaving out `excluded` and what is below them, as
-    // WindowTree::SearchDesktop does; a search under way is stopped first.
+    // WindowSearch::SearchDesktop does; a search under way is stopped first.
     // When it has searched every window, `done` is posted to `notify` with
     // the search's number as its wParam.
     void Start(HWND notify, UINT done, const std::wstring& text, bool backward, std::vector<HWND> excluded);

@@ -112,7 +112,7 @@ void DesktopFind::Done(WPARAM number)
         return;
     }
     // Selecting builds the root's subtree: one step, as a click is.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const size_t chosen = Chosen(*result, host_.shown());
     if (!host_.show(matches[chosen].window, matches[chosen].root)) {
         form_->ShowOutcome(std::string(texts::FindGone) + " " + searchedText);

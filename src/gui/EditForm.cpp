@@ -35,42 +35,56 @@ const toolkit::FormLayout<TWindowEditForm>& TWindowEditForm::Layout()
 {
     using Control = toolkit::LayoutControl<TWindowEditForm>;
     using F = TWindowEditForm;
+    constexpr toolkit::Stretch WithCorner{.left = 100, .top = 100, .right = 100, .bottom = 100};
     static const toolkit::FormLayout<TWindowEditForm> layout{
-        L"TWindowEditForm",
-        texts::EditCommand,
-        {260, 140, 440, 500},
-        WS_OVERLAPPEDWINDOW,
-        COLOR_BTNFACE,
-        {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
-        12,
-        &F::FormCreate,
-        nullptr,
-        {
-            //       control          left top width height  on a resize    caption  tab font event
-            // The labels end well before their fields begin, at every DPI:
-            // the longest ("X, Y, width, height:") is about 110 pixels wide.
-            Control{&F::TextLabel, {8, 10, 130, 12}, {}, texts::EditTextLabel, -1, 0},
-            Control{&F::TextEdit, {146, 6, 270, 20}, {0, 0, 100, 0}, {}, 0, 0},
-            Control{&F::PlaceLabel, {8, 36, 130, 12}, {}, texts::EditPlaceLabel, -1, 0},
-            Control{&F::PlaceEdit, {146, 32, 160, 20}, {}, {}, 1, 0},
-            Control{&F::StyleLabel, {8, 62, 130, 12}, {}, texts::EditStyleLabel, -1, 0},
-            Control{&F::StyleEdit, {146, 58, 100, 20}, {}, {}, 2, 0, &F::StyleValueEdited},
-            Control{&F::ExStyleLabel, {8, 88, 130, 12}, {}, texts::EditExStyleLabel, -1, 0},
-            Control{&F::ExStyleEdit, {146, 84, 100, 20}, {}, {}, 3, 0, &F::StyleValueEdited},
-            // The list takes what the window gains or loses in size.
-            Control{&F::BitList, {4, 112, 416, 304}, {0, 0, 100, 100}, {}, 4, 1, &F::BitChecked},
-            Control{&F::OutcomeLabel, {8, 430, 240, 12}, {0, 100, 100, 100}, {}, -1, 0},
-            Control{&F::ApplyButton,
-                    {256, 424, 75, 25},
-                    {100, 100, 100, 100},
-                    texts::EditApplyButton,
-                    5,
-                    0,
-                    &F::ApplyClick},
-            Control{
-                &F::UndoButton, {340, 424, 75, 25}, {100, 100, 100, 100}, texts::EditUndoButton, 6, 0, &F::UndoClick},
-        },
-        {},
+        .className = L"TWindowEditForm",
+        .caption = texts::EditCommand,
+        .bounds = {260, 140, 440, 500},
+        .style = WS_OVERLAPPEDWINDOW,
+        .background = COLOR_BTNFACE,
+        .fonts = {{.face = texts::FormFont, .charset = SHIFTJIS_CHARSET, .height = -12},
+                  {.face = texts::ListFont, .charset = SHIFTJIS_CHARSET, .height = -12}},
+        .designTextHeight = 12,
+        .onCreate = &F::FormCreate,
+        .controls =
+            {
+                // The labels end well before their fields begin, at every DPI:
+                // the longest ("X, Y, width, height:") is about 110 pixels wide.
+                Control{.field = &F::TextLabel, .bounds = {8, 10, 130, 12}, .caption = texts::EditTextLabel},
+                Control{.field = &F::TextEdit, .bounds = {146, 6, 270, 20}, .stretch = {.right = 100}, .tabOrder = 0},
+                Control{.field = &F::PlaceLabel, .bounds = {8, 36, 130, 12}, .caption = texts::EditPlaceLabel},
+                Control{.field = &F::PlaceEdit, .bounds = {146, 32, 160, 20}, .tabOrder = 1},
+                Control{.field = &F::StyleLabel, .bounds = {8, 62, 130, 12}, .caption = texts::EditStyleLabel},
+                Control{
+                    .field = &F::StyleEdit, .bounds = {146, 58, 100, 20}, .tabOrder = 2, .event = &F::StyleValueEdited},
+                Control{.field = &F::ExStyleLabel, .bounds = {8, 88, 130, 12}, .caption = texts::EditExStyleLabel},
+                Control{.field = &F::ExStyleEdit,
+                        .bounds = {146, 84, 100, 20},
+                        .tabOrder = 3,
+                        .event = &F::StyleValueEdited},
+                // The list takes what the window gains or loses in size.
+                Control{.field = &F::BitList,
+                        .bounds = {4, 112, 416, 304},
+                        .stretch = {.right = 100, .bottom = 100},
+                        .tabOrder = 4,
+                        .font = 1,
+                        .event = &F::BitChecked},
+                Control{.field = &F::OutcomeLabel,
+                        .bounds = {8, 430, 240, 12},
+                        .stretch = {.top = 100, .right = 100, .bottom = 100}},
+                Control{.field = &F::ApplyButton,
+                        .bounds = {256, 424, 75, 25},
+                        .stretch = WithCorner,
+                        .caption = texts::EditApplyButton,
+                        .tabOrder = 5,
+                        .event = &F::ApplyClick},
+                Control{.field = &F::UndoButton,
+                        .bounds = {340, 424, 75, 25},
+                        .stretch = WithCorner,
+                        .caption = texts::EditUndoButton,
+                        .tabOrder = 6,
+                        .event = &F::UndoClick},
+            },
     };
     return layout;
 }
@@ -84,12 +98,18 @@ void TWindowEditForm::FormCreate(toolkit::Object*)
     InfoList::AddColumn(*BitList, OwnText(texts::EditOfHeader), 150);
 }
 
-void TWindowEditForm::EditWindow(HWND wnd)
+void TWindowEditForm::EditWindow(HWND wnd, WindowCommands::Session& session)
+{
+    session_ = &session;
+    ReadWindow(wnd);
+}
+
+void TWindowEditForm::ReadWindow(HWND wnd)
 {
     target_ = wnd;
     SetWindowTextW(Handle(),
                    (base::ToWide(OwnText(texts::EditCaption)) + base::WidenAscii(WindowTree::HandleText(wnd))).c_str());
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     read_ = WindowFacts::Gather(wnd);
     placeRead_ = PlaceText(WindowActions::PlaceOf(read_));
     filling_ = true;
@@ -114,7 +134,7 @@ void TWindowEditForm::EditWindow(HWND wnd)
 void TWindowEditForm::WindowChanged(HWND wnd)
 {
     if (wnd == target_ && IsWindow(wnd))
-        EditWindow(wnd);
+        ReadWindow(wnd);
 }
 
 void TWindowEditForm::ShowChecks()
@@ -164,7 +184,7 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
 {
     // One step of the user, however many actions it makes: a program that
     // does not answer costs it one wait.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     // Each field that differs from what was read, as the command line would
     // ask it: the same parsing, the same actions, each kept for Undo.
     std::vector<std::wstring> asked;
@@ -206,20 +226,20 @@ void TWindowEditForm::ApplyClick(toolkit::Object*)
             OutcomeLabel->SetCaption(base::Text(*why, CP_UTF8));
             return;
         }
-        const std::string error = WindowCommands::Act(target_, std::get<WindowActions::Action>(parsed));
+        const std::string error = session_->Act(target_, std::get<WindowActions::Action>(parsed));
         if (!error.empty()) {
-            EditWindow(target_);
+            ReadWindow(target_);
             OutcomeLabel->SetCaption(base::Text(error, CP_UTF8));
             return;
         }
     }
-    EditWindow(target_);
+    ReadWindow(target_);
     OutcomeLabel->SetCaption(OwnText(texts::EditApplied));
 }
 
 void TWindowEditForm::UndoClick(toolkit::Object*)
 {
-    WindowCommands::Run(Handle(), target_, {texts::UndoCommand, {}, WindowCommands::Command::Undo});
+    session_->Run(Handle(), target_, {texts::UndoCommand, {}, WindowCommands::Command::Undo});
     if (IsWindow(target_))
-        EditWindow(target_);
+        ReadWindow(target_);
 }

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace WindowCommands {
+class Session;
+}
+
 class TWindowEditForm : public toolkit::Form {
 public:
     toolkit::Label* TextLabel = nullptr;
@@ -39,8 +43,8 @@ public:
 
     static const toolkit::FormLayout<TWindowEditForm>& Layout();
 
-    // Shows `wnd`'s values, read now.
-    void EditWindow(HWND wnd);
+    // Shows `wnd`'s values, read now; "Apply" and "Undo" act through `session`.
+    void EditWindow(HWND wnd, WindowCommands::Session& session);
     // A change was made to `wnd` from anywhere in the program: when it is
     // this window's, its values are read again, so that "Apply" applies
     // what the window shows then.
@@ -48,6 +52,9 @@ public:
 
 private:
     HWND target_ = nullptr;
+    WindowCommands::Session* session_ = nullptr; // the main window's
+    // Shows `wnd`'s values, read now.
+    void ReadWindow(HWND wnd);
     // What the fields were filled with: what "Apply" compares against.
     WindowFacts::Facts read_;
     std::wstring placeRead_;

@@ -12,52 +12,46 @@ const toolkit::FormLayout<TFindForm>& TFindForm::Layout()
     using toolkit::ShiftKey;
     constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
     static const toolkit::FormLayout<TFindForm> layout{
-        L"TFindForm",
-        texts::FindCaption,
-        {0, 0, 380, 106},
-        WS_POPUP | WS_CAPTION | WS_SYSMENU,
-        COLOR_BTNFACE,
-        {{texts::FormFont, SHIFTJIS_CHARSET, -12}},
-        12,
-        &TFindForm::FormCreate,
-        nullptr,
-        {
-            //       control                left  top width height  resize  caption  tab font event
-            Control{&TFindForm::FindWhatLabel, {8, 13, 60, 12}, {}, texts::FindWhatLabel, -1, 0},
-            Control{&TFindForm::QueryEdit,
-                    {72, 8, 200, 22},
-                    {},
-                    {},
-                    0,
-                    0,
-                    {},
-                    0,
-                    {
-                        //     key           handler                          key works
-                        Command{{}, Key(VK_RETURN), &TFindForm::FindNextClick, InForm},
-                        Command{{}, Key(VK_F3), &TFindForm::FindNextClick, InForm},
-                        Command{{}, ShiftKey(VK_F3), &TFindForm::FindPreviousClick, InForm},
-                        Command{{}, Key(VK_ESCAPE), &TFindForm::StopOrClose, InForm},
-                    }},
-            Control{&TFindForm::FindNextButton,
-                    {282, 7, 84, 25},
-                    {},
-                    texts::FindNextButton,
-                    1,
-                    0,
-                    &TFindForm::FindNextClick},
-            Control{&TFindForm::FindPreviousButton,
-                    {282, 38, 84, 25},
-                    {},
-                    texts::FindPreviousButton,
-                    2,
-                    0,
-                    &TFindForm::FindPreviousClick},
-            Control{&TFindForm::OutcomeLabel, {8, 44, 264, 12}, {}, texts::FindStatusEmpty, -1, 0},
-            // In the outcome's place while a search runs.
-            Control{&TFindForm::SearchingLabel, {8, 44, 264, 12}, {}, texts::FindSearching, -1, 0},
-        },
-        {{WM_CLOSE, &TFindForm::WMClose}},
+        .className = L"TFindForm",
+        .caption = texts::FindCaption,
+        .bounds = {0, 0, 380, 106},
+        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU,
+        .background = COLOR_BTNFACE,
+        .fonts = {{.face = texts::FormFont, .charset = SHIFTJIS_CHARSET, .height = -12}},
+        .designTextHeight = 12,
+        .onCreate = &TFindForm::FormCreate,
+        .controls =
+            {
+                Control{.field = &TFindForm::FindWhatLabel, .bounds = {8, 13, 60, 12}, .caption = texts::FindWhatLabel},
+                Control{
+                    .field = &TFindForm::QueryEdit,
+                    .bounds = {72, 8, 200, 22},
+                    .tabOrder = 0,
+                    .commands =
+                        {
+                            Command{.shortcut = Key(VK_RETURN), .handler = &TFindForm::FindNextClick, .scope = InForm},
+                            Command{.shortcut = Key(VK_F3), .handler = &TFindForm::FindNextClick, .scope = InForm},
+                            Command{
+                                .shortcut = ShiftKey(VK_F3), .handler = &TFindForm::FindPreviousClick, .scope = InForm},
+                            Command{.shortcut = Key(VK_ESCAPE), .handler = &TFindForm::StopOrClose, .scope = InForm},
+                        }},
+                Control{.field = &TFindForm::FindNextButton,
+                        .bounds = {282, 7, 84, 25},
+                        .caption = texts::FindNextButton,
+                        .tabOrder = 1,
+                        .event = &TFindForm::FindNextClick},
+                Control{.field = &TFindForm::FindPreviousButton,
+                        .bounds = {282, 38, 84, 25},
+                        .caption = texts::FindPreviousButton,
+                        .tabOrder = 2,
+                        .event = &TFindForm::FindPreviousClick},
+                Control{
+                    .field = &TFindForm::OutcomeLabel, .bounds = {8, 44, 264, 12}, .caption = texts::FindStatusEmpty},
+                // In the outcome's place while a search runs.
+                Control{
+                    .field = &TFindForm::SearchingLabel, .bounds = {8, 44, 264, 12}, .caption = texts::FindSearching},
+            },
+        .messages = {{.message = WM_CLOSE, .handler = &TFindForm::WMClose}},
     };
     return layout;
 }

@@ -43,7 +43,7 @@ void TLogLines::Add(const Record& record, double milliseconds)
     Line line{milliseconds, record.window, record.wParam, record.lParam, record.result, record.message, 0, 0, 0};
     line.kind = record.kind & 3u;
     line.resultNotKnown = MessageText::ResultNotKnown(record) ? 1u : 0u;
-    if (record.decoded != MessageRecordFormat::kNothing)
+    if (record.decoded != MessageRecord::kNothing)
         KeepDecoded(record, line);
     lines_.push_back(line);
     if (Passes(line))
@@ -56,17 +56,17 @@ namespace {
 std::uint8_t ValueCount(std::uint8_t decoded)
 {
     switch (decoded) {
-    case MessageRecordFormat::kText:
+    case MessageRecord::kText:
         return 0;
-    case MessageRecordFormat::kNotRead:
+    case MessageRecord::kNotRead:
         return 1;
-    case MessageRecordFormat::kNotify:
+    case MessageRecord::kNotify:
         return 3;
-    case MessageRecordFormat::kRect:
+    case MessageRecord::kRect:
         return 4;
-    case MessageRecordFormat::kWindowPos:
+    case MessageRecord::kWindowPos:
         return 6;
-    case MessageRecordFormat::kCreate:
+    case MessageRecord::kCreate:
         return 7;
     default:
         return 8;
@@ -80,8 +80,8 @@ constexpr std::size_t kPartHead = 5;
 void TLogLines::KeepDecoded(const Record& record, Line& line)
 {
     const std::uint8_t values = ValueCount(record.decoded);
-    const std::uint8_t textUnits = std::min<std::uint8_t>(record.textUnits, MessageRecordFormat::kTextUnits);
-    const std::uint8_t classUnits = std::min<std::uint8_t>(record.classUnits, MessageRecordFormat::kClassUnits);
+    const std::uint8_t textUnits = std::min<std::uint8_t>(record.textUnits, MessageRecord::kTextUnits);
+    const std::uint8_t classUnits = std::min<std::uint8_t>(record.classUnits, MessageRecord::kClassUnits);
     const std::size_t at = decoded_.size();
     // Beyond what a line can point at, the part is not kept: the line shows
     // without it.
@@ -112,7 +112,7 @@ TLogLines::Record TLogLines::DecodedRecord(const Line& line) const
     record.wParam = line.wParam;
     record.lParam = line.lParam;
     record.result = line.result;
-    record.flags = line.resultNotKnown ? MessageRecordFormat::kResultNotKnown : 0;
+    record.flags = line.resultNotKnown ? MessageRecord::kResultNotKnown : 0;
     // Without a part, the message's own numbers are all there is to decode.
     if (!line.decoded)
         return record;
@@ -216,12 +216,12 @@ std::wstring TLogLines::Cell(std::size_t shownRow, int column)
     case LParam:
         return Hex(line.lParam);
     case Result: {
-        if (line.kind != MessageRecordFormat::kReturned)
+        if (line.kind != MessageRecord::kReturned)
             return {};
         Record record{};
         record.kind = line.kind;
         record.result = line.result;
-        record.flags = line.resultNotKnown ? MessageRecordFormat::kResultNotKnown : 0;
+        record.flags = line.resultNotKnown ? MessageRecord::kResultNotKnown : 0;
         return Wide(MessageText::ResultText(record));
     }
     case Decoded: {

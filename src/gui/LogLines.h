@@ -16,7 +16,7 @@
 
 class TLogLines {
 public:
-    using Record = MessageRecordFormat::Record;
+    using Record = MessageRecord::Record;
 
     // The columns, in order.
     enum Column { Number, Time, Window, Kind, Name, WParam, LParam, Result, Decoded, ColumnCount };

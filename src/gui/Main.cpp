@@ -5,6 +5,7 @@
 #include "core/ProgramWindows.h"
 #include "core/SubTreeWalk.h"
 #include "core/WindowAtPoint.h"
+#include "core/WindowText.h"
 #include "core/WindowTree.h"
 #include "gui/Captions.h"
 #include "gui/CopyText.h"
@@ -22,6 +23,11 @@
 #include <vector>
 
 using namespace WindowTree;
+using ProgramWindows::ListedWindowText;
+using SubTreeWalk::WalkNode;
+using SubTreeWalk::WalkSubTree;
+using WindowText::GetWndText;
+using WindowText::WaitScope;
 using namespace InfoList;
 using base::OwnText;
 using toolkit::TreeNode;
@@ -70,82 +76,116 @@ const toolkit::FormLayout<TMainForm>& TMainForm::Layout()
     using toolkit::ShiftKey;
     constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
     // Keys without a scope work while their control has the focus.
-    static const std::vector<Command> ListCommands{{texts::CopyCommand, CtrlKey('C'), &TMainForm::CopyListRows}};
+    static const std::vector<Command> ListCommands{
+        Command{.caption = texts::CopyCommand, .shortcut = CtrlKey('C'), .handler = &TMainForm::CopyListRows},
+    };
     static const std::vector<Command> TreeCommands = [] {
         std::vector<Command> commands{
-            //      menu entry               key           handler                        key works
-            Command{texts::HighlightCommand, CtrlKey('H'), &TMainForm::HighlightNode, InForm},
-            Command{texts::CopyCommand, CtrlKey('C'), &TMainForm::CopySubtree},
-            Command{texts::RefreshCommand, Key(VK_F5), &TMainForm::RefreshTree, InForm},
-            Command{texts::ByProgramCommand, CtrlKey('P'), &TMainForm::ShowByProgram, InForm},
-            Command{texts::OnlyThisProgramCommand, {}, &TMainForm::ShowOnlyThisProgram, InForm},
-            Command{texts::LogMessagesCommand, CtrlKey('L'), &TMainForm::OpenLog, InForm},
-            Command{texts::PropertiesCommand, AltKey(VK_RETURN), &TMainForm::OpenProperties, InForm},
-            Command{texts::FindCommand, CtrlKey('F'), &TMainForm::OpenFind, InForm},
-            Command{{}, Key(VK_F3), &TMainForm::FindNext, InForm},
-            Command{{}, ShiftKey(VK_F3), &TMainForm::FindPrevious, InForm},
-            Command{texts::ShowDetailsCommand, {}, &TMainForm::ToggleDetails, InForm, &TMainForm::ShowsDetails},
+            Command{.caption = texts::HighlightCommand,
+                    .shortcut = CtrlKey('H'),
+                    .handler = &TMainForm::HighlightNode,
+                    .scope = InForm},
+            Command{.caption = texts::CopyCommand, .shortcut = CtrlKey('C'), .handler = &TMainForm::CopySubtree},
+            Command{.caption = texts::RefreshCommand,
+                    .shortcut = Key(VK_F5),
+                    .handler = &TMainForm::RefreshTree,
+                    .scope = InForm},
+            Command{.caption = texts::ByProgramCommand,
+                    .shortcut = CtrlKey('P'),
+                    .handler = &TMainForm::ShowByProgram,
+                    .scope = InForm},
+            Command{
+                .caption = texts::OnlyThisProgramCommand, .handler = &TMainForm::ShowOnlyThisProgram, .scope = InForm},
+            Command{.caption = texts::LogMessagesCommand,
+                    .shortcut = CtrlKey('L'),
+                    .handler = &TMainForm::OpenLog,
+                    .scope = InForm},
+            Command{.caption = texts::PropertiesCommand,
+                    .shortcut = AltKey(VK_RETURN),
+                    .handler = &TMainForm::OpenProperties,
+                    .scope = InForm},
+            Command{.caption = texts::FindCommand,
+                    .shortcut = CtrlKey('F'),
+                    .handler = &TMainForm::OpenFind,
+                    .scope = InForm},
+            Command{.shortcut = Key(VK_F3), .handler = &TMainForm::FindNext, .scope = InForm},
+            Command{.shortcut = ShiftKey(VK_F3), .handler = &TMainForm::FindPrevious, .scope = InForm},
+            Command{.caption = texts::ShowDetailsCommand,
+                    .handler = &TMainForm::ToggleDetails,
+                    .scope = InForm,
+                    .checked = &TMainForm::ShowsDetails},
         };
         // Last, so that the entries above keep their places.
         for (const Command& command : WindowCommands::Menu<TMainForm>())
             commands.push_back(command);
         return commands;
     }();
+    // The extra room of a larger window goes half to the tree, half to the
+    // lists, whose heights share it; labels and buttons go with their list
+    // or the bottom right corner.
+    constexpr toolkit::Stretch WithCorner{.left = 100, .top = 100, .right = 100, .bottom = 100};
     static const toolkit::FormLayout<TMainForm> layout{
-        L"TForm1",
-        texts::FormCaption,
-        {192, 107, 610, 421},
-        WS_OVERLAPPEDWINDOW,
-        COLOR_BTNFACE,
-        {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
-        12,
-        &TMainForm::FormCreate,
-        &TMainForm::FormDestroy,
-        {
-            // The extra room of a larger window goes half to the tree, half to the
-            // lists, whose heights share it; labels and buttons go with their
-            // list or the bottom right corner.
-            //       control             left  top width height  on a resize (% of the extra room
-            //                                                   for each edge: left top right bottom)
-            //                                                   caption  tab font event
-            Control{&TMainForm::ClassInfoLabel, {356, 8, 55, 12}, {50, 0, 50, 0}, texts::ClassInfoLabel, -1, 0},
-            Control{&TMainForm::WindowInfoLabel, {356, 188, 72, 12}, {50, 50, 50, 50}, texts::WindowInfoLabel, -1, 0},
-            Control{
-                &TMainForm::WindowCountLabel, {556, 360, 33, 12}, {100, 100, 100, 100}, texts::WindowCountLabel, -1, 0},
-            Control{&TMainForm::ClassList, {348, 24, 250, 149}, {50, 0, 100, 50}, {}, 0, 1, {}, 0, ListCommands},
-            Control{&TMainForm::AtCursorButton,
-                    {360, 356, 75, 25},
-                    {100, 100, 100, 100},
-                    texts::AtCursor,
-                    1,
-                    0,
-                    &TMainForm::ArmAtCursor,
-                    0,
-                    {},
-                    nullptr,
-                    &TMainForm::PickByDragging},
-            Control{&TMainForm::WindowList, {348, 204, 250, 137}, {50, 50, 100, 100}, {}, 2, 1, {}, 0, ListCommands},
-            Control{&TMainForm::Tree,
-                    {4, 4, 337, 377},
-                    {0, 0, 50, 100},
-                    {},
-                    3,
-                    0,
-                    &TMainForm::ShowNode,
-                    19,
-                    TreeCommands,
-                    &TMainForm::NodeTip,
-                    nullptr,
-                    &TMainForm::OpenProperties},
-            Control{&TMainForm::EnumMostTopButton,
-                    {460, 356, 83, 25},
-                    {100, 100, 100, 100},
-                    texts::EnumMostTop,
-                    4,
-                    0,
-                    &TMainForm::EnumMostTop},
-        },
-        {{WM_HOTKEY, &TMainForm::WMHotKey}, {WM_SEARCHDONE, &TMainForm::WMSearchDone}},
+        .className = L"TForm1",
+        .caption = texts::FormCaption,
+        .bounds = {192, 107, 610, 421},
+        .style = WS_OVERLAPPEDWINDOW,
+        .background = COLOR_BTNFACE,
+        .fonts = {{.face = texts::FormFont, .charset = SHIFTJIS_CHARSET, .height = -12},
+                  {.face = texts::ListFont, .charset = SHIFTJIS_CHARSET, .height = -12}},
+        .designTextHeight = 12,
+        .onCreate = &TMainForm::FormCreate,
+        .onDestroy = &TMainForm::FormDestroy,
+        .controls =
+            {
+                Control{.field = &TMainForm::ClassInfoLabel,
+                        .bounds = {356, 8, 55, 12},
+                        .stretch = {.left = 50, .right = 50},
+                        .caption = texts::ClassInfoLabel},
+                Control{.field = &TMainForm::WindowInfoLabel,
+                        .bounds = {356, 188, 72, 12},
+                        .stretch = {.left = 50, .top = 50, .right = 50, .bottom = 50},
+                        .caption = texts::WindowInfoLabel},
+                Control{.field = &TMainForm::WindowCountLabel,
+                        .bounds = {556, 360, 33, 12},
+                        .stretch = WithCorner,
+                        .caption = texts::WindowCountLabel},
+                Control{.field = &TMainForm::ClassList,
+                        .bounds = {348, 24, 250, 149},
+                        .stretch = {.left = 50, .right = 100, .bottom = 50},
+                        .tabOrder = 0,
+                        .font = 1,
+                        .commands = ListCommands},
+                Control{.field = &TMainForm::AtCursorButton,
+                        .bounds = {360, 356, 75, 25},
+                        .stretch = WithCorner,
+                        .caption = texts::AtCursor,
+                        .tabOrder = 1,
+                        .event = &TMainForm::ArmAtCursor,
+                        .drag = &TMainForm::PickByDragging},
+                Control{.field = &TMainForm::WindowList,
+                        .bounds = {348, 204, 250, 137},
+                        .stretch = {.left = 50, .top = 50, .right = 100, .bottom = 100},
+                        .tabOrder = 2,
+                        .font = 1,
+                        .commands = ListCommands},
+                Control{.field = &TMainForm::Tree,
+                        .bounds = {4, 4, 337, 377},
+                        .stretch = {.right = 50, .bottom = 100},
+                        .tabOrder = 3,
+                        .event = &TMainForm::ShowNode,
+                        .indent = 19,
+                        .commands = TreeCommands,
+                        .hint = &TMainForm::NodeTip,
+                        .doubleClick = &TMainForm::OpenProperties},
+                Control{.field = &TMainForm::EnumMostTopButton,
+                        .bounds = {460, 356, 83, 25},
+                        .stretch = WithCorner,
+                        .caption = texts::EnumMostTop,
+                        .tabOrder = 4,
+                        .event = &TMainForm::EnumMostTop},
+            },
+        .messages = {{.message = WM_HOTKEY, .handler = &TMainForm::WMHotKey},
+                     {.message = WM_SEARCHDONE, .handler = &TMainForm::WMSearchDone}},
     };
     return layout;
 }
@@ -167,12 +207,12 @@ void TMainForm::FormCreate(toolkit::Object*)
     ClassList->SetLastColumnFills();
     WindowList->SetLastColumnFills();
     hotKeyId_ = GlobalAddAtomA(texts::HotKeyAtomName);
-    WindowCommands::SetOnChanged([this](HWND changed) { WindowChanged(changed); });
+    session_.SetOnChanged([this](HWND changed) { WindowChanged(changed); });
 }
 
 void TMainForm::FormDestroy(toolkit::Object*)
 {
-    WindowCommands::SetOnChanged(nullptr);
+    session_.SetOnChanged(nullptr);
     // First: the search's thread may be waiting for this window to answer.
     desktopFind_.Cancel();
     StoreSettings();
@@ -271,7 +311,7 @@ void TMainForm::WMHotKey(toolkit::Message& msg)
     WaitScope scope;
     toolkit::Application& application = toolkit::Application::Instance();
     const POINT cursor = toolkit::Mouse::CursorPos();
-    const HWND target = WindowAtPoint(cursor);
+    const HWND target = WindowAtPoint::Picked(cursor);
     const HWND root = GetRootWindow(target);
     if (!root) {
         application.ShowMessage(OwnText(texts::NotFound));
@@ -304,7 +344,8 @@ void TMainForm::PickByDragging(toolkit::Object*)
     // The whole drag is one step: a hung program under the pointer costs
     // it one unanswered request, however many of its windows are crossed.
     WaitScope scope;
-    const HWND target = toolkit::PointAtWindow(AtCursorButton->Handle(), highlight_, WindowAtPoint, WindowFacts::Brief);
+    const HWND target =
+        toolkit::PointAtWindow(AtCursorButton->Handle(), highlight_, WindowAtPoint::Picked, FactTable::Brief);
     const HWND root = GetRootWindow(target);
     if (root)
         ShowPicked(target, root);
@@ -338,7 +379,7 @@ std::wstring TMainForm::NodeTip(toolkit::Object*, TreeNode node)
     const HWND wnd = nodes_.Window(node);
     if (!wnd)
         return {};
-    return WindowFacts::Tip(wnd);
+    return FactTable::Tip(wnd);
 }
 
 // Alt+Enter, a double click on a node and the tree's "Properties": the
@@ -367,7 +408,7 @@ void TMainForm::OpenProperties(toolkit::Object*, TreeNode node)
         application.GoOnClose(*form);
         properties_[wnd] = form->Id();
         form->Cascade(others);
-        form->Inspect(wnd);
+        form->Inspect(wnd, session_);
     }
     ShowWindow(form->Handle(), IsIconic(form->Handle()) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(form->Handle());
@@ -391,7 +432,7 @@ void TMainForm::OpenLog(toolkit::Object*, TreeNode node)
 // The tree's "Window" submenu, and Ctrl+Z.
 void TMainForm::ActOnNode(TreeNode node, const WindowCommands::Entry& entry)
 {
-    WindowCommands::Run(Handle(), nodes_.Window(node), entry);
+    session_.Run(Handle(), nodes_.Window(node), entry);
 }
 
 void TMainForm::WindowChanged(HWND wnd)

@@ -60,7 +60,7 @@ public:
     template <size_t I>
     toolkit::EntryState WindowCommandState(toolkit::TreeNode node)
     {
-        return WindowCommands::StateOf(nodes_.Window(node), WindowCommands::kEntries[I]);
+        return session_.StateOf(nodes_.Window(node), WindowCommands::kEntries[I]);
     }
 
     static const toolkit::FormLayout<TMainForm>& Layout();
@@ -72,6 +72,8 @@ public:
     // "$" (a root found by a search).
     toolkit::TreeNode AddRoot(HWND root, bool hidden = false);
     TLogForm* LogForm() const noexcept { return logForm_; }
+    // The program's changes to windows, kept for Undo, and who is told of them.
+    WindowCommands::Session& Session() noexcept { return session_; }
 
     // The program's start: the place and the option kept from the last run
     // (a place off every screen is not used; a place larger than the work
@@ -82,6 +84,9 @@ public:
 private:
     ATOM hotKeyId_ = 0;
     WindowNodes nodes_;
+    // Every window of the program acts on windows through this one: its
+    // properties windows and their edit windows are handed it.
+    WindowCommands::Session session_;
     // Owned by the form's window, its window goes with the form's at the latest.
     toolkit::HighlightFrame highlight_;
     // "Show details in nodes": each node also tells its window's text, ID and handle.

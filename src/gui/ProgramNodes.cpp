@@ -22,18 +22,18 @@ WindowNodes::Node Caption(std::wstring text)
 int Fill(WindowNodes& nodes, std::optional<DWORD> onlyProcess, const std::function<void(toolkit::TreeNode)>& added)
 {
     toolkit::TreeView& tree = nodes.Tree();
-    const std::vector<WindowTree::ProgramWindows> programs = WindowTree::ListPrograms(onlyProcess);
+    const std::vector<ProgramWindows::Program> programs = ProgramWindows::ListPrograms(onlyProcess);
     // Every window is named first, and one gone by then has no node, as
     // "EnumMostTop" leaves out a root gone while it was named.
     std::vector<WindowNodes::Node> listed;
-    const auto name = [&](const WindowTree::WalkNode& window) {
+    const auto name = [&](const SubTreeWalk::WalkNode& window) {
         WindowNodes::Node node;
         node.window = window.window;
         node.owned = window.owned;
         node.hidden = window.hidden;
         node.titled = true;
         node.className = window.className;
-        node.text = WindowTree::GetWndText(window.window);
+        node.text = WindowText::GetWndText(window.window);
         listed.push_back(std::move(node));
     };
     for (const auto& program : programs)
@@ -45,7 +45,7 @@ int Fill(WindowNodes& nodes, std::optional<DWORD> onlyProcess, const std::functi
         }
     size_t next = 0;
     tree.Clear();
-    const auto addWindows = [&](toolkit::TreeNode parent, const std::vector<WindowTree::WalkNode>& windows) {
+    const auto addWindows = [&](toolkit::TreeNode parent, const std::vector<SubTreeWalk::WalkNode>& windows) {
         for (size_t i = 0; i < windows.size(); ++i) {
             const WindowNodes::Node& node = listed[next++];
             if (IsWindow(node.window))
@@ -53,13 +53,13 @@ int Fill(WindowNodes& nodes, std::optional<DWORD> onlyProcess, const std::functi
         }
     };
     for (const auto& program : programs) {
-        const toolkit::TreeNode programNode = nodes.AddRoot(Caption(WindowTree::ProgramText(program)));
+        const toolkit::TreeNode programNode = nodes.AddRoot(Caption(ProgramWindows::ProgramText(program)));
         for (const auto& thread : program.threads) {
             const toolkit::TreeNode threadNode =
-                nodes.AddChild(programNode, Caption(WindowTree::ThreadText(thread.threadId)));
+                nodes.AddChild(programNode, Caption(ProgramWindows::ThreadText(thread.threadId)));
             addWindows(threadNode, thread.windows);
             if (!thread.messageOnly.empty())
-                addWindows(nodes.AddChild(threadNode, Caption(WindowTree::MessageOnlyText())), thread.messageOnly);
+                addWindows(nodes.AddChild(threadNode, Caption(ProgramWindows::MessageOnlyText())), thread.messageOnly);
         }
         tree.ExpandAll(programNode);
     }

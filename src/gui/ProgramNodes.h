@@ -1,8 +1,8 @@
 #pragma once
 // The tree "By program": one root per program, a node per thread below it,
 // below each thread its top-level windows and its message-only group, as
-// WindowTree::ListPrograms finds them. Program, thread and group nodes carry
-// no window; each window node carries its window and, like a root of
+// ProgramWindows::ListPrograms finds them. Program, thread and group nodes
+// carry no window; each window node carries its window and, like a root of
 // "EnumMostTop", has its subtree built when selected.
 
 #include "gui/WindowNodes.h"

@@ -15,44 +15,41 @@ const toolkit::FormLayout<TPropertiesForm>& TPropertiesForm::Layout()
     constexpr toolkit::KeyScope InForm = toolkit::KeyScope::Form;
     static const std::vector<Command> ListCommands = [] {
         std::vector<Command> commands{
-            //      menu entry            key                    handler                           key works
-            Command{texts::CopyCommand, toolkit::CtrlKey('C'), &TPropertiesForm::CopyFacts},
-            Command{texts::RefreshCommand, toolkit::Key(VK_F5), &TPropertiesForm::ReadAgain, InForm},
-            Command{{}, toolkit::Key(VK_RETURN), &TPropertiesForm::EditFacts},
+            Command{.caption = texts::CopyCommand,
+                    .shortcut = toolkit::CtrlKey('C'),
+                    .handler = &TPropertiesForm::CopyFacts},
+            Command{.caption = texts::RefreshCommand,
+                    .shortcut = toolkit::Key(VK_F5),
+                    .handler = &TPropertiesForm::ReadAgain,
+                    .scope = InForm},
+            Command{.shortcut = toolkit::Key(VK_RETURN), .handler = &TPropertiesForm::EditFacts},
         };
         for (const Command& command : WindowCommands::Menu<TPropertiesForm>())
             commands.push_back(command);
         return commands;
     }();
     static const toolkit::FormLayout<TPropertiesForm> layout{
-        L"TPropertiesForm",
-        texts::PropertiesCommand,
-        {240, 120, 440, 520},
-        WS_OVERLAPPEDWINDOW,
-        COLOR_BTNFACE,
-        {{texts::FormFont, SHIFTJIS_CHARSET, -12}, {texts::ListFont, SHIFTJIS_CHARSET, -12}},
-        12,
-        &TPropertiesForm::FormCreate,
-        nullptr,
-        {
-            //       control                       left top width height  on a resize  caption  tab font
-            Control{&TPropertiesForm::HeadingLabel, {8, 6, 300, 12}, {}, {}, -1, 0},
-            // The list takes what the window gains or loses in size.
-            Control{&TPropertiesForm::FactList,
-                    {4, 24, 416, 456},
-                    {0, 0, 100, 100},
-                    {},
-                    0,
-                    1,
-                    {},
-                    0,
-                    ListCommands,
-                    nullptr,
-                    nullptr,
-                    nullptr,
-                    &TPropertiesForm::EditFacts},
-        },
-        {},
+        .className = L"TPropertiesForm",
+        .caption = texts::PropertiesCommand,
+        .bounds = {240, 120, 440, 520},
+        .style = WS_OVERLAPPEDWINDOW,
+        .background = COLOR_BTNFACE,
+        .fonts = {{.face = texts::FormFont, .charset = SHIFTJIS_CHARSET, .height = -12},
+                  {.face = texts::ListFont, .charset = SHIFTJIS_CHARSET, .height = -12}},
+        .designTextHeight = 12,
+        .onCreate = &TPropertiesForm::FormCreate,
+        .controls =
+            {
+                Control{.field = &TPropertiesForm::HeadingLabel, .bounds = {8, 6, 300, 12}},
+                // The list takes what the window gains or loses in size.
+                Control{.field = &TPropertiesForm::FactList,
+                        .bounds = {4, 24, 416, 456},
+                        .stretch = {.right = 100, .bottom = 100},
+                        .tabOrder = 0,
+                        .font = 1,
+                        .commands = ListCommands,
+                        .activate = &TPropertiesForm::EditFacts},
+            },
     };
     return layout;
 }
@@ -67,9 +64,10 @@ void TPropertiesForm::FormCreate(toolkit::Object*)
     FactList->SetLastColumnFills();
 }
 
-void TPropertiesForm::Inspect(HWND wnd)
+void TPropertiesForm::Inspect(HWND wnd, WindowCommands::Session& session)
 {
     target_ = wnd;
+    session_ = &session;
     SetWindowTextW(Handle(), (base::ToWide(OwnText(texts::PropertiesCaption)) +
                               base::ToWide(base::Text(WindowTree::HandleText(wnd))))
                                  .c_str());
@@ -79,7 +77,7 @@ void TPropertiesForm::Inspect(HWND wnd)
 void TPropertiesForm::Refresh()
 {
     // One reading of the facts is one step: its text read waits once at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowFacts::Facts facts = WindowFacts::Gather(target_);
     if (!facts.exists && !shown_.empty()) {
         HeadingLabel->SetCaption(OwnText(texts::PropertiesGone));
@@ -87,17 +85,17 @@ void TPropertiesForm::Refresh()
     }
     HeadingLabel->SetCaption(facts.exists ? base::Text(WindowTree::HandleText(target_))
                                           : OwnText(texts::PropertiesGone));
-    Show(WindowFacts::Lines(facts));
+    Show(FactTable::Lines(facts));
 }
 
-void TPropertiesForm::Show(const std::vector<WindowFacts::Line>& rows)
+void TPropertiesForm::Show(const std::vector<FactTable::Line>& rows)
 {
     shown_.clear();
     bool first = true;
-    WindowFacts::Group group{};
-    for (const WindowFacts::Line& row : rows) {
+    FactTable::Group group{};
+    for (const FactTable::Line& row : rows) {
         if (first || row.group != group) {
-            const std::string name = WindowFacts::GroupName(row.group);
+            const std::string name = FactTable::GroupName(row.group);
             shown_.push_back({true, base::WidenAscii(name), {}});
             group = row.group;
             first = false;
@@ -122,7 +120,7 @@ void TPropertiesForm::CopyFacts(toolkit::Object*)
 
 void TPropertiesForm::EditFacts(toolkit::Object*)
 {
-    WindowCommands::OpenEditWindow(target_);
+    session_->OpenEditWindow(target_);
 }
 
 // F5 and "Refresh".

@@ -27,18 +27,18 @@ public:
     template <size_t I>
     void WindowCommand(toolkit::Object*)
     {
-        WindowCommands::Run(Handle(), target_, WindowCommands::kEntries[I]);
+        session_->Run(Handle(), target_, WindowCommands::kEntries[I]);
     }
     template <size_t I>
     toolkit::EntryState WindowCommandState(toolkit::TreeNode)
     {
-        return WindowCommands::StateOf(target_, WindowCommands::kEntries[I]);
+        return session_->StateOf(target_, WindowCommands::kEntries[I]);
     }
 
     static const toolkit::FormLayout<TPropertiesForm>& Layout();
 
-    // Shows the facts of `wnd`, read now.
-    void Inspect(HWND wnd);
+    // Shows the facts of `wnd`, read now; its commands act through `session`.
+    void Inspect(HWND wnd, WindowCommands::Session& session);
     HWND Inspected() const noexcept { return target_; }
     // Reads the facts again (F5); a window that is gone keeps the last
     // facts shown, and the window says that it is gone.
@@ -46,7 +46,8 @@ public:
 
 private:
     HWND target_ = nullptr;
+    WindowCommands::Session* session_ = nullptr; // the main window's
     // What each row of the list shows: a group's heading, or a fact.
     std::vector<CopyText::FactLine> shown_;
-    void Show(const std::vector<WindowFacts::Line>& rows);
+    void Show(const std::vector<FactTable::Line>& rows);
 };

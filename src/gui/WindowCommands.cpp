@@ -22,38 +22,6 @@ namespace {
 
 using WindowActions::Verb;
 
-// One session's changes: the program's, whichever window made them.
-WindowActions::History& Session()
-{
-    static WindowActions::History history;
-    return history;
-}
-
-std::function<void(HWND)>& OnChanged()
-{
-    static std::function<void(HWND)> onChanged;
-    return onChanged;
-}
-
-// The edit windows opened, by the forms' identities: one that was closed
-// is let go.
-std::vector<std::uint64_t>& EditWindows()
-{
-    static std::vector<std::uint64_t> editWindows;
-    return editWindows;
-}
-
-void Changed(HWND wnd)
-{
-    if (OnChanged())
-        OnChanged()(wnd);
-    const toolkit::Application& application = toolkit::Application::Instance();
-    std::erase_if(EditWindows(), [&](std::uint64_t id) { return !application.FormWithId<TWindowEditForm>(id); });
-    for (const std::uint64_t id : std::vector<std::uint64_t>(EditWindows()))
-        if (TWindowEditForm* edit = application.FormWithId<TWindowEditForm>(id))
-            edit->WindowChanged(wnd);
-}
-
 std::wstring Own(std::string_view text)
 {
     return base::ToWide(base::OwnText(text));
@@ -127,7 +95,7 @@ bool Agreed(HWND owner, HWND target, const WindowActions::Action& asked, toolkit
         verb == Verb::Close || (verb == Verb::Hide && TopLevel(target) && !own && IsWindowVisible(target));
     if (!asks)
         return true;
-    const std::wstring text = WindowTree::GetWndText(target);
+    const std::wstring text = WindowText::GetWndText(target);
     const std::wstring program = WindowFacts::ProcessImageName(ProcessOf(target));
     return application.Confirm(
         Filled(verb == Verb::Close ? texts::CloseQuestion : texts::HideQuestion, {text, program}), owner);
@@ -147,15 +115,33 @@ std::string NotDone(const WindowActions::Outcome& outcome)
     return std::string(WindowActions::ResultWord(outcome.result)) + ": " + outcome.error;
 }
 
+} // namespace
+
+void Session::SetOnChanged(std::function<void(HWND changed)> onChanged)
+{
+    onChanged_ = std::move(onChanged);
+}
+
+void Session::Changed(HWND wnd)
+{
+    if (onChanged_)
+        onChanged_(wnd);
+    const toolkit::Application& application = toolkit::Application::Instance();
+    std::erase_if(editWindows_, [&](std::uint64_t id) { return !application.FormWithId<TWindowEditForm>(id); });
+    for (const std::uint64_t id : std::vector<std::uint64_t>(editWindows_))
+        if (TWindowEditForm* edit = application.FormWithId<TWindowEditForm>(id))
+            edit->WindowChanged(wnd);
+}
+
 // Undoes the changes newest first, down to the one numbered `through` (the
 // newest alone when none is named); says so when there is none to undo.
 // A change whose window is gone or is another window now is refused and
 // let go: alone (Ctrl+Z), it is said; among the changes chosen, the older
 // ones are undone all the same. Stops at one that fails.
-void Undo(HWND owner, std::optional<std::uint64_t> through, toolkit::Application& application)
+void Session::Undo(HWND owner, std::optional<std::uint64_t> through, toolkit::Application& application)
 {
     for (bool first = true;; first = false) {
-        const WindowActions::History::Entry* last = Session().Last();
+        const WindowActions::History::Entry* last = history_.Last();
         if (!last || (through && last->number < *through)) {
             if (first)
                 application.ShowMessage(base::OwnText(texts::NothingToUndo), owner);
@@ -163,7 +149,7 @@ void Undo(HWND owner, std::optional<std::uint64_t> through, toolkit::Application
         }
         const HWND window = last->window;
         const std::uint64_t number = last->number;
-        const WindowActions::Outcome undone = Session().UndoLast();
+        const WindowActions::Outcome undone = history_.UndoLast();
         const bool gone = undone.error == WindowActions::kWindowGone;
         if (!gone)
             Changed(window);
@@ -176,33 +162,26 @@ void Undo(HWND owner, std::optional<std::uint64_t> through, toolkit::Application
     }
 }
 
-} // namespace
-
-void SetOnChanged(std::function<void(HWND changed)> onChanged)
-{
-    OnChanged() = std::move(onChanged);
-}
-
-std::string Act(HWND target, const WindowActions::Action& action)
+std::string Session::Act(HWND target, const WindowActions::Action& action)
 {
     if (HidesOrDisablesOwn(target, action))
         return std::string(texts::OwnWindowKept);
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     const WindowActions::Outcome outcome = WindowActions::Apply(target, action);
     // What landed is kept for Undo and shown, done or not.
-    Session().Add(target, action, outcome);
+    history_.Add(target, action, outcome);
     if (!outcome.changes.empty())
         Changed(target);
     return outcome.Done() ? std::string() : NotDone(outcome);
 }
 
-toolkit::EntryState StateOf(HWND target, const Entry& entry)
+toolkit::EntryState Session::StateOf(HWND target, const Entry& entry)
 {
     switch (entry.command) {
     case Command::Undo:
     case Command::Changes:
         // A change whose window is gone cannot be undone.
-        return {!Session().Recent(1).empty()};
+        return {!history_.Recent(1).empty()};
     case Command::Edit:
     // A window without a picture (hidden, minimized) is told why.
     case Command::CopyPicture:
@@ -220,7 +199,7 @@ toolkit::EntryState StateOf(HWND target, const Entry& entry)
             entry.verb == Verb::Topmost && topmost};
 }
 
-void OpenEditWindow(HWND target)
+void Session::OpenEditWindow(HWND target)
 {
     if (!IsWindow(target)) {
         MessageBeep(MB_OK);
@@ -230,24 +209,24 @@ void OpenEditWindow(HWND target)
     TWindowEditForm* form = nullptr;
     application.CreateForm(form);
     application.GoOnClose(*form);
-    EditWindows().push_back(form->Id());
-    form->EditWindow(target);
+    editWindows_.push_back(form->Id());
+    form->EditWindow(target, *this);
     ShowWindow(form->Handle(), SW_SHOW);
     SetForegroundWindow(form->Handle());
 }
 
-void Run(HWND owner, HWND target, const Entry& entry)
+void Session::Run(HWND owner, HWND target, const Entry& entry)
 {
     toolkit::Application& application = toolkit::Application::Instance();
     // Asking the window for its text and its facts is one step: a program
     // that does not answer costs it one wait at most.
-    WindowTree::WaitScope scope;
+    WindowText::WaitScope scope;
     switch (entry.command) {
     case Command::Undo:
         Undo(owner, std::nullopt, application);
         return;
     case Command::Changes: {
-        const std::vector<WindowActions::History::Entry> recent = Session().Recent(10);
+        const std::vector<WindowActions::History::Entry> recent = history_.Recent(10);
         if (recent.empty()) {
             application.ShowMessage(base::OwnText(texts::NothingToUndo), owner);
             return;

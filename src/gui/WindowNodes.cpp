@@ -172,7 +172,7 @@ std::wstring WindowNodes::TextOf(const Node& node)
 {
     if (!node.window)
         return node.text;
-    WindowTree::WalkNode found;
+    SubTreeWalk::WalkNode found;
     found.owned = node.owned;
     found.hidden = node.hidden;
     found.className = node.className;

@@ -9,7 +9,7 @@ namespace HookLog {
 
 namespace {
 
-using namespace MessageRecordFormat;
+using namespace MessageRecord;
 
 // Which of the three hooks is inside its call: each guards itself.
 enum Hook { kSentHook, kReturnedHook, kPostedHook, kHooks };

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace MessageRecordFormat;
+using namespace MessageRecord;
 
 struct Hooks {
     HHOOK hooks[3]{};

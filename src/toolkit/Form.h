@@ -47,9 +47,17 @@
 
 namespace toolkit {
 
+// The rows of a layout (the form, its fonts, controls, commands and
+// messages) have a default for every field, so that a row is written with
+// the names of the fields it sets and no others:
+//   Control{.field = &TMyForm::OkButton, .bounds = {8, 8, 75, 25}, .tabOrder = 0}
+// A control or a command in a list names its type (Control{...},
+// Command{...}): GCC 12 stops with an internal error on a bare one, whose
+// defaults hold a variant or a vector.
+
 // A font of a layout. The face name is one of the program's own texts.
 struct LayoutFont {
-    std::string_view face;
+    std::string_view face{};
     BYTE charset = DEFAULT_CHARSET;
     int height = 0; // at 96 DPI; the sign as CreateFont takes it
 };
@@ -108,9 +116,9 @@ struct LayoutHandlers {
 // on (by the mouse), or else the selected node.
 template <class TForm>
 struct LayoutCommand {
-    std::string_view caption;
-    Shortcut shortcut;
-    typename LayoutHandlers<TForm>::Event handler;
+    std::string_view caption{}; // empty: a key alone, no menu entry
+    Shortcut shortcut{};        // none: a menu entry alone
+    typename LayoutHandlers<TForm>::Event handler{};
     KeyScope scope = KeyScope::Control;
     bool (TForm::*checked)() const = nullptr; // an option: whether its entry shows a check mark
     std::string_view submenu{};               // the submenu its entry goes in; empty: the menu itself
@@ -139,15 +147,15 @@ struct LayoutControl {
     using Event = typename LayoutHandlers<TForm>::Event;
     using HintHandler = typename LayoutHandlers<TForm>::HintHandler;
 
-    Field field;
-    Bounds bounds;
-    Stretch stretch;          // on a resize
-    std::string_view caption; // one of the program's own texts
-    int tabOrder = -1;        // -1: not a tab stop
-    int font = 0;             // index into FormLayout::fonts
-    Event event{};            // a click (Button, CheckBox), a change (Edit), a check box changed by the
-                              // user (ListView) or a selection change (TreeView)
-    int indent = 0;           // tree views: pixels per level (0: the control's own)
+    Field field{};
+    Bounds bounds{};            // left, top, width, height
+    Stretch stretch{};          // on a resize
+    std::string_view caption{}; // one of the program's own texts
+    int tabOrder = -1;          // -1: not a tab stop
+    int font = 0;               // index into FormLayout::fonts
+    Event event{};              // a click (Button, CheckBox), a change (Edit), a check box changed by the
+                                // user (ListView) or a selection change (TreeView)
+    int indent = 0;             // tree views: pixels per level (0: the control's own)
     std::vector<LayoutCommand<TForm>> commands{}; // its context menu and keys
     HintHandler hint = nullptr;                   // tree views: the tip of a node
     Handler drag = nullptr;                       // buttons: pressed and dragged away
@@ -157,23 +165,23 @@ struct LayoutControl {
 
 template <class TForm>
 struct MessageBinding {
-    UINT message;
-    void (TForm::*handler)(Message& message);
+    UINT message = 0;
+    void (TForm::*handler)(Message& message) = nullptr;
 };
 
 template <class TForm>
 struct FormLayout {
-    const wchar_t* className;      // the window class, named after the form's class
-    std::string_view caption;      // one of the program's own texts
-    Bounds bounds;                 // on the screen, frame and caption included, at 96 DPI
-    DWORD style;                   // WS_ window styles
-    int background;                // a COLOR_ index of the system
-    std::vector<LayoutFont> fonts; // fonts[0] is the form's own
-    int designTextHeight;          // the form font's text height in the design
-    void (TForm::*onCreate)(Object* sender);
-    void (TForm::*onDestroy)(Object* sender);
-    std::vector<LayoutControl<TForm>> controls; // places and sizes at 96 DPI
-    std::vector<MessageBinding<TForm>> messages;
+    const wchar_t* className = nullptr; // the window class, named after the form's class
+    std::string_view caption{};         // one of the program's own texts
+    Bounds bounds{};                    // on the screen, frame and caption included, at 96 DPI
+    DWORD style = 0;                    // WS_ window styles
+    int background = COLOR_BTNFACE;     // a COLOR_ index of the system
+    std::vector<LayoutFont> fonts{};    // fonts[0] is the form's own
+    int designTextHeight = 0;           // the form font's text height in the design
+    void (TForm::*onCreate)(Object* sender) = nullptr;
+    void (TForm::*onDestroy)(Object* sender) = nullptr;
+    std::vector<LayoutControl<TForm>> controls{}; // places and sizes at 96 DPI
+    std::vector<MessageBinding<TForm>> messages{};
 };
 
 class Form : public Object {

@@ -259,16 +259,16 @@ void BareTextRequest(HWND wnd)
     constexpr DWORD_PTR kRoom = 512;
     wchar_t text[kRoom];
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kRoom, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, TextAnswerWaitMs,
-                             &copied) ||
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXT, kRoom, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                             WindowText::TextAnswerWaitMs, &copied) ||
         copied < kRoom - 1)
         return;
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, TextAnswerWaitMs, &length))
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, WindowText::TextAnswerWaitMs, &length))
         return;
     std::vector<wchar_t> whole(length + 1);
     SendMessageTimeoutW(wnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(whole.data()), SMTO_ABORTIFHUNG,
-                        TextAnswerWaitMs, &copied);
+                        WindowText::TextAnswerWaitMs, &copied);
 }
 
 // The same text asked in two requests, its length and then the text, as the
@@ -279,12 +279,12 @@ void BareAskedTextInTwo(HWND wnd)
     DWORD process = 0;
     GetWindowThreadProcessId(wnd, &process);
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, TextAnswerWaitMs, &length))
+    if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, WindowText::TextAnswerWaitMs, &length))
         return;
     std::vector<wchar_t> text(length + 1);
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(wnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        TextAnswerWaitMs, &copied);
+                        WindowText::TextAnswerWaitMs, &copied);
 }
 
 // The window manager's copy of a window's text, read bare.
@@ -517,7 +517,7 @@ void BareFacts(HWND wnd, std::vector<DWORD>& processes)
         reinterpret_cast<void (*)()>(GetProcAddress(user32, "AreDpiAwarenessContextsEqual")));
 
     IsWindow(wnd);
-    GetWndText(wnd);
+    WindowText::GetWndText(wnd);
     GetWndClassName(wnd);
     const LONG style = GetWindowLongW(wnd, GWL_STYLE);
     GetWindowLongW(wnd, GWL_EXSTYLE);
@@ -818,7 +818,7 @@ void FindByHandle(const std::vector<WalkedNode>& walked)
                        {[&] { found = RunDump(std::wstring(L"--find ") + handle, Peak::NotSampled, &foundText); }},
                        {[&] { dumped = RunDump(std::wstring(L"--window ") + handle, Peak::NotSampled, &dumpedText); }},
                        {[] { RunDump(L"--version"); }},
-                       {[&] { WalkPath(window); }},
+                       {[&] { SubTreeWalk::WalkPath(window); }},
                    });
     // The lines of the --find output, and whether the one match is the window.
     int lines = 0, matches = 0;
@@ -912,7 +912,7 @@ void BareSearchQueries()
     const int n = EnumTopWindows(roots);
     std::vector<std::pair<DWORD, std::wstring>> programs;
     const auto ask = [&](HWND wnd) {
-        GetWndText(wnd);
+        WindowText::GetWndText(wnd);
         GetWindowLongPtrW(wnd, GWLP_ID);
         DWORD processId = 0;
         GetWindowThreadProcessId(wnd, &processId);
@@ -924,7 +924,7 @@ void BareSearchQueries()
         IsWindowVisible(root);
         GetWndClassName(root);
         ask(root);
-        WalkSubTree(root, [&](const WalkNode& node) { ask(node.window); });
+        SubTreeWalk::WalkSubTree(root, [&](const SubTreeWalk::WalkNode& node) { ask(node.window); });
     }
 }
 
@@ -994,11 +994,12 @@ void FindPart(toolkit::TreeView& tree)
     const std::vector<Figures> figures =
         SideBySide(kFindRuns, {
                                   {[&] {
-                                      WindowQuery query(last);
-                                      searched = SearchDesktop(query, {}, [&](const WalkNode& node, bool match) {
-                                          if (match)
-                                              found = node.window;
-                                      });
+                                      WindowSearch::WindowQuery query(last);
+                                      searched =
+                                          SearchDesktop(query, {}, [&](const SubTreeWalk::WalkNode& node, bool match) {
+                                              if (match)
+                                                  found = node.window;
+                                          });
                                   }},
                                   {[] { BareSearchQueries(); }},
                               });
@@ -1307,12 +1308,12 @@ void MessagesPart()
     TLogLines lines;
     MessageLog::Record record{};
     record.window = reinterpret_cast<UINT_PTR>(window);
-    record.kind = MessageRecordFormat::kSent;
+    record.kind = MessageRecord::kSent;
     const UINT messages[3] = {WM_NCHITTEST, WM_SETCURSOR, WM_USER + 8};
     const double fill = TimeOf([&] {
         for (int i = 0; i < 1000000; ++i) {
             record.message = messages[i % 3];
-            record.decoded = i % 10 == 0 ? MessageRecordFormat::kWindowPos : MessageRecordFormat::kNothing;
+            record.decoded = i % 10 == 0 ? MessageRecord::kWindowPos : MessageRecord::kNothing;
             lines.Add(record, i * 0.01);
         }
     });
@@ -1320,7 +1321,7 @@ void MessagesPart()
     TLogLines second;
     for (int i = 0; i < 1000000; ++i) {
         record.message = messages[i % 3];
-        record.decoded = i % 10 == 0 ? MessageRecordFormat::kWindowPos : MessageRecordFormat::kNothing;
+        record.decoded = i % 10 == 0 ? MessageRecord::kWindowPos : MessageRecord::kNothing;
         second.Add(record, i * 0.01);
     }
     const SIZE_T after = desktop::CommittedBytes();
@@ -1612,7 +1613,7 @@ void CapturePart()
     const std::vector<Figures> hung = SideBySide(
         kDumpRuns, {
                        {[&] {
-                           WindowTree::WaitScope step; // a step of its own each run: the bound waited out each time
+                           WindowText::WaitScope step; // a step of its own each run: the bound waited out each time
                            hungSource = Take(own.Root()).source;
                        }},
                    });

@@ -25,7 +25,7 @@
 
 namespace {
 
-using MessageRecordFormat::Record;
+using MessageRecord::Record;
 
 void Send(HWND window, UINT message, WPARAM wParam)
 {
@@ -63,11 +63,11 @@ TEST(MessageRingTest, TheStartKeyMatchesWithEitherWidthOfLParam)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(MessageRecordFormat::StartKeyMatches(c.key, c.lParam32), c.matches);
-        EXPECT_EQ(MessageRecordFormat::StartKeyMatches(c.key, c.lParam64), c.matches);
+        EXPECT_EQ(MessageRecord::StartKeyMatches(c.key, c.lParam32), c.matches);
+        EXPECT_EQ(MessageRecord::StartKeyMatches(c.key, c.lParam64), c.matches);
     }
     // A key of 64 bits is not matched by its low half.
-    EXPECT_FALSE(MessageRecordFormat::StartKeyMatches(0x1'80000001ull, static_cast<std::int32_t>(0x80000001u)));
+    EXPECT_FALSE(MessageRecord::StartKeyMatches(0x1'80000001ull, static_cast<std::int32_t>(0x80000001u)));
 }
 
 // A ring of four records flooded from another thread while it is read:
@@ -126,7 +126,7 @@ TEST(MessageRingTest, ASlotLeftUnfilledIsSkippedAndCountedOnWine)
     support::OwnRing ring(window.Get(), false, 8);
     ring.Attach();
     LONG64 slot = 0;
-    ASSERT_NE(MessageRecordFormat::Claim(&ring.Header(), 8, slot), nullptr);
+    ASSERT_NE(MessageRecord::Claim(&ring.Header(), 8, slot), nullptr);
     Send(window.Get(), WM_USER + 9, 0);
     std::vector<UINT> seen;
     const auto drain = [&] { ring.Reader().Drain([&](const Record& record) { seen.push_back(record.message); }); };
@@ -184,13 +184,13 @@ TEST(MessageRingTest, TheReaderTrustsNoCountTheLoggedProgramCanWriteOnWine)
     // A record that says it holds more text than it can.
     const wchar_t text[] = L"sixty-four units at most";
     HookLog::Sent(CWPSTRUCT{reinterpret_cast<LPARAM>(text), 0, WM_SETTEXT, window.Get()});
-    Record* written = MessageRecordFormat::Records(&ring.Header()) + (24 & 3);
+    Record* written = MessageRecord::Records(&ring.Header()) + (24 & 3);
     ASSERT_EQ(written->sequence, 25);
     written->textUnits = 255;
     written->classUnits = 255;
     ring.Reader().Drain([&](const Record& record) {
-        EXPECT_EQ(record.textUnits, MessageRecordFormat::kTextUnits);
-        EXPECT_EQ(record.classUnits, MessageRecordFormat::kClassUnits);
+        EXPECT_EQ(record.textUnits, MessageRecord::kTextUnits);
+        EXPECT_EQ(record.classUnits, MessageRecord::kClassUnits);
         const auto fields = MessageText::Decoded(record);
         ASSERT_FALSE(fields.empty());
         EXPECT_EQ(fields[0].value.substr(0, 24), "sixty-four units at most");
@@ -204,7 +204,7 @@ TEST(MessageRingTest, TheReaderTrustsNoCountTheLoggedProgramCanWriteOnWine)
 // makes a log that was not taken one that never will be.
 TEST(MessageRingTest, TheHandedHandleIsTheHooksOnceTheLogWasTaken)
 {
-    using namespace MessageRecordFormat;
+    using namespace MessageRecord;
     struct Case {
         LONG state;
         bool taken;
@@ -219,7 +219,7 @@ TEST(MessageRingTest, TheHandedHandleIsTheHooksOnceTheLogWasTaken)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         volatile LONG state = c.state;
-        EXPECT_EQ(MessageRecordFormat::Taken(&state), c.taken);
+        EXPECT_EQ(MessageRecord::Taken(&state), c.taken);
         EXPECT_EQ(state, c.after);
     }
 }
@@ -257,7 +257,7 @@ TEST(MessageRingTest, TheHookClosesTheHandedSectionOnceItTookTheLogOnWine)
 // window, a WM_NOTIFY's sender, a WINDOWPOS's window after.
 TEST(MessageRingTest, AWindowHasOneNumberInTheLogOnWine)
 {
-    using MessageRecordFormat::HandleField;
+    using MessageRecord::HandleField;
     struct Width {
         std::uint64_t handle;
         std::uint64_t field;
@@ -531,7 +531,7 @@ TEST(MessageRingTest, EndedLogsOfThreadsNotCalledAgainAreLetGoOnWine)
         while (taken < 0)
             Sleep(1);
         EXPECT_EQ(taken, 1) << "the table of logs is full";
-        InterlockedExchange(&ring.Header().state, MessageRecordFormat::kOver);
+        InterlockedExchange(&ring.Header().state, MessageRecord::kOver);
     }
     // Each ring's own view here, and the hook's of the last, let go at the
     // next start.

@@ -17,10 +17,10 @@ namespace {
 std::vector<HWND> ListedMessageOnly()
 {
     std::vector<HWND> listed;
-    for (const WindowTree::ProgramWindows& program : WindowTree::ListPrograms(GetCurrentProcessId()))
-        for (const WindowTree::ThreadWindows& thread : program.threads)
+    for (const ProgramWindows::Program& program : ProgramWindows::ListPrograms(GetCurrentProcessId()))
+        for (const ProgramWindows::Thread& thread : program.threads)
             if (thread.threadId == GetCurrentThreadId())
-                for (const WindowTree::WalkNode& window : thread.messageOnly)
+                for (const SubTreeWalk::WalkNode& window : thread.messageOnly)
                     listed.push_back(window.window);
     return listed;
 }

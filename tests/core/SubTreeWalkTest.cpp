@@ -77,7 +77,7 @@ TEST(SubTreeWalkOnWine, HiddenMarksAreWhatTheSystemSaysOfEachWindow)
 
     std::map<std::string, bool> marks;
     std::map<std::string, HWND> windows;
-    WalkSubTree(root.Get(), [&](const WalkNode& node) {
+    SubTreeWalk::WalkSubTree(root.Get(), [&](const SubTreeWalk::WalkNode& node) {
         const std::string text = TextOf(node.window);
         marks[text] = node.hidden;
         windows[text] = node.window;
@@ -109,7 +109,7 @@ TEST(SubTreeWalkOnWine, EveryChildOfAHiddenRootIsHidden)
     const base::UniqueWindow a1 = fixture::Child(a.Get(), "A1", WS_VISIBLE);
     const base::UniqueWindow o = fixture::TopLevel(true, root.Get(), "O");
     std::map<std::string, bool> marks;
-    WalkSubTree(root.Get(), [&](const WalkNode& node) {
+    SubTreeWalk::WalkSubTree(root.Get(), [&](const SubTreeWalk::WalkNode& node) {
         marks[TextOf(node.window)] = node.hidden;
         EXPECT_EQ(node.hidden, !IsWindowVisible(node.window)) << TextOf(node.window);
     });

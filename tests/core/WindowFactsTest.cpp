@@ -218,7 +218,7 @@ TEST(WindowFacts, AWindowOfAnotherThreadAndAWindowThatIsGoneOnWine)
     const Facts goneFacts = Gather(gone);
     EXPECT_FALSE(goneFacts.exists);
     EXPECT_EQ(goneFacts.window, gone);
-    const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(goneFacts);
+    const std::vector<FactTable::Line> rows = FactTable::Lines(goneFacts);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].value, L"This window no longer exists.");
 }
@@ -228,11 +228,11 @@ TEST(WindowFacts, TheTipAndTheRowsTellTheSameFactsOnWine)
     base::UniqueWindow top = fixture::TopLevel(true, nullptr, "a\r\nb");
     SetWindowPos(top.Get(), nullptr, 50, 60, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
     const Facts facts = Gather(top.Get());
-    const std::wstring tip = WindowFacts::Tip(facts);
-    EXPECT_EQ(tip, WindowFacts::Tip(top.Get()));
-    const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(facts);
+    const std::wstring tip = FactTable::Tip(facts);
+    EXPECT_EQ(tip, FactTable::Tip(top.Get()));
+    const std::vector<FactTable::Line> rows = FactTable::Lines(facts);
     const auto value = [&](const std::wstring& label) {
-        for (const WindowFacts::Line& row : rows)
+        for (const FactTable::Line& row : rows)
             if (row.label == label)
                 return row.value;
         return std::wstring(L"(no row)");
@@ -255,17 +255,17 @@ TEST(WindowFacts, TheTipTellsTheFactsOfItsListInItsOrderOnWine)
     const std::wstring handle = base::WidenAscii(fixture::Hex(reinterpret_cast<std::uintptr_t>(top.Get())));
     const std::wstring thread = std::to_wstring(GetCurrentThreadId());
     // The tip as the tree shows it, from the tip's list.
-    EXPECT_EQ(WindowFacts::Tip(facts),
+    EXPECT_EQ(FactTable::Tip(facts),
               L"\"a\\r\\nb\"\r\nHANDLE " + handle + L"\r\n(50,60)-(350,260) 300\u00D7200\r\nprocess " +
                   std::to_wstring(GetCurrentProcessId()) + L" wintree_tests.exe\r\nthread " + thread);
     // Another list: its facts of the table, in its order, in the tip's words.
-    const WindowFacts::TipFact told[] = {
+    const FactTable::TipFact told[] = {
         {.jsonKey = "threadId", .before = L"thread "},
         {.jsonKey = "className", .before = L"class "},
         {.jsonKey = "processImage", .sameLine = true},
         {.jsonKey = "handle"},
     };
-    EXPECT_EQ(WindowFacts::Tip(facts, told), L"thread " + thread + L"\r\nclass \"" +
-                                                 base::WidenAscii(fixture::ClassName()) + L"\" wintree_tests.exe\r\n" +
-                                                 handle);
+    EXPECT_EQ(FactTable::Tip(facts, told), L"thread " + thread + L"\r\nclass \"" +
+                                               base::WidenAscii(fixture::ClassName()) + L"\" wintree_tests.exe\r\n" +
+                                               handle);
 }

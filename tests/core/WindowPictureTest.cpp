@@ -192,7 +192,7 @@ TEST(WindowPicture, AWindowWhoseThreadDoesNotAnswerIsTakenFromTheScreenOnWine)
     }));
     ASSERT_TRUE(window.Hang());
 
-    WindowTree::WaitScope step;
+    WindowText::WaitScope step;
     for (const Part part : {Part::Client, Part::Whole}) {
         SCOPED_TRACE(part == Part::Whole ? "whole" : "client area");
         auto taken = WindowPicture::Take(root, part);

@@ -216,8 +216,8 @@ TEST(WindowQueriesOnWine, APickUnderAGroupBoxTakesTheSmallestVisibleWindowThere)
         button = make("Button", "button", BS_PUSHBUTTON, {350, 10, 450, 40}, frame);
     });
     ASSERT_TRUE(frame && group && inner && list && hidden && panel && deep && button);
-    EXPECT_TRUE(IsGroupBox(group));
-    EXPECT_FALSE(IsGroupBox(button));
+    EXPECT_TRUE(WindowAtPoint::IsGroupBox(group));
+    EXPECT_FALSE(WindowAtPoint::IsGroupBox(button));
     const struct {
         const char* what;
         POINT at; // in the frame's client area
@@ -238,7 +238,7 @@ TEST(WindowQueriesOnWine, APickUnderAGroupBoxTakesTheSmallestVisibleWindowThere)
         POINT screen = c.at;
         ClientToScreen(frame, &screen);
         EXPECT_EQ(WindowFromPoint(screen) == group, c.underGroupBox);
-        EXPECT_EQ(WindowAtPoint(screen), c.expected);
+        EXPECT_EQ(WindowAtPoint::Picked(screen), c.expected);
     }
     other.Run([&] { DestroyWindow(frame); });
 }

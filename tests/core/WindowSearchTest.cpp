@@ -54,7 +54,7 @@ TEST(WindowSearch, AQueryMatchesClassTextProgramHandleAndIdOnWine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowQuery query(c.query);
+        WindowSearch::WindowQuery query(c.query);
         EXPECT_EQ(query.Matches(top.Get()), c.top);
         EXPECT_EQ(query.Matches(button.Get()), c.button);
     }
@@ -67,10 +67,10 @@ TEST(WindowSearch, TheDesktopIsSearchedInTheTreesOrderLeavingOutExcludedSubtrees
     base::UniqueWindow grandchild = fixture::Child(child.Get(), "searched grandchild");
     base::UniqueWindow other = fixture::TopLevel(true, nullptr, "other searched root");
 
-    WindowQuery query(L"SEARCHED");
+    WindowSearch::WindowQuery query(L"SEARCHED");
     std::vector<std::pair<HWND, int>> found; // window and depth
     int visited = 0;
-    const int searched = SearchDesktop(query, {}, [&](const WalkNode& node, bool match) {
+    const int searched = SearchDesktop(query, {}, [&](const SubTreeWalk::WalkNode& node, bool match) {
         ++visited;
         if (match)
             found.emplace_back(node.window, node.depth);
@@ -92,7 +92,7 @@ TEST(WindowSearch, TheDesktopIsSearchedInTheTreesOrderLeavingOutExcludedSubtrees
 
     // A window left out goes with everything below it.
     found.clear();
-    const int fewer = SearchDesktop(query, {child.Get()}, [&](const WalkNode& node, bool match) {
+    const int fewer = SearchDesktop(query, {child.Get()}, [&](const SubTreeWalk::WalkNode& node, bool match) {
         if (match)
             found.emplace_back(node.window, node.depth);
     });
@@ -107,13 +107,13 @@ TEST(WindowSearch, AStoppedSearchEndsBeforeTheNextWindowOnWine)
 {
     base::UniqueWindow top = fixture::TopLevel(true, nullptr, "Stopped Root");
     base::UniqueWindow child = fixture::Child(top.Get(), "stopped child");
-    WindowQuery query(L"stopped");
+    WindowSearch::WindowQuery query(L"stopped");
     std::atomic<bool> stop{false};
     int visited = 0;
     // Stopped while the second window is in hand: no third one.
     const int searched = SearchDesktop(
         query, {},
-        [&](const WalkNode&, bool) {
+        [&](const SubTreeWalk::WalkNode&, bool) {
             if (++visited == 2)
                 stop = true;
         },
@@ -122,8 +122,8 @@ TEST(WindowSearch, AStoppedSearchEndsBeforeTheNextWindowOnWine)
     EXPECT_EQ(searched, 2);
 
     visited = 0;
-    EXPECT_EQ(SearchDesktop(
-                  query, {}, [&](const WalkNode&, bool) { ++visited; }, &stop),
+    EXPECT_EQ(WindowSearch::SearchDesktop(
+                  query, {}, [&](const SubTreeWalk::WalkNode&, bool) { ++visited; }, &stop),
               0);
     EXPECT_EQ(visited, 0);
 }
@@ -171,11 +171,11 @@ TEST(WindowSearch, AQueryAsksOnlyWhatItCanMatchOnWine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowQuery query(c.query);
+        WindowSearch::WindowQuery query(c.query);
         texts.count = 0;
         std::vector<HWND> visited;
         std::vector<HWND> matched;
-        const int searched = SearchDesktop(query, c.excluded, [&](const WalkNode& node, bool match) {
+        const int searched = SearchDesktop(query, c.excluded, [&](const SubTreeWalk::WalkNode& node, bool match) {
             visited.push_back(node.window);
             if (match && (node.window == top.Get() || node.window == child.Get() || node.window == grandchild.Get()))
                 matched.push_back(node.window);

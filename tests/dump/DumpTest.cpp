@@ -927,7 +927,7 @@ TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
         GetModuleFileNameW(nullptr, path, MAX_PATH);
         EXPECT_EQ(Wide(d["processImage"].get<std::string>()), path);
         EXPECT_EQ(d["dpi"], facts.dpi ? json(*facts.dpi) : json(nullptr));
-        const char* awareness = WindowFacts::DpiAwarenessName(facts.dpiAwareness);
+        const char* awareness = FactTable::DpiAwarenessName(facts.dpiAwareness);
         EXPECT_EQ(d["dpiAwareness"], *awareness ? json(awareness) : json(nullptr));
         EXPECT_EQ(d["classAtom"], GetClassWord(window, GCW_ATOM));
         const json named{{"name", "WintreeDump"}, {"value", 0x77}};
@@ -970,7 +970,7 @@ TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
     }
     EXPECT_EQ(withoutFacts, bareText.out);
     const WindowFacts::Facts facts = WindowFacts::Gather(a.Get());
-    const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(facts);
+    const std::vector<FactTable::Line> rows = FactTable::Lines(facts);
     ASSERT_EQ(factsOfA.size(), rows.size());
     EXPECT_EQ(factsOfA[0], "      Handle: " + HandleRow(a.Get()));
     EXPECT_EQ(factsOfA[1], "      Text: A");
@@ -984,12 +984,12 @@ TEST_F(DumpTest, DetailsAddEachWindowsFactsInBothFormsOnWine)
 TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
 {
     std::set<std::string> keys;
-    for (const WindowFacts::Fact& fact : WindowFacts::Table()) {
+    for (const FactTable::Fact& fact : FactTable::Table()) {
         ASSERT_NE(fact.jsonKey, nullptr);
         EXPECT_TRUE(keys.insert(fact.jsonKey).second) << fact.jsonKey << " twice";
-        EXPECT_TRUE(fact.kind == WindowFacts::Kind::Props || *fact.label) << fact.jsonKey << " has no label";
+        EXPECT_TRUE(fact.kind == FactTable::Kind::Props || *fact.label) << fact.jsonKey << " has no label";
     }
-    for (const WindowFacts::TipFact& told : WindowFacts::kTipFacts)
+    for (const FactTable::TipFact& told : FactTable::kTipFacts)
         EXPECT_TRUE(keys.count(told.jsonKey)) << "the tip's " << told.jsonKey << " is no fact";
 
     SetPropW(a.Get(), L"WintreeDump", reinterpret_cast<HANDLE>(std::uintptr_t{0x77}));
@@ -1000,25 +1000,25 @@ TEST_F(DumpTest, EveryFactOfTheTableIsInEveryPresenterOnWine)
     for (const auto& [window, node] :
          std::vector<std::pair<HWND, const json*>>{{w.Get(), &root}, {a.Get(), &root["children"][0]}}) {
         const WindowFacts::Facts facts = WindowFacts::Gather(window);
-        const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(facts);
+        const std::vector<FactTable::Line> rows = FactTable::Lines(facts);
         const json& details = (*node)["details"];
-        for (const WindowFacts::Fact& fact : WindowFacts::Table()) {
+        for (const FactTable::Fact& fact : FactTable::Table()) {
             SCOPED_TRACE(std::string(fact.jsonKey) +
                          (window == w.Get() ? " of the top-level window" : " of the child"));
             const json& holder = fact.onNode ? *node : details;
             ASSERT_TRUE(holder.contains(fact.jsonKey)) << "not in the JSON";
-            if (fact.kind == WindowFacts::Kind::Style) {
+            if (fact.kind == FactTable::Kind::Style) {
                 EXPECT_TRUE(details.contains(std::string(fact.jsonKey) + "Names"));
             }
-            const bool told = WindowFacts::Applies(fact, facts);
+            const bool told = FactTable::Applies(fact, facts);
             if (!told) {
                 EXPECT_TRUE(holder[fact.jsonKey].is_null());
             }
-            const bool inRows = std::any_of(rows.begin(), rows.end(), [&](const WindowFacts::Line& row) {
-                return fact.kind == WindowFacts::Kind::Props ? row.group == WindowFacts::Group::Props
-                                                             : row.label == fact.label;
+            const bool inRows = std::any_of(rows.begin(), rows.end(), [&](const FactTable::Line& row) {
+                return fact.kind == FactTable::Kind::Props ? row.group == FactTable::Group::Props
+                                                           : row.label == fact.label;
             });
-            EXPECT_EQ(inRows, told || (fact.kind == WindowFacts::Kind::Props && !facts.props.empty())) << "the rows";
+            EXPECT_EQ(inRows, told || (fact.kind == FactTable::Kind::Props && !facts.props.empty())) << "the rows";
         }
     }
     // The members added with the table, as the window manager tells them.

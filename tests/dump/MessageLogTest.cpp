@@ -30,7 +30,7 @@
 
 namespace {
 
-using MessageRecordFormat::Record;
+using MessageRecord::Record;
 using nlohmann::json;
 
 constexpr UINT kPlay = WM_USER + 100;
@@ -654,45 +654,44 @@ TEST(MessageWordsTest, EachShapeOfParametersInWords)
         std::int64_t result;
         const char* words;
     } cases[] = {
-        {MessageRecordFormat::kSent, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT | MK_CONTROL, static_cast<WORD>(-240)),
+        {MessageRecord::kSent, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT | MK_CONTROL, static_cast<WORD>(-240)),
          MAKELPARAM(-5, 300), 0, R"(screenX=-5 screenY=300 held="MK_SHIFT|MK_CONTROL" delta=-240)"},
-        {MessageRecordFormat::kPosted, WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), MAKELPARAM(10, 20), 0,
+        {MessageRecord::kPosted, WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), MAKELPARAM(10, 20), 0,
          R"(clientX=10 clientY=20 held="MK_XBUTTON2" button="XBUTTON2")"},
-        {MessageRecordFormat::kPosted, WM_MOUSEMOVE, 0x80, MAKELPARAM(1, 2), 0, R"(clientX=1 clientY=2 held="0x80")"},
-        {MessageRecordFormat::kPosted, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(100, 5), 0,
+        {MessageRecord::kPosted, WM_MOUSEMOVE, 0x80, MAKELPARAM(1, 2), 0, R"(clientX=1 clientY=2 held="0x80")"},
+        {MessageRecord::kPosted, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(100, 5), 0,
          R"(screenX=100 screenY=5 hitTest="HTCAPTION")"},
-        {MessageRecordFormat::kPosted, WM_SYSKEYDOWN, VK_MENU, 0x20380001, 0,
+        {MessageRecord::kPosted, WM_SYSKEYDOWN, VK_MENU, 0x20380001, 0,
          R"(key="VK_MENU" repeat=1 scanCode=56 extended=false alt=true wasDown=false transition="press")"},
-        {MessageRecordFormat::kPosted, WM_KEYDOWN, 0xE8, 0x40000003, 0,
+        {MessageRecord::kPosted, WM_KEYDOWN, 0xE8, 0x40000003, 0,
          R"(key="0xE8" repeat=3 scanCode=0 extended=false alt=false wasDown=true transition="press")"},
-        {MessageRecordFormat::kPosted, WM_CHAR, 0x2713, 0x1, 0,
+        {MessageRecord::kPosted, WM_CHAR, 0x2713, 0x1, 0,
          "char=\"\xE2\x9C\x93\" code=10003 repeat=1 scanCode=0 extended=false alt=false wasDown=false "
          "transition=\"press\""},
-        {MessageRecordFormat::kPosted, WM_CHAR, VK_RETURN, static_cast<std::int32_t>(0xC01C0001), 0,
+        {MessageRecord::kPosted, WM_CHAR, VK_RETURN, static_cast<std::int32_t>(0xC01C0001), 0,
          R"(code=13 repeat=1 scanCode=28 extended=false alt=false wasDown=true transition="release")"},
-        {MessageRecordFormat::kSent, WM_COMMAND, MAKEWPARAM(40001, 0), 0, 0, R"(source="menu" id=40001)"},
-        {MessageRecordFormat::kSent, WM_COMMAND, MAKEWPARAM(40002, 1), 0, 0, R"(source="accelerator" id=40002)"},
-        {MessageRecordFormat::kSent, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(640, 480), 0,
+        {MessageRecord::kSent, WM_COMMAND, MAKEWPARAM(40001, 0), 0, 0, R"(source="menu" id=40001)"},
+        {MessageRecord::kSent, WM_COMMAND, MAKEWPARAM(40002, 1), 0, 0, R"(source="accelerator" id=40002)"},
+        {MessageRecord::kSent, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(640, 480), 0,
          R"(kind="SIZE_MAXIMIZED" width=640 height=480)"},
-        {MessageRecordFormat::kSent, WM_MOVE, 0, MAKELPARAM(-8, -8), 0, "x=-8 y=-8"},
-        {MessageRecordFormat::kSent, WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 1), 0x1234, 0,
+        {MessageRecord::kSent, WM_MOVE, 0, MAKELPARAM(-8, -8), 0, "x=-8 y=-8"},
+        {MessageRecord::kSent, WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 1), 0x1234, 0,
          R"(state="WA_CLICKACTIVE" minimized=true other=4660)"},
-        {MessageRecordFormat::kSent, WM_ACTIVATEAPP, 1, 1234, 0, "active=true otherThread=1234"},
-        {MessageRecordFormat::kSent, WM_KILLFOCUS, 0x80001234, 0, 0, "other=-2147478988"},
-        {MessageRecordFormat::kSent, WM_SHOWWINDOW, 0, SW_PARENTCLOSING, 0, R"(shown=false reason="SW_PARENTCLOSING")"},
-        {MessageRecordFormat::kSent, WM_SHOWWINDOW, 1, 0, 0, "shown=true"},
-        {MessageRecordFormat::kPosted, WM_TIMER, 7, 0, 0, "id=7"},
-        {MessageRecordFormat::kSent, WM_NCHITTEST, 0, MAKELPARAM(-3, 4), 0, "screenX=-3 screenY=4"},
-        {MessageRecordFormat::kReturned, WM_NCHITTEST, 0, MAKELPARAM(-3, 4), HTBOTTOMRIGHT,
+        {MessageRecord::kSent, WM_ACTIVATEAPP, 1, 1234, 0, "active=true otherThread=1234"},
+        {MessageRecord::kSent, WM_KILLFOCUS, 0x80001234, 0, 0, "other=-2147478988"},
+        {MessageRecord::kSent, WM_SHOWWINDOW, 0, SW_PARENTCLOSING, 0, R"(shown=false reason="SW_PARENTCLOSING")"},
+        {MessageRecord::kSent, WM_SHOWWINDOW, 1, 0, 0, "shown=true"},
+        {MessageRecord::kPosted, WM_TIMER, 7, 0, 0, "id=7"},
+        {MessageRecord::kSent, WM_NCHITTEST, 0, MAKELPARAM(-3, 4), 0, "screenX=-3 screenY=4"},
+        {MessageRecord::kReturned, WM_NCHITTEST, 0, MAKELPARAM(-3, 4), HTBOTTOMRIGHT,
          R"(screenX=-3 screenY=4 hitTest="HTBOTTOMRIGHT")"},
-        {MessageRecordFormat::kSent, WM_SETCURSOR, 0x1234, MAKELPARAM(static_cast<WORD>(HTERROR), WM_LBUTTONDOWN), 0,
+        {MessageRecord::kSent, WM_SETCURSOR, 0x1234, MAKELPARAM(static_cast<WORD>(HTERROR), WM_LBUTTONDOWN), 0,
          R"(cursorWindow=4660 hitTest="HTERROR" mouseMessage="WM_LBUTTONDOWN")"},
-        {MessageRecordFormat::kReturned, WM_MOUSEACTIVATE, 0x1234, MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN),
-         MA_NOACTIVATEANDEAT,
+        {MessageRecord::kReturned, WM_MOUSEACTIVATE, 0x1234, MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN), MA_NOACTIVATEANDEAT,
          R"(topLevel=4660 hitTest="HTCLIENT" mouseMessage="WM_RBUTTONDOWN" activate="MA_NOACTIVATEANDEAT")"},
-        {MessageRecordFormat::kReturned, WM_GETDLGCODE, 0, 0, DLGC_WANTARROWS | DLGC_WANTCHARS | 0x8000,
+        {MessageRecord::kReturned, WM_GETDLGCODE, 0, 0, DLGC_WANTARROWS | DLGC_WANTCHARS | 0x8000,
          R"(dialogCode="DLGC_WANTARROWS|DLGC_WANTCHARS|0x8000")"},
-        {MessageRecordFormat::kReturned, WM_GETDLGCODE, 0, 0, 0, R"(dialogCode="0")"},
+        {MessageRecord::kReturned, WM_GETDLGCODE, 0, 0, 0, R"(dialogCode="0")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
@@ -703,9 +702,9 @@ TEST(MessageWordsTest, EachShapeOfParametersInWords)
         record.lParam = static_cast<std::uint64_t>(c.lParam);
         record.result = c.result;
         EXPECT_EQ(MessageText::DecodedText(MessageText::Decoded(record), " ", plain), c.words);
-        if (c.kind == MessageRecordFormat::kReturned) {
+        if (c.kind == MessageRecord::kReturned) {
             // The same, with the result not known: only what the parameters say.
-            record.flags = MessageRecordFormat::kResultNotKnown;
+            record.flags = MessageRecord::kResultNotKnown;
             const std::string words = MessageText::DecodedText(MessageText::Decoded(record), " ", plain);
             EXPECT_EQ(std::string(c.words).find(words), 0u) << words;
             EXPECT_EQ(words.find("hitTest=\"HTBOTTOMRIGHT\""), std::string::npos);
@@ -1140,16 +1139,16 @@ TEST(MessageDump, JsonLinesStayByteForByteOnWine)
         return record;
     };
     const auto withText = [](Record record, std::u16string_view text, std::uint8_t flags) {
-        record.decoded = MessageRecordFormat::kText;
+        record.decoded = MessageRecord::kText;
         record.flags = flags;
         record.textUnits = static_cast<std::uint8_t>(text.size());
         std::copy(text.begin(), text.end(), record.text);
         return record;
     };
-    Record returned = make(MessageRecordFormat::kReturned, WM_GETTEXT, 0x1007E, 64, 0x12345678);
+    Record returned = make(MessageRecord::kReturned, WM_GETTEXT, 0x1007E, 64, 0x12345678);
     returned.result = -5;
-    Record notKnown = make(MessageRecordFormat::kReturned, WM_NCHITTEST, 0x1007E, 0, 0x00640032);
-    notKnown.flags = MessageRecordFormat::kResultNotKnown;
+    Record notKnown = make(MessageRecord::kReturned, WM_NCHITTEST, 0x1007E, 0, 0x00640032);
+    notKnown.flags = MessageRecord::kResultNotKnown;
     const struct {
         const char* shows;
         Record record;
@@ -1158,8 +1157,8 @@ TEST(MessageDump, JsonLinesStayByteForByteOnWine)
         std::string line;
     } cases[] = {
         {"a sent text with quotes, controls and a cut surrogate",
-         withText(make(MessageRecordFormat::kSent, WM_SETTEXT, 0x1007E, 0, 0x2A0000), u"a\"b\\\t\u00e9\xD800",
-                  MessageRecordFormat::kTextCut),
+         withText(make(MessageRecord::kSent, WM_SETTEXT, 0x1007E, 0, 0x2A0000), u"a\"b\\\t\u00e9\xD800",
+                  MessageRecord::kTextCut),
          12.0415, "WM_SETTEXT",
          "{\"time\": 12.041, \"window\": 65662, \"kind\": \"sent\", \"message\": 12, \"name\": \"WM_SETTEXT\", "
          "\"wParam\": 0, \"lParam\": 2752512, \"decoded\": {\"text\": \"a\\\"b\\\\\\t\xC3\xA9\xEF\xBF\xBD\", "
@@ -1172,14 +1171,14 @@ TEST(MessageDump, JsonLinesStayByteForByteOnWine)
          "\"wParam\": 0, \"lParam\": 6553650, \"result\": null, \"resultNotKnown\": \"sent from another thread: the "
          "system did not hand the hook its result\", \"decoded\": {\"screenX\": 50, \"screenY\": 100}}\n"},
         {"a posted message, its words from its parameters",
-         make(MessageRecordFormat::kPosted, WM_LBUTTONDOWN, 0x1007E, MK_LBUTTON | MK_SHIFT, 0xFFF6000A), 123456.789,
+         make(MessageRecord::kPosted, WM_LBUTTONDOWN, 0x1007E, MK_LBUTTON | MK_SHIFT, 0xFFF6000A), 123456.789,
          "WM_LBUTTONDOWN",
          "{\"time\": 123456.789, \"window\": 65662, \"kind\": \"posted\", \"message\": 513, \"name\": "
          "\"WM_LBUTTONDOWN\", \"wParam\": 5, \"lParam\": 4294311946, \"decoded\": {\"clientX\": 10, \"clientY\": -10, "
          "\"held\": \"MK_LBUTTON|MK_SHIFT\"}}\n"},
         {"a handle and parameters with their top bits set",
-         make(MessageRecordFormat::kSent, 0xC123, 0xFFFFFFFFFFFFFFFEull, 0xFFFFFFFFFFFFFFFFull, 0x8000000000000000ull),
-         0.001, "\"odd\"\tname",
+         make(MessageRecord::kSent, 0xC123, 0xFFFFFFFFFFFFFFFEull, 0xFFFFFFFFFFFFFFFFull, 0x8000000000000000ull), 0.001,
+         "\"odd\"\tname",
          "{\"time\": 0.001, \"window\": -2, \"kind\": \"sent\", \"message\": 49443, \"name\": \"\\\"odd\\\"\\tname\", "
          "\"wParam\": 18446744073709551615, \"lParam\": -9223372036854775808}\n"},
     };

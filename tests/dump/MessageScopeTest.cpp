@@ -25,7 +25,7 @@
 
 namespace {
 
-using MessageRecordFormat::Record;
+using MessageRecord::Record;
 using nlohmann::json;
 
 constexpr UINT kMakeLater = WM_USER + 103; // the fixture makes its later windows
@@ -171,7 +171,7 @@ TEST(MessageScopeTest, EveryWindowOfTheThreadOrProgramAndNoneElseOnWine)
         const auto drain = [&] {
             logger.Drain([&](const Record& r) {
                 taken.Add(reinterpret_cast<HWND>(static_cast<UINT_PTR>(r.window)), r.message,
-                          r.kind == MessageRecordFormat::kSent, static_cast<WPARAM>(r.wParam));
+                          r.kind == MessageRecord::kSent, static_cast<WPARAM>(r.wParam));
             });
         };
         desktop::WaitUntil([&] {

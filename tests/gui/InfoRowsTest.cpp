@@ -183,9 +183,9 @@ TEST(InfoRowsOnWine, LongClassNamesComeWhole)
 TEST(InfoRowsOnWine, WindowTextIsReadWhole)
 {
     base::UniqueWindow wnd = fixture::TopLevel(false, nullptr, "ab\r\ncd");
-    EXPECT_EQ(GetWndText(wnd.Get()), L"ab\r\ncd");
+    EXPECT_EQ(WindowText::GetWndText(wnd.Get()), L"ab\r\ncd");
     base::UniqueWindow empty = fixture::TopLevel(false);
-    EXPECT_EQ(GetWndText(empty.Get()), L"");
+    EXPECT_EQ(WindowText::GetWndText(empty.Get()), L"");
 }
 
 namespace {
@@ -260,7 +260,7 @@ TEST(InfoRowsOnWine, WindowTextKeepsTheBytesTheWindowSaysItCopied)
                                                nullptr, wc.hInstance, nullptr));
         SetWindowLongPtrW(wnd.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
         lengthsAsked = textsAsked = 0;
-        EXPECT_EQ(GetWndText(wnd.Get()), answer.expected) << answer.what;
+        EXPECT_EQ(WindowText::GetWndText(wnd.Get()), answer.expected) << answer.what;
         EXPECT_EQ(lengthsAsked, answer.lengthsAsked) << answer.what;
         EXPECT_EQ(textsAsked, answer.textsAsked) << answer.what;
         SetWindowLongPtrW(wnd.Get(), GWLP_USERDATA, 0);

@@ -42,11 +42,11 @@ TEST_F(MainForm, ItsOwnWindowsAreNeverHiddenOrDisabledOnWine)
           // A layered window is not drawn until its program says how.
           std::wstring(L"exstyle=+WS_EX_LAYERED"), std::wstring(L"exstyle=0x00080000")}) {
         SCOPED_TRACE(testing::PrintToString(asked));
-        EXPECT_NE(WindowCommands::Act(form, Parsed(asked)), "");
+        EXPECT_NE(TheMainForm->Session().Act(form, Parsed(asked)), "");
         EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(form, GWL_STYLE)), style);
         EXPECT_FALSE(GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_LAYERED);
     }
     // A change that leaves it shown and enabled is made.
-    EXPECT_EQ(WindowCommands::Act(form, Parsed(StyleValue(style & ~WS_MAXIMIZEBOX))), "");
+    EXPECT_EQ(TheMainForm->Session().Act(form, Parsed(StyleValue(style & ~WS_MAXIMIZEBOX))), "");
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(form, GWL_STYLE)), style & ~WS_MAXIMIZEBOX);
 }

@@ -29,12 +29,12 @@ std::wstring Wide(const std::string& utf8)
 
 // The rows the properties window shows for a window's facts: each group's
 // heading, then its facts.
-std::vector<std::vector<std::wstring>> ExpectedRows(const std::vector<WindowFacts::Line>& rows)
+std::vector<std::vector<std::wstring>> ExpectedRows(const std::vector<FactTable::Line>& rows)
 {
     std::vector<std::vector<std::wstring>> shown;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i == 0 || rows[i].group != rows[i - 1].group)
-            shown.push_back({L"[" + Wide(WindowFacts::GroupName(rows[i].group)) + L"]", L""});
+            shown.push_back({L"[" + Wide(FactTable::GroupName(rows[i].group)) + L"]", L""});
         // Up to the value's first line end, as the lists show values.
         const std::wstring& value = rows[i].value;
         shown.push_back({L"  " + rows[i].label, value.substr(0, value.find_first_of(L"\r\n"))});
@@ -43,12 +43,12 @@ std::vector<std::vector<std::wstring>> ExpectedRows(const std::vector<WindowFact
 }
 
 // What a copy of every row gives.
-std::wstring ExpectedCopy(const std::vector<WindowFacts::Line>& rows)
+std::wstring ExpectedCopy(const std::vector<FactTable::Line>& rows)
 {
     std::wstring text = kHeader;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i == 0 || rows[i].group != rows[i - 1].group)
-            text += L"\r\n" + Wide(WindowFacts::GroupName(rows[i].group));
+            text += L"\r\n" + Wide(FactTable::GroupName(rows[i].group));
         text += L"\r\n" + rows[i].label + L"\t" + rows[i].value;
     }
     return text;
@@ -133,7 +133,7 @@ TEST_F(PropertiesWindow, OpensByEveryWayAndShowsTheFactsOnWine)
         const HWND list = ListOf(form);
         ASSERT_TRUE(list);
         EXPECT_EQ(LabelOf(form), Wide(fixture::HandleRow(c.window)));
-        const auto expected = ExpectedRows(WindowFacts::Lines(WindowFacts::Gather(c.window)));
+        const auto expected = ExpectedRows(FactTable::Lines(WindowFacts::Gather(c.window)));
         EXPECT_EQ(remote::ReadRows(list), expected);
         // Back to the main window for the next case; the tree stays as it is.
         desktop::ClickCenter(controls.countLabel);
@@ -179,7 +179,7 @@ TEST_F(PropertiesWindow, CopiesResizesAndKeepsTheFactsOfAWindowThatIsGoneOnWine)
     const HWND form = WaitForProperties(owned);
     ASSERT_TRUE(form);
     const HWND list = ListOf(form);
-    const std::vector<WindowFacts::Line> rows = WindowFacts::Lines(WindowFacts::Gather(owned));
+    const std::vector<FactTable::Line> rows = FactTable::Lines(WindowFacts::Gather(owned));
     ASSERT_TRUE(desktop::WaitUntil([&] { return FocusOf(form) == list; }));
 
     // Ctrl+C without a selection: every row; with one: that row.

@@ -37,7 +37,7 @@ TEST_F(Reliability, HungProgramDoesNotHangTheInspectorOnWine)
     // Once it has hung, it no longer answers messages.
     ASSERT_TRUE(hung.Hung());
 
-    EXPECT_EQ(WindowTree::GetWndText(root), L"HungFixture");
+    EXPECT_EQ(WindowText::GetWndText(root), L"HungFixture");
 
     ClickEnumMostTop();
     const std::vector<remote::Node> roots = Tree();
@@ -261,7 +261,7 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
     const std::string huge = std::string(1 << 20, 'x') + "\r\nend";
     base::UniqueWindow big = fixture::TopLevel(true);
     SetWindowTextA(big.Get(), huge.c_str());
-    const std::wstring read = WindowTree::GetWndText(big.Get());
+    const std::wstring read = WindowText::GetWndText(big.Get());
     EXPECT_EQ(read.size(), huge.size());
     EXPECT_TRUE(read == std::wstring(huge.begin(), huge.end())); // not printed: 1 MB
     TheMainForm->Tree->Clear();
@@ -278,7 +278,7 @@ TEST_F(Reliability, HugeTextAndTextWithANulOnWine)
     wc.lpszClassName = "WintreeNulText";
     RegisterClassA(&wc);
     base::UniqueWindow nul = fixture::Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, "", "WintreeNulText");
-    const std::wstring text = WindowTree::GetWndText(nul.Get());
+    const std::wstring text = WindowText::GetWndText(nul.Get());
     EXPECT_EQ(text.substr(0, 2), L"ab"); // as many bytes as the window says it copied
     ClickEnumMostTop();
     const std::vector<remote::Node> tree = Tree();

@@ -266,7 +266,7 @@ TEST_F(WindowTexts, CopiesTipAndDumpKeepEveryCharacterOnWine)
     EXPECT_NE(classRows.find(L"\r\nClassName\t" + std::wstring(kClassName) + L"\r\n"), std::wstring::npos);
     const std::wstring windowRows = CopyText::ListRows(*TheMainForm->WindowList);
     EXPECT_NE(windowRows.find(L"\r\nTEXT\t" + text + L"\r\n"), std::wstring::npos);
-    EXPECT_EQ(WindowFacts::Tip(wnd.Get()).substr(0, escaped.size() + 3), L"\"" + escaped + L"\"\r");
+    EXPECT_EQ(FactTable::Tip(wnd.Get()).substr(0, escaped.size() + 3), L"\"" + escaped + L"\"\r");
 
     const Dump::Outcome asText = Dump::Run({L"--window", HexArgument(wnd.Get())});
     ASSERT_EQ(asText.exitCode, 0) << asText.errors;
@@ -293,9 +293,9 @@ TEST_F(WindowTexts, AHungProgramCostsEachActionOneUnansweredRequestAtMostOnWine)
     ASSERT_TRUE(hung.Hung());
 
     const auto unanswered = [](const std::function<void()>& action) {
-        const long before = WindowTree::UnansweredTextRequests();
+        const long before = WindowText::UnansweredTextRequests();
         action();
-        return WindowTree::UnansweredTextRequests() - before;
+        return WindowText::UnansweredTextRequests() - before;
     };
     // "EnumMostTop": the four top-level windows of the hung thread.
     EXPECT_EQ(unanswered([&] { ClickEnumMostTop(); }), 1);
@@ -334,7 +334,7 @@ TEST_F(WindowTexts, AHungProgramCostsEachActionOneUnansweredRequestAtMostOnWine)
     each(top["children"]);
     EXPECT_EQ(written, 5);
     std::wstring tip;
-    EXPECT_EQ(unanswered([&] { tip = WindowFacts::Tip(grandchild); }), 1);
+    EXPECT_EQ(unanswered([&] { tip = FactTable::Tip(grandchild); }), 1);
     EXPECT_EQ(tip.substr(0, 13), L"\"grandchild\"\r");
     hung.program.Kill();
 }

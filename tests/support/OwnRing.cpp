@@ -8,7 +8,7 @@ namespace support {
 
 OwnRing::OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity) : window_(window)
 {
-    using namespace MessageRecordFormat;
+    using namespace MessageRecord;
     // As the hook's DLL does when it comes into a program.
     static const bool loaded = (HookLog::Load(HookLog::ThisSystem()), true);
     (void)loaded;
@@ -37,7 +37,7 @@ OwnRing::~OwnRing()
 
 bool OwnRing::Offer(HANDLE& handed)
 {
-    using namespace MessageRecordFormat;
+    using namespace MessageRecord;
     handed = nullptr;
     DuplicateHandle(GetCurrentProcess(), section_, GetCurrentProcess(), &handed, 0, FALSE, DUPLICATE_SAME_ACCESS);
     CWPSTRUCT start{static_cast<LPARAM>(header_->startKey), reinterpret_cast<WPARAM>(handed),
@@ -57,7 +57,7 @@ void OwnRing::Attach()
 
 void OwnRing::Join()
 {
-    using namespace MessageRecordFormat;
+    using namespace MessageRecord;
     HANDLE handed = nullptr;
     DuplicateHandle(GetCurrentProcess(), section_, GetCurrentProcess(), &handed, 0, FALSE, DUPLICATE_SAME_ACCESS);
     header_->joinWindow = HandleField(reinterpret_cast<UINT_PTR>(window_));
@@ -76,13 +76,13 @@ void OwnRing::Join()
 
 void OwnRing::Detach()
 {
-    InterlockedExchange(&header_->state, MessageRecordFormat::kOver);
+    InterlockedExchange(&header_->state, MessageRecord::kOver);
     HookLog::Sent(CWPSTRUCT{0, 0, WM_NULL, window_});
 }
 
 int RingViews(HANDLE process, std::uint32_t capacity)
 {
-    const std::uint64_t bytes = MessageRecordFormat::SectionBytes(capacity);
+    const std::uint64_t bytes = MessageRecord::SectionBytes(capacity);
     int views = 0;
     const char* at = nullptr;
     const char* base = nullptr;

@@ -35,12 +35,12 @@ public:
     void Detach();
     MessageLog::RingReader& Reader() { return reader_; }
     // The shared header, as a logged program could write it.
-    MessageRecordFormat::RingHeader& Header() { return *header_; }
+    MessageRecord::RingHeader& Header() { return *header_; }
 
 private:
     HWND window_;
     HANDLE section_ = nullptr;
-    MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageRecord::RingHeader* header_ = nullptr;
     MessageLog::RingReader reader_;
 };
 
