@@ -5,6 +5,7 @@
 // wintree-hook32.exe), and their removal. The window and the dump both log
 // through this.
 
+#include "core/MessageFilter.h"
 #include "core/MessageRecord.h"
 
 #include <windows.h>
@@ -12,8 +13,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace MessageLog {
 
@@ -34,6 +37,8 @@ struct Options {
     // Records in the ring, a power of two of at least 2 (rounded up).
     std::uint32_t capacity = kDefaultCapacity;
     Wait wait = nullptr;
+    // The groups and names kept and left out (by the hook, before the ring).
+    MessageFilter::Choice choice = {};
 };
 
 // Why a log cannot start: one line, UTF-8, without a line end.
@@ -128,6 +133,13 @@ public:
     bool WindowAlive() const;
     HWND Window() const { return window_; }
 
+    // Keeps and leaves out by `choice` from now on; or the word of it that
+    // names no group and no message (then the choice stays as it was).
+    std::optional<std::string> Choose(const MessageFilter::Choice& choice);
+    // What the hook has left out since the log started, by name, and how
+    // many it could not count by name (`uncounted`).
+    std::vector<MessageFilter::LeftOut> LeftOut(std::uint64_t& uncounted) const;
+
     // Ends the log: the hook writes no more and the hooks are removed.
     // What was written before stays to be drained. Called by the destructor too.
     void Stop();
@@ -145,6 +157,7 @@ private:
     HWND window_ = nullptr;
     HANDLE section_ = nullptr;
     MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageRecordFormat::Filter* filter_ = nullptr; // after the ring
     RingReader reader_;
     HMODULE module_ = nullptr;
     HHOOK hooks_[3]{};

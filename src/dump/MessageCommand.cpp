@@ -71,9 +71,40 @@ std::string MessageLine(const Record& record, double ms, const std::string& name
 
 std::string EndLine(const LogEnd& end, bool json)
 {
-    return json ? "{\"end\": true, \"count\": " + std::to_string(end.count) +
-                      ", \"dropped\": " + std::to_string(end.dropped) + "}\n"
-                : "end\tcount=" + std::to_string(end.count) + "\tdropped=" + std::to_string(end.dropped) + "\n";
+    std::string line = json ? "{\"end\": true, \"count\": " + std::to_string(end.count) +
+                                  ", \"dropped\": " + std::to_string(end.dropped)
+                            : "end\tcount=" + std::to_string(end.count) + "\tdropped=" + std::to_string(end.dropped);
+    if (end.filtered || end.counted)
+        line += json ? ", \"leftOut\": " + std::to_string(end.leftOut) : "\tleftOut=" + std::to_string(end.leftOut);
+    if (end.counted) {
+        if (json) {
+            line += ", \"counts\": {";
+            bool first = true;
+            for (const auto& [name, count] : end.counts) {
+                if (!first)
+                    line += ", ";
+                line += JsonString(name);
+                line += ": {\"logged\": " + std::to_string(count.logged);
+                line += ", \"leftOut\": " + std::to_string(count.leftOut) + "}";
+                first = false;
+            }
+            line += "}";
+        } else {
+            // Each name as name=logged, or name=logged/leftOut when some were
+            // left out.
+            for (const auto& [name, count] : end.counts) {
+                line += "\t";
+                line += name;
+                line += '=';
+                line += std::to_string(count.logged);
+                if (count.leftOut) {
+                    line += '/';
+                    line += std::to_string(count.leftOut);
+                }
+            }
+        }
+    }
+    return line + (json ? "}\n" : "\n");
 }
 
 bool IsMessagesCommand(const std::vector<std::wstring>& args)
@@ -86,14 +117,20 @@ bool IsMessagesCommand(const std::vector<std::wstring>& args)
 
 std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink, const Stops& stops)
 {
-    auto started = MessageLog::Logger::Start(
-        {options.messages.value_or(nullptr), options.children, options.ring.value_or(MessageLog::kDefaultCapacity)});
+    MessageLog::Options logOptions;
+    logOptions.window = options.messages.value_or(nullptr);
+    logOptions.children = options.children;
+    logOptions.capacity = options.ring.value_or(MessageLog::kDefaultCapacity);
+    logOptions.choice = options.choice;
+    auto started = MessageLog::Logger::Start(logOptions);
     if (const auto* refusal = std::get_if<MessageLog::Refusal>(&started))
         return Failed(refusal->reason);
     MessageLog::Logger& logger = *std::get<std::unique_ptr<MessageLog::Logger>>(started);
 
     MessageText::Namer namer;
     LogEnd end;
+    end.filtered = !options.choice.Empty();
+    end.counted = options.counts;
     // With --max, the messages after the first N are not handed on.
     const auto full = [&] { return options.max && end.count >= *options.max; };
     // A drain takes at most a ring's worth: a program that writes as fast as
@@ -104,7 +141,10 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
             if (full())
                 return;
             ++end.count;
-            sink.message(record, logger.Milliseconds(record), namer.Name(record));
+            const std::string name = namer.Name(record);
+            if (end.counted)
+                ++end.counts[name].logged;
+            sink.message(record, logger.Milliseconds(record), name);
         });
         return end.count - before;
     };
@@ -143,6 +183,13 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
         end.written = sink.flush();
     }
     end.dropped = logger.Dropped();
+    std::uint64_t uncounted = 0;
+    for (const MessageFilter::LeftOut& leftOut : logger.LeftOut(uncounted)) {
+        end.leftOut += leftOut.count;
+        if (end.counted)
+            end.counts[leftOut.name].leftOut += leftOut.count;
+    }
+    end.leftOut += uncounted;
     return end;
 }
 
@@ -172,7 +219,8 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
     std::string batch;
     const LogSink sink{
         [&](const Record& record, double ms, const std::string& name) {
-            batch += MessageLine(record, ms, name, options.json);
+            if (!options.counts)
+                batch += MessageLine(record, ms, name, options.json);
         },
         [&] { return put(std::exchange(batch, {})); },
     };

@@ -109,7 +109,7 @@ bool TLogForm::Restart(std::string& refusal)
     // The program of the window is waited for while this window goes on
     // answering (it may be busy for a few seconds, or a 32-bit helper start).
     auto started = MessageLog::Logger::Start(
-        {target_, ChildrenCheck->Checked(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
+        {target_, ChildrenCheck->Checked(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering, choice_});
     if (auto* refused = std::get_if<MessageLog::Refusal>(&started)) {
         refusal = refused->reason;
         // Said where the log would be, in one line; never an empty log

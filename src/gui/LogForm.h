@@ -64,6 +64,8 @@ private:
     void ShowStatus(const std::string& utf8);
 
     std::unique_ptr<MessageLog::Logger> logger_;
+    // The groups and names kept and left out: the next log keeps them too.
+    MessageFilter::Choice choice_;
     HWND target_ = nullptr;
     TLogLines lines_;
     bool paused_ = false;

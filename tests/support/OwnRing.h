@@ -15,7 +15,10 @@ namespace support {
 
 class OwnRing {
 public:
-    OwnRing(HWND window, bool children, std::uint32_t capacity = MessageLog::kDefaultCapacity);
+    // With `choice`, the ring has a filter block that keeps and leaves out
+    // by it, as the logger's does.
+    OwnRing(HWND window, bool children, std::uint32_t capacity = MessageLog::kDefaultCapacity,
+            const MessageFilter::Choice* choice = nullptr);
     ~OwnRing();
     OwnRing(const OwnRing&) = delete;
     OwnRing& operator=(const OwnRing&) = delete;
@@ -32,15 +35,19 @@ public:
     MessageLog::RingReader& Reader() { return reader_; }
     // The shared header, as a logged program could write it.
     MessageRecordFormat::RingHeader& Header() { return *header_; }
+    // The filter block, with a choice; else null.
+    MessageRecordFormat::Filter* Filter() { return filter_; }
 
 private:
     HWND window_;
     HANDLE section_ = nullptr;
     MessageRecordFormat::RingHeader* header_ = nullptr;
+    MessageRecordFormat::Filter* filter_ = nullptr;
     MessageLog::RingReader reader_;
 };
 
-// How many views of a ring of `capacity` records `process` has mapped.
+// How many views of a ring of `capacity` records (with its filter block or
+// without) `process` has mapped.
 int RingViews(HANDLE process, std::uint32_t capacity);
 
 } // namespace support
