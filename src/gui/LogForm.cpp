@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "base/WholeFile.h"
 #include "gui/Captions.h"
+#include "core/MessageNames.h"
 #include "core/WindowTree.h"
 #include "toolkit/AnsweringWait.h"
 #include "toolkit/Clipboard.h"
@@ -20,6 +21,12 @@ namespace {
 
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMilliseconds = 50;
+
+// How often the counts are taken again while they are shown.
+constexpr ULONGLONG kCountsMilliseconds = 250;
+
+constexpr std::string_view kCountHeaders[TLogCounts::ColumnCount] = {
+    texts::LogCountNameHeader, texts::LogCountLoggedHeader, texts::LogCountLeftOutHeader};
 
 constexpr std::string_view kHeaders[TLogLines::ColumnCount] = {
     texts::LogNumberHeader, texts::LogTimeHeader,    texts::LogWindowHeader,
@@ -50,15 +57,17 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
             Control{&TLogForm::ClearButton, {172, 7, 75, 25}, {}, texts::LogClear, 2, 0, &TLogForm::ClearLines},
             Control{&TLogForm::SaveButton, {252, 7, 75, 25}, {}, texts::LogSave, 3, 0, &TLogForm::SaveLines},
             Control{&TLogForm::FilterLabel, {338, 13, 36, 12}, {}, texts::LogFilter, -1, 0},
-            Control{&TLogForm::FilterEdit, {376, 9, 220, 21}, {}, {}, 4, 0, &TLogForm::ApplyFilter},
+            Control{&TLogForm::FilterEdit, {376, 9, 150, 21}, {}, {}, 4, 0, &TLogForm::ApplyFilter},
+            Control{&TLogForm::CountsCheck, {532, 10, 70, 20}, {}, texts::LogCounts, 5, 0, &TLogForm::ToggleCounts},
             Control{&TLogForm::DroppedLabel, {606, 13, 130, 12}, {}, {}, -1, 0},
-            // The list takes what the window gains in size; the status stays
-            // below it.
+            // The groups keep their width; the list and the counts take what
+            // the window gains in size; the status stays below them.
+            Control{&TLogForm::GroupList, {4, 40, 170, 380}, {0, 0, 0, 100}, {}, 6, 1, &TLogForm::GroupChecked},
             Control{&TLogForm::LineList,
-                    {4, 40, 736, 380},
+                    {178, 40, 562, 380},
                     {0, 0, 100, 100},
                     {},
-                    5,
+                    7,
                     1,
                     {},
                     0,
@@ -66,6 +75,7 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
                         //      menu entry         key           handler
                         Command{texts::CopyCommand, CtrlKey('C'), &TLogForm::CopyLines},
                     }},
+            Control{&TLogForm::CountList, {178, 40, 562, 380}, {0, 0, 100, 100}, {}, 8, 1},
             Control{&TLogForm::StatusLabel, {8, 426, 728, 12}, {0, 100, 0, 100}, {}, -1, 0},
         },
         {{WM_TIMER, &TLogForm::WMTimer}, {WM_CLOSE, &TLogForm::WMClose}},
@@ -80,6 +90,36 @@ void TLogForm::FormCreate(toolkit::Object*)
         LineList->AddColumn(OwnText(kHeaders[column]), widths[column]);
     LineList->CellText = [this](int row, int column) { return lines_.Cell(static_cast<size_t>(row), column); };
     ShowWindow(DroppedLabel->Handle(), SW_HIDE);
+    const int countWidths[] = {220, 90, 90};
+    for (int column = 0; column < TLogCounts::ColumnCount; ++column)
+        CountList->AddColumn(OwnText(kCountHeaders[column]), countWidths[column]);
+    CountList->CellText = [this](int row, int column) { return counts_.Cell(static_cast<size_t>(row), column); };
+    CountList->OnColumnClick = [this](int column) {
+        counts_.SortBy(column);
+        CountList->ResetRows(static_cast<int>(counts_.Count()));
+    };
+    ShowWindow(CountList->Handle(), SW_HIDE);
+    FillGroups();
+}
+
+// Each group, checked, with its names under it, indented.
+void TLogForm::FillGroups()
+{
+    GroupList->SetReportView();
+    GroupList->SetFullRowSelect();
+    GroupList->SetCheckBoxes();
+    GroupList->AddColumn(OwnText(texts::LogGroupsHeader), 150);
+    for (int group = 0; group < MessageNames::kGroups; ++group) {
+        groupRows_.push_back({group, {}});
+        for (std::string& name : MessageNames::NamesIn(static_cast<MessageNames::Group>(group)))
+            groupRows_.push_back({group, std::move(name)});
+    }
+    for (const GroupRow& row : groupRows_) {
+        const std::string caption =
+            row.name.empty() ? MessageNames::GroupWord(static_cast<MessageNames::Group>(row.group)) : "    " + row.name;
+        GroupList->SetChecked(GroupList->AddRow(base::Text(caption)), true);
+    }
+    groupChecks_.assign(groupRows_.size(), true);
 }
 
 void TLogForm::FormDestroy(toolkit::Object*)
@@ -118,6 +158,9 @@ bool TLogForm::Restart(std::string& refusal)
         return false;
     }
     logger_ = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
+    // The hook counts what it leaves out from the start of its log.
+    leftOut_.clear();
+    leftOutAtClear_.clear();
     ShowDropped(0);
     ShowStatus({});
     SetTimer(Handle(), kPollTimer, kPollMilliseconds, nullptr);
@@ -164,6 +207,10 @@ std::uint64_t TLogForm::Take(MessageLog::Logger& logger)
         LineList->SetRowCount(static_cast<int>(lines_.Shown()));
     if (logger.Dropped() != droppedShown_)
         ShowDropped(logger.Dropped());
+    // The counts, while they are shown, a few times a second at most: what
+    // it costs does not grow with the lines.
+    if (CountsCheck->Checked() && GetTickCount64() - countsTaken_ >= kCountsMilliseconds)
+        RefreshCounts();
     return taken;
 }
 
@@ -199,11 +246,73 @@ void TLogForm::TogglePause(toolkit::Object*)
     PauseButton->SetCaption(OwnText(paused_ ? texts::LogResume : texts::LogPause));
 }
 
-// "Clear"
+// "Clear": the lines, and the counts from now on.
 void TLogForm::ClearLines(toolkit::Object*)
 {
     lines_.Clear();
     LineList->ResetRows(0);
+    RefreshCounts();
+    leftOutAtClear_ = leftOut_;
+    RefreshCounts();
+}
+
+// A check box of the group list: a group's carries its names with it.
+// What is not checked is left out by the hook from now on.
+void TLogForm::GroupChecked(toolkit::Object*)
+{
+    for (size_t row = 0; row < groupRows_.size(); ++row) {
+        const bool now = GroupList->Checked(static_cast<int>(row));
+        if (groupRows_[row].name.empty() && now != groupChecks_[row])
+            for (size_t name = row + 1; name < groupRows_.size() && !groupRows_[name].name.empty(); ++name)
+                GroupList->SetChecked(static_cast<int>(name), now);
+    }
+    choice_ = {};
+    bool groupKept = true;
+    for (size_t row = 0; row < groupRows_.size(); ++row) {
+        const GroupRow& entry = groupRows_[row];
+        groupChecks_[row] = GroupList->Checked(static_cast<int>(row));
+        if (entry.name.empty()) {
+            groupKept = groupChecks_[row];
+            if (!groupKept)
+                choice_.except.push_back(MessageNames::GroupWord(static_cast<MessageNames::Group>(entry.group)));
+        } else if (groupKept && !groupChecks_[row]) {
+            choice_.except.push_back(entry.name);
+        }
+    }
+    if (logger_)
+        if (auto unknown = logger_->Choose(choice_))
+            ShowStatus(std::string(texts::LogCannotLog) + *unknown);
+}
+
+// "Counts": the counts in place of the lines, or the lines again.
+void TLogForm::ToggleCounts(toolkit::Object*)
+{
+    const bool counts = CountsCheck->Checked();
+    if (counts)
+        RefreshCounts();
+    ShowWindow(CountList->Handle(), counts ? SW_SHOW : SW_HIDE);
+    ShowWindow(LineList->Handle(), counts ? SW_HIDE : SW_SHOW);
+}
+
+void TLogForm::RefreshCounts()
+{
+    countsTaken_ = GetTickCount64();
+    if (logger_) {
+        std::uint64_t uncounted = 0;
+        leftOut_.clear();
+        for (const MessageFilter::LeftOut& row : logger_->LeftOut(uncounted))
+            leftOut_[row.name] = row.count;
+    }
+    std::map<std::string, std::uint64_t> leftOut;
+    for (const auto& [name, count] : leftOut_) {
+        const auto before = leftOutAtClear_.find(name);
+        const std::uint64_t since = count - (before != leftOutAtClear_.end() ? before->second : 0);
+        if (since)
+            leftOut[name] = since;
+    }
+    counts_.Set(lines_.CountsByName(), leftOut);
+    if (CountsCheck->Checked())
+        CountList->ResetRows(static_cast<int>(counts_.Count()));
 }
 
 // The filter: every line is shown or not again.

@@ -771,7 +771,8 @@ Log* RecordReturned(const CWPRETSTRUCT& done)
     // read where the sent hook would have read it.
     std::uint32_t code = 0;
     bool codeRead = false;
-    if (done.message == WM_NOTIFY && done.lParam && log->filter && !elsewhere && PointerReadable(false)) {
+    if (done.message == WM_NOTIFY && done.lParam && log->filter &&
+        __atomic_load_n(&log->filter->active, __ATOMIC_RELAXED) != 0 && !elsewhere && PointerReadable(false)) {
         code = reinterpret_cast<const NMHDR*>(done.lParam)->code;
         codeRead = true;
     }
