@@ -1016,9 +1016,12 @@ constexpr GroupRun kSystemGroups[] = {
     ONE(WM_CAPTURECHANGED, Mouse),
     ONE(WM_MOVING, Size),
     RUN(WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, Size),
-    // The pointer and touch messages: winuser.h has most of them only from
-    // WINVER 0x0602, above the 0x0601 that this program is built for.
-    {0x0238, 0x0253, Group::Mouse},
+    // The pointer and touch messages, those of the frame apart: winuser.h
+    // has most of them only from WINVER 0x0602, above the 0x0601 that this
+    // program is built for.
+    {0x0238, 0x0240, Group::Mouse},
+    {0x0241, 0x0243, Group::NonClient},
+    {0x0244, 0x0253, Group::Mouse},
     RUN(WM_IME_SETCONTEXT, WM_IME_KEYUP, Ime),
     ONE(WM_NCMOUSEHOVER, NonClient),
     ONE(WM_MOUSEHOVER, Mouse),

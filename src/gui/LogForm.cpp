@@ -108,7 +108,7 @@ void TLogForm::FillGroups()
     GroupList->SetReportView();
     GroupList->SetFullRowSelect();
     GroupList->SetCheckBoxes();
-    GroupList->AddColumn(OwnText(texts::LogGroupsHeader), 150);
+    GroupList->AddColumn(OwnText(texts::LogGroupsHeader), 220);
     for (int group = 0; group < MessageNames::kGroups; ++group) {
         groupRows_.push_back({group, {}});
         for (std::string& name : MessageNames::NamesIn(static_cast<MessageNames::Group>(group)))
