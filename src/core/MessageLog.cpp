@@ -351,7 +351,8 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
     logger->window_ = window;
     logger->wait_ = options.wait ? options.wait : WaitPlainly;
     const std::uint32_t capacity = RoundCapacity(options.capacity);
-    const std::uint64_t bytes = SectionBytes(capacity);
+    // The ring, and the filter block after it.
+    const std::uint64_t bytes = FilteredSectionBytes(capacity);
     // Without a name: nobody can open it; the hook gets a handle of its own.
     UserOnly security;
     logger->section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE,
@@ -372,6 +373,10 @@ std::variant<std::unique_ptr<Logger>, Refusal> Logger::Start(const Options& opti
     header.scope = options.scope <= kScopeProgram ? options.scope : kScopeWindow;
     header.loggerProcess = GetCurrentProcessId();
     header.startKey = StartKey(target64);
+    header.filterAt = FilterAt(capacity);
+    logger->filter_ = FilterOf(logger->header_, capacity);
+    if (auto unknown = MessageFilter::Write(options.choice, *logger->filter_))
+        return Refuse("\"" + *unknown + "\" is neither a group of messages nor a message's name");
     logger->scope_ = static_cast<Scope>(header.scope);
     logger->processId_ = processId;
     logger->target64_ = target64;
@@ -591,6 +596,16 @@ void Logger::Stop()
         CloseHandle(helper_);
         helper_ = nullptr;
     }
+}
+
+std::optional<std::string> Logger::Choose(const MessageFilter::Choice& choice)
+{
+    return MessageFilter::Write(choice, *filter_);
+}
+
+std::vector<MessageFilter::LeftOut> Logger::LeftOut(std::uint64_t& uncounted) const
+{
+    return MessageFilter::LeftOutOf(*filter_, uncounted);
 }
 
 std::uint64_t RingReader::Dropped() const

@@ -5,6 +5,7 @@
 // 32-bit program from a 64-bit one, through wintree-hook32.exe), and their
 // removal. The window and the dump both log through this.
 
+#include "core/MessageFilter.h"
 #include "core/MessageRecord.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -48,6 +50,8 @@ struct Options {
     // With kScopeProgram and no window: the program of this process, from
     // one of its windows.
     DWORD process = 0;
+    // The groups and names kept and left out (by the hook, before the ring).
+    MessageFilter::Choice choice = {};
 };
 
 // Why a log cannot start: one line, UTF-8, without a line end.
@@ -145,6 +149,13 @@ public:
     // and for a program's log each further thread that took it.
     std::size_t Threads() const { return 1 + joined_.size(); }
 
+    // Keeps and leaves out by `choice` from now on; or the word of it that
+    // names no group and no message (then the choice stays as it was).
+    std::optional<std::string> Choose(const MessageFilter::Choice& choice);
+    // What the hook has left out since the log started, by name, and how
+    // many it could not count by name (`uncounted`).
+    std::vector<MessageFilter::LeftOut> LeftOut(std::uint64_t& uncounted) const;
+
     // Ends the log: the hook writes no more and the hooks are removed.
     // What was written before stays to be drained. Called by the destructor too.
     void Stop();
@@ -181,6 +192,7 @@ private:
     HWND window_ = nullptr;
     HANDLE section_ = nullptr;
     MessageRecord::RingHeader* header_ = nullptr;
+    MessageRecord::Filter* filter_ = nullptr; // after the ring
     RingReader reader_;
     HMODULE module_ = nullptr;
     HHOOK hooks_[3]{};

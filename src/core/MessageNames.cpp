@@ -3,6 +3,7 @@
 #include "base/Text.h"
 
 #include <commctrl.h>
+#include <dde.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,7 @@ struct ClassNames {
     const wchar_t* className;
     const Name* names;
     size_t count;
+    Group group;
 };
 
 // A row is the system headers' own constant, named as the headers spell it,
@@ -289,6 +291,15 @@ constexpr Name kSystem[] = {
     NAMED(WM_AFXLAST),
     NAMED(WM_PENWINFIRST),
     NAMED(WM_PENWINLAST),
+    NAMED(WM_DDE_INITIATE),
+    NAMED(WM_DDE_TERMINATE),
+    NAMED(WM_DDE_ADVISE),
+    NAMED(WM_DDE_UNADVISE),
+    NAMED(WM_DDE_ACK),
+    NAMED(WM_DDE_DATA),
+    NAMED(WM_DDE_REQUEST),
+    NAMED(WM_DDE_POKE),
+    NAMED(WM_DDE_EXECUTE),
 };
 constexpr Name kEM[] = {
     NAMED(EM_GETSEL),
@@ -928,22 +939,144 @@ constexpr Name kNotifications[] = {
     NAMED(NM_OUTOFMEMORY),
 };
 constexpr ClassNames kClasses[] = {
-    {L"Edit", kEM, std::size(kEM)},
-    {L"Button", kBM, std::size(kBM)},
-    {L"Static", kSTM, std::size(kSTM)},
-    {L"ListBox", kLB, std::size(kLB)},
-    {L"ComboBox", kCB, std::size(kCB)},
-    {L"ScrollBar", kSBM, std::size(kSBM)},
-    {L"SysListView32", kLVM, std::size(kLVM)},
-    {L"SysTreeView32", kTVM, std::size(kTVM)},
-    {L"SysHeader32", kHDM, std::size(kHDM)},
-    {L"SysTabControl32", kTCM, std::size(kTCM)},
-    {L"ToolbarWindow32", kTB, std::size(kTB)},
-    {L"msctls_statusbar32", kSB, std::size(kSB)},
-    {L"msctls_progress32", kPBM, std::size(kPBM)},
-    {L"msctls_trackbar32", kTBM, std::size(kTBM)},
-    {L"msctls_updown32", kUDM, std::size(kUDM)},
+    {L"Edit", kEM, std::size(kEM), Group::Edit},
+    {L"Button", kBM, std::size(kBM), Group::Button},
+    {L"Static", kSTM, std::size(kSTM), Group::Static},
+    {L"ListBox", kLB, std::size(kLB), Group::ListBox},
+    {L"ComboBox", kCB, std::size(kCB), Group::ComboBox},
+    {L"ScrollBar", kSBM, std::size(kSBM), Group::ScrollBar},
+    {L"SysListView32", kLVM, std::size(kLVM), Group::ListView},
+    {L"SysTreeView32", kTVM, std::size(kTVM), Group::TreeView},
+    {L"SysHeader32", kHDM, std::size(kHDM), Group::Header},
+    {L"SysTabControl32", kTCM, std::size(kTCM), Group::Tab},
+    {L"ToolbarWindow32", kTB, std::size(kTB), Group::Toolbar},
+    {L"msctls_statusbar32", kSB, std::size(kSB), Group::StatusBar},
+    {L"msctls_progress32", kPBM, std::size(kPBM), Group::Progress},
+    {L"msctls_trackbar32", kTBM, std::size(kTBM), Group::Trackbar},
+    {L"msctls_updown32", kUDM, std::size(kUDM), Group::UpDown},
 };
+
+// The groups of the system's messages, by runs of numbers in order; a
+// number in no run is in Group::Other. A run is named by the headers' own
+// constants where they have them.
+struct GroupRun {
+    UINT first;
+    UINT last;
+    Group group;
+};
+// clang-format off
+#define ONE(name, group) GroupRun{static_cast<UINT>(name), static_cast<UINT>(name), Group::group}
+#define RUN(first, last, group) GroupRun{static_cast<UINT>(first), static_cast<UINT>(last), Group::group}
+// clang-format on
+constexpr GroupRun kSystemGroups[] = {
+    RUN(WM_CREATE, WM_DESTROY, Creation),
+    RUN(WM_MOVE, WM_SIZE, Size),
+    RUN(WM_ACTIVATE, WM_ENABLE, Focus),
+    ONE(WM_SETREDRAW, Paint),
+    ONE(WM_PAINT, Paint),
+    ONE(WM_CLOSE, Creation),
+    ONE(WM_QUIT, Creation),
+    RUN(WM_ERASEBKGND, WM_SYSCOLORCHANGE, Paint),
+    ONE(WM_SHOWWINDOW, Size),
+    ONE(WM_ACTIVATEAPP, Focus),
+    ONE(WM_CANCELMODE, Focus),
+    ONE(WM_SETCURSOR, Mouse),
+    RUN(WM_MOUSEACTIVATE, WM_CHILDACTIVATE, Focus),
+    ONE(WM_GETMINMAXINFO, Size),
+    RUN(WM_PAINTICON, WM_ICONERASEBKGND, Paint),
+    ONE(WM_NEXTDLGCTL, Dialog),
+    RUN(WM_DRAWITEM, WM_MEASUREITEM, Paint),
+    RUN(WM_DELETEITEM, WM_CHARTOITEM, Dialog),
+    RUN(WM_SETHOTKEY, WM_GETHOTKEY, Keyboard),
+    ONE(WM_COMPAREITEM, Dialog),
+    RUN(WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, Size),
+    RUN(WM_INPUTLANGCHANGEREQUEST, WM_INPUTLANGCHANGE, Keyboard),
+    ONE(WM_CONTEXTMENU, Menu),
+    RUN(WM_NCCREATE, WM_NCDESTROY, Creation),
+    RUN(WM_NCCALCSIZE, WM_NCACTIVATE, NonClient),
+    ONE(WM_GETDLGCODE, Dialog),
+    ONE(WM_SYNCPAINT, Paint),
+    RUN(WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, NonClient),
+    RUN(WM_KEYDOWN, WM_UNICHAR, Keyboard),
+    RUN(WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, Ime),
+    ONE(WM_INITDIALOG, Dialog),
+    RUN(WM_COMMAND, WM_SYSCOMMAND, Menu),
+    ONE(WM_TIMER, Timer),
+    RUN(WM_HSCROLL, WM_VSCROLL, Scroll),
+    RUN(WM_INITMENU, WM_INITMENUPOPUP, Menu),
+    {0x0118, 0x0118, Group::Timer}, // WM_SYSTIMER: not in mingw-w64's headers
+    RUN(WM_GESTURE, WM_GESTURENOTIFY, Mouse),
+    RUN(WM_MENUSELECT, WM_MENUCOMMAND, Menu),
+    RUN(WM_CHANGEUISTATE, WM_QUERYUISTATE, Focus),
+    RUN(WM_CTLCOLORMSGBOX, WM_CTLCOLORSTATIC, Paint),
+    RUN(WM_MOUSEMOVE, WM_MOUSEHWHEEL, Mouse),
+    ONE(WM_PARENTNOTIFY, Creation),
+    RUN(WM_ENTERMENULOOP, WM_NEXTMENU, Menu),
+    ONE(WM_SIZING, Size),
+    ONE(WM_CAPTURECHANGED, Mouse),
+    ONE(WM_MOVING, Size),
+    RUN(WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, Size),
+    // The pointer and touch messages, those of the frame apart: winuser.h
+    // has most of them only from WINVER 0x0602, above the 0x0601 that this
+    // program is built for.
+    {0x0238, 0x0240, Group::Mouse},
+    {0x0241, 0x0243, Group::NonClient},
+    {0x0244, 0x0253, Group::Mouse},
+    RUN(WM_IME_SETCONTEXT, WM_IME_KEYUP, Ime),
+    ONE(WM_NCMOUSEHOVER, NonClient),
+    ONE(WM_MOUSEHOVER, Mouse),
+    ONE(WM_NCMOUSELEAVE, NonClient),
+    ONE(WM_MOUSELEAVE, Mouse),
+    // WM_DPICHANGED, and from WINVER 0x0605 only the three after it.
+    {WM_DPICHANGED, 0x02E4, Group::Size},
+    RUN(WM_CUT, WM_HSCROLLCLIPBOARD, Clipboard),
+    RUN(WM_QUERYNEWPALETTE, WM_PALETTECHANGED, Paint),
+    ONE(WM_HOTKEY, Keyboard),
+    RUN(WM_PRINT, WM_PRINTCLIENT, Paint),
+    ONE(WM_THEMECHANGED, Paint),
+    ONE(WM_CLIPBOARDUPDATE, Clipboard),
+    ONE(WM_DWMCOMPOSITIONCHANGED, Paint),
+    ONE(WM_DWMNCRENDERINGCHANGED, NonClient),
+    ONE(WM_DWMCOLORIZATIONCOLORCHANGED, Paint),
+    ONE(WM_GETTITLEBARINFOEX, NonClient),
+    RUN(WM_DDE_FIRST, WM_DDE_LAST, Dde),
+};
+#undef ONE
+#undef RUN
+
+// The notification codes of each control class, by the headers' ranges
+// (codes are negative: `first` is the larger).
+struct CodeRun {
+    UINT first;
+    UINT last;
+    Group group;
+};
+constexpr CodeRun kCodeGroups[] = {
+    {LVN_FIRST, LVN_LAST, Group::ListView},   {HDN_FIRST, HDN_LAST, Group::Header},
+    {TVN_FIRST, TVN_LAST, Group::TreeView},   {TCN_FIRST, TCN_LAST, Group::Tab},
+    {TBN_FIRST, TBN_LAST, Group::Toolbar},    {UDN_FIRST, UDN_LAST, Group::UpDown},
+    {SBN_FIRST, SBN_LAST, Group::StatusBar},  {BCN_FIRST, BCN_LAST, Group::Button},
+    {TRBN_FIRST, TRBN_LAST, Group::Trackbar},
+};
+
+// The groups' words, in the order of Group.
+constexpr const char* kGroupWords[] = {
+    "mouse",    "keyboard",  "nonclient", "paint",    "focus",      "size",  "creation", "menu",      "scroll",
+    "timer",    "clipboard", "dde",       "ime",      "dialog",     "edit",  "button",   "static",    "listbox",
+    "combobox", "scrollbar", "listview",  "treeview", "header",     "tab",   "toolbar",  "statusbar", "progress",
+    "trackbar", "updown",    "user",      "app",      "registered", "other",
+};
+static_assert(std::size(kGroupWords) == kGroups, "a word for each group");
+
+constexpr bool InOrder(const GroupRun* runs, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (runs[i].first > runs[i].last || (i > 0 && !(runs[i - 1].last < runs[i].first)))
+            return false;
+    return true;
+}
+static_assert(InOrder(kSystemGroups, std::size(kSystemGroups)), "kSystemGroups must be runs in order, apart");
+
 #undef NAMED
 
 // The lookup below needs every table in strictly increasing order.
@@ -995,6 +1128,183 @@ std::string Offset(const char* base, UINT number)
 
 } // namespace
 
+namespace {
+
+const ClassNames* ClassTable(std::wstring_view className)
+{
+    for (const ClassNames& control : kClasses)
+        if (CompareStringOrdinal(control.className, -1, className.data(), static_cast<int>(className.size()), TRUE) ==
+            CSTR_EQUAL)
+            return &control;
+    return nullptr;
+}
+
+Group SystemGroup(UINT message)
+{
+    const GroupRun* end = std::end(kSystemGroups);
+    const GroupRun* run = std::lower_bound(std::begin(kSystemGroups), end, message,
+                                           [](const GroupRun& r, UINT value) { return r.last < value; });
+    return run != end && run->first <= message ? run->group : Group::Other;
+}
+
+Group RangeGroup(UINT message)
+{
+    if (message >= WM_USER && message < WM_APP)
+        return Group::User;
+    if (message >= WM_APP && message < 0xC000)
+        return Group::App;
+    if (message >= 0xC000 && message <= 0xFFFF)
+        return Group::Registered;
+    return message < WM_USER ? SystemGroup(message) : Group::Other;
+}
+
+// A number as the hexadecimal name of an unnamed message: "0x0401".
+std::optional<UINT> HexName(std::string_view name)
+{
+    if (name.size() < 3 || name.size() > 10 || name[0] != '0' || name[1] != 'x')
+        return std::nullopt;
+    UINT value = 0;
+    for (char c : name.substr(2)) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<UINT>(digit);
+    }
+    return value;
+}
+
+// "WM_USER+5" within its range.
+std::optional<UINT> OffsetName(std::string_view name, std::string_view base, UINT first, UINT end)
+{
+    if (name.size() <= base.size() + 1 || name.substr(0, base.size()) != base || name[base.size()] != '+')
+        return std::nullopt;
+    UINT offset = 0;
+    for (char c : name.substr(base.size() + 1)) {
+        if (c < '0' || c > '9' || offset > end)
+            return std::nullopt;
+        offset = offset * 10 + static_cast<UINT>(c - '0');
+    }
+    return offset < end - first ? std::optional<UINT>(first + offset) : std::nullopt;
+}
+
+} // namespace
+
+const char* GroupWord(Group group)
+{
+    return kGroupWords[static_cast<int>(group)];
+}
+
+std::optional<Group> GroupOfWord(std::string_view word)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (int i = 0; i < kGroups; ++i) {
+        const std::string_view own = kGroupWords[i];
+        if (own.size() == word.size() &&
+            std::equal(own.begin(), own.end(), word.begin(), [&](char a, char b) { return a == lower(b); }))
+            return static_cast<Group>(i);
+    }
+    return std::nullopt;
+}
+
+Group GroupOf(UINT message, std::wstring_view className)
+{
+    if (message < WM_USER && Find(kSystem, std::size(kSystem), message))
+        return SystemGroup(message);
+    if (message < WM_APP)
+        if (const ClassNames* control = ClassTable(className))
+            if (Find(control->names, control->count, message))
+                return control->group;
+    return RangeGroup(message);
+}
+
+void GroupsOf(std::wstring_view className, std::vector<Group>& groups, std::vector<bool>& ownNames)
+{
+    const ClassNames* control = ClassTable(className);
+    groups.assign(0x10000, Group::Other);
+    ownNames.assign(0x10000, false);
+    for (UINT message = 0; message < 0x10000; ++message) {
+        if (message < WM_USER && Find(kSystem, std::size(kSystem), message)) {
+            groups[message] = SystemGroup(message);
+        } else if (control && message < WM_APP && Find(control->names, control->count, message)) {
+            groups[message] = control->group;
+            ownNames[message] = true;
+        } else {
+            groups[message] = RangeGroup(message);
+        }
+    }
+}
+
+Group NotificationGroup(UINT code)
+{
+    const int value = static_cast<int>(code);
+    for (const CodeRun& run : kCodeGroups)
+        if (value <= static_cast<int>(run.first) && value >= static_cast<int>(run.last))
+            return run.group;
+    return SystemGroup(WM_NOTIFY);
+}
+
+std::vector<ControlClass> ControlClasses()
+{
+    std::vector<ControlClass> classes;
+    for (const ClassNames& control : kClasses)
+        classes.push_back({control.className, control.group});
+    return classes;
+}
+
+std::vector<std::string> NamesIn(Group group)
+{
+    std::vector<std::string> names;
+    for (const Name& name : kSystem)
+        if (SystemGroup(name.number) == group)
+            names.push_back(name.name);
+    for (const ClassNames& control : kClasses)
+        if (control.group == group)
+            for (size_t i = 0; i < control.count; ++i)
+                names.push_back(control.names[i].name);
+    for (const Name& name : kNotifications)
+        if (NotificationGroup(name.number) == group && group != SystemGroup(WM_NOTIFY))
+            names.push_back(name.name);
+    return names;
+}
+
+NameMeaning Meaning(std::string_view name)
+{
+    NameMeaning meaning;
+    for (const Name& row : kSystem)
+        if (name == row.name)
+            meaning.messages.push_back({row.number, {}});
+    for (const ClassNames& control : kClasses)
+        for (size_t i = 0; i < control.count; ++i)
+            if (name == control.names[i].name)
+                meaning.messages.push_back({control.names[i].number, control.className});
+    for (const Name& row : kNotifications)
+        if (name == row.name)
+            meaning.codes.push_back(row.number);
+    if (!meaning.messages.empty() || !meaning.codes.empty())
+        return meaning;
+    std::optional<UINT> number = HexName(name);
+    if (!number)
+        number = OffsetName(name, "WM_USER", WM_USER, WM_APP);
+    if (!number)
+        number = OffsetName(name, "WM_APP", WM_APP, 0xC000);
+    if (number) {
+        meaning.messages.push_back({*number, {}});
+        return meaning;
+    }
+    // A registered message: its name is asked of the system, number by number.
+    const std::wstring wide = base::ToWide(base::Text(name, CP_UTF8));
+    for (UINT message = 0xC000; message <= 0xFFFF && !wide.empty(); ++message) {
+        wchar_t registered[256];
+        const int length = GetClipboardFormatNameW(message, registered, static_cast<int>(std::size(registered)));
+        if (length > 0 &&
+            CompareStringOrdinal(registered, length, wide.c_str(), static_cast<int>(wide.size()), TRUE) == CSTR_EQUAL) {
+            meaning.messages.push_back({message, {}});
+            break;
+        }
+    }
+    return meaning;
+}
+
 std::string MessageName(UINT message, std::wstring_view className)
 {
     if (message < WM_USER) {
@@ -1002,13 +1312,9 @@ std::string MessageName(UINT message, std::wstring_view className)
             return name;
     }
     if (message < WM_APP) {
-        for (const ClassNames& control : kClasses) {
-            if (CompareStringOrdinal(control.className, -1, className.data(), static_cast<int>(className.size()),
-                                     TRUE) != CSTR_EQUAL)
-                continue;
-            if (const char* name = Find(control.names, control.count, message))
+        if (const ClassNames* control = ClassTable(className))
+            if (const char* name = Find(control->names, control->count, message))
                 return name;
-        }
     }
     if (message >= WM_USER && message < WM_APP)
         return Offset("WM_USER", message - WM_USER);

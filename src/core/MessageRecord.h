@@ -25,7 +25,10 @@
 namespace MessageRecord {
 
 inline constexpr std::uint32_t kMagic = 0x4C545757; // "WWTL"
-inline constexpr std::uint32_t kVersion = 1;
+// 2: the header's scope (a thread's, a program's log) and joins, and the
+// filter block; a hook of version 1 would take a thread's or a program's
+// log for a window's and its children's, and keep what was left out.
+inline constexpr std::uint32_t kVersion = 2;
 // Texts carried by a record are cut at this many UTF-16 units.
 inline constexpr std::uint32_t kTextUnits = 64;
 inline constexpr std::uint32_t kClassUnits = 32;
@@ -148,9 +151,62 @@ struct alignas(8) RingHeader {
     std::uint32_t joinThread;
     volatile LONG joinState;
     std::uint64_t joinWindow; // HandleField
-    std::uint64_t padding[5];
+    std::uint64_t padding[4];
+    // Where the filter block starts, in bytes from the header: right after
+    // the ring (FilterAt), or 0 for a log that keeps every message.
+    std::uint64_t filterAt;
 };
 static_assert(sizeof(RingHeader) == 128, "the header has the same size in both architectures");
+
+// The filter: which messages the hook leaves out before it claims a slot,
+// and how many of each it left out. A block of its own after the ring,
+// written by the logger (the choice) and by the hook (the counts). The
+// choice is bits the logger works out from the groups and names asked
+// for: the hook tests a bit, and asks a window's class only where the
+// message's keeping or name depends on it, once a window.
+//
+// A window's class is one of the named ones (1 .. classCount), or 0 for
+// every other class.
+inline constexpr std::uint32_t kFilterClasses = 16;
+inline constexpr std::uint32_t kFilterMessages = 0x10000; // above: messages as one, `keptAbove`
+inline constexpr std::uint32_t kFilterCodes = 2048;       // WM_NOTIFY codes 0 to -2047
+inline constexpr std::uint32_t kLeftOutSlots = 1024;
+
+// How many of one message the hook left out. `key` is 0 while the slot is
+// free, else LeftOutKey: the message and the class it is named by.
+struct LeftOutCount {
+    volatile LONG64 key;
+    volatile LONG64 count;
+};
+
+inline LONG64 LeftOutKey(std::uint32_t classIndex, std::uint32_t message)
+{
+    return static_cast<LONG64>((static_cast<std::uint64_t>(classIndex + 1) << 32) | message);
+}
+
+struct alignas(8) Filter {
+    volatile LONG active;                             // 0: every message is kept, nothing below is read
+    std::uint32_t classCount;                         // named classes, at most kFilterClasses - 1
+    char16_t classNames[kFilterClasses][kClassUnits]; // [0] unused; ends at a 0 unless full
+    // The message's keeping or its name depends on the window's class.
+    std::uint32_t byClass[kFilterMessages / 32];
+    // Kept, by the window's class and the message.
+    std::uint32_t kept[kFilterClasses][kFilterMessages / 32];
+    // A WM_NOTIFY whose code the hook read, kept by -code (codes 0 to -2047).
+    std::uint32_t keptCodes[kFilterCodes / 32];
+    // A WM_COMMAND from a control of a named class, kept: bit `class`.
+    std::uint32_t keptCommands;
+    std::uint32_t keptAbove; // bit 0: the messages above 0xFFFF are kept
+    // Left out with no slot free to count it by its name.
+    volatile LONG64 uncounted;
+    LeftOutCount counts[kLeftOutSlots];
+};
+static_assert(sizeof(Filter) == 156952, "the filter block has the same size in both architectures");
+
+inline bool FilterBit(const std::uint32_t* bits, std::uint32_t at)
+{
+    return ((bits[at >> 5] >> (at & 31)) & 1u) != 0;
+}
 
 // A window handle as a record and the header carry it: its low 32 bits,
 // which are all that a window handle has in either architecture, widened
@@ -166,6 +222,22 @@ inline std::uint64_t HandleField(std::uint64_t handle)
 inline std::uint64_t SectionBytes(std::uint32_t capacity)
 {
     return sizeof(RingHeader) + static_cast<std::uint64_t>(capacity) * sizeof(Record);
+}
+
+// Where the filter block starts: right after the ring.
+inline std::uint64_t FilterAt(std::uint32_t capacity)
+{
+    return SectionBytes(capacity);
+}
+
+inline std::uint64_t FilteredSectionBytes(std::uint32_t capacity)
+{
+    return FilterAt(capacity) + sizeof(Filter);
+}
+
+inline Filter* FilterOf(RingHeader* header, std::uint32_t capacity)
+{
+    return reinterpret_cast<Filter*>(reinterpret_cast<char*>(header) + FilterAt(capacity));
 }
 
 inline Record* Records(RingHeader* header)

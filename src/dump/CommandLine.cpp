@@ -60,8 +60,9 @@ constexpr const char* kUsageBefore =
     "                    [--json] [--details] [--output FILE]\n"
     "       wintree-dump --by-program [--pid N] [--find TEXT [--max N]] [--json] [--details] [--output FILE]\n"
     "       wintree-dump --messages HWND [--children | --thread | --program] [--seconds N] [--max N]\n"
+    "                    [--only GROUP|NAME,...] [--except GROUP|NAME,...] [--counts] [--json] [--output FILE]\n"
+    "       wintree-dump --messages --pid N [--seconds N] [--max N] [--only ...] [--except ...] [--counts]\n"
     "                    [--json] [--output FILE]\n"
-    "       wintree-dump --messages --pid N [--seconds N] [--max N] [--json] [--output FILE]\n"
     "       wintree-dump --serve [--read-only]\n"
     "       wintree-dump --act ACTION[=VALUE] ... (--window HWND | --find TEXT [--all]) [--json] [--output FILE]\n"
     "       wintree-dump --capture (--window HWND | --find TEXT | --at X,Y) [--client] [--json] --output FILE.png\n"
@@ -102,7 +103,16 @@ constexpr const char* kUsageBefore =
     "  --program      with --messages: the messages of every window of the window's\n"
     "                 program: each thread that has windows, and each thread that makes\n"
     "                 its first window while the log runs (within a second)\n"
-    "  --ring N       with --messages: a ring of N records (for tests; default 65536)\n";
+    "  --ring N       with --messages: a ring of N records (for tests; default 65536)\n"
+    "  --only GROUP|NAME,...  with --messages: those groups and messages alone\n"
+    "  --except GROUP|NAME,...  with --messages: not those groups and messages; the\n"
+    "                 end line counts what was left out (\"leftOut\"). The groups:\n"
+    "                 mouse keyboard nonclient paint focus size creation menu scroll\n"
+    "                 timer clipboard dde ime dialog edit button static listbox\n"
+    "                 combobox scrollbar listview treeview header tab toolbar\n"
+    "                 statusbar progress trackbar updown user app registered other\n"
+    "  --counts       with --messages: no line per message; the end line counts\n"
+    "                 each message by name, logged and left out\n";
 
 constexpr const char* kUsageAfter =
     "  --all          with --act and --find: every window found\n"
@@ -200,6 +210,21 @@ std::optional<UsageError> OneScope(const Options& options, std::wstring_view nam
         return UsageError{"--window and --at cannot be used together (" + Utf8(name) + ")"};
     if (options.byProgram)
         return UsageError{"--by-program cannot be used with " + Utf8(name)};
+    return std::nullopt;
+}
+
+// The words of --only or --except, each a group or a message's name.
+std::optional<UsageError> Choose(std::vector<std::string>& words, std::wstring_view name, const std::wstring& value)
+{
+    const std::vector<std::string> given = MessageFilter::Words(Utf8(value));
+    if (given.empty())
+        return UsageError{Utf8(name) + " needs groups or message names, apart by commas"};
+    MessageFilter::Choice asked;
+    asked.only = given;
+    if (auto unknown = MessageFilter::Unknown(asked))
+        return UsageError{Utf8(name) + " " + Utf8(value) + ": " + *unknown +
+                          " is neither a group nor a message's name"};
+    words.insert(words.end(), given.begin(), given.end());
     return std::nullopt;
 }
 
@@ -343,6 +368,18 @@ const Rule Rules[] = {
                                                              options.ring = static_cast<std::uint32_t>(*records);
                                                              return std::nullopt;
                                                          }},
+    {L"--only", true, Messages,
+     [](Options& options, const std::wstring& value)
+         -> std::optional<UsageError> { return Choose(options.choice.only, L"--only", value); }},
+    {L"--except", true, Messages,
+     [](Options& options, const std::wstring& value)
+         -> std::optional<UsageError> { return Choose(options.choice.except, L"--except", value); }},
+    {L"--counts", false, Messages,
+     [](Options& options, const std::wstring&) -> std::
+                                                   optional<UsageError> {
+                                                       options.counts = true;
+                                                       return std::nullopt;
+                                                   }},
     {L"--act", true, Act,
      [](Options& options, const std::wstring& value) -> std::
                                                          optional<UsageError> {

@@ -3,6 +3,7 @@
 // CommandLineToArgvW splits them, the program's own name left out).
 
 #include "core/HandleNumber.h"
+#include "core/MessageFilter.h"
 #include "core/MessageRecord.h"
 #include "core/WindowActions.h"
 
@@ -40,6 +41,9 @@ struct Options {
     MessageRecord::Scope messageScope = MessageRecord::kScopeWindow;
     std::optional<unsigned long> seconds; // how long to log; empty: until stopped
     std::optional<std::uint32_t> ring;    // the ring's size in records; empty: the default
+    // --only, --except: the groups and names kept and left out by the hook.
+    MessageFilter::Choice choice;
+    bool counts = false; // --counts: a count per message name, no line per message
 
     // --act: what to do to the window (--window) or the windows found
     // (--find), in order, instead of a tree.

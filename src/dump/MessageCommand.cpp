@@ -79,11 +79,38 @@ std::string MessageLine(const Record& record, double ms, const std::string& name
 
 std::string EndLine(const LogEnd& end, bool json)
 {
-    if (!json)
-        return "end\tcount=" + std::to_string(end.count) + "\tdropped=" + std::to_string(end.dropped) + "\n";
     std::string line;
+    if (!json) {
+        line = "end\tcount=" + std::to_string(end.count) + "\tdropped=" + std::to_string(end.dropped);
+        if (end.filtered || end.counted)
+            line += "\tleftOut=" + std::to_string(end.leftOut);
+        // With the counts, each name as name=logged, or name=logged/leftOut
+        // when some were left out.
+        if (end.counted)
+            for (const auto& [name, count] : end.counts) {
+                line += '\t';
+                line += name;
+                line += '=';
+                line += std::to_string(count.logged);
+                if (count.leftOut) {
+                    line += '/';
+                    line += std::to_string(count.leftOut);
+                }
+            }
+        return line + "\n";
+    }
     base::JsonWriter out(line);
     out.BeginObject().Key("end").Bool(true).Key("count").Number(end.count).Key("dropped").Number(end.dropped);
+    if (end.filtered || end.counted)
+        out.Key("leftOut").Number(end.leftOut);
+    if (end.counted) {
+        out.Key("counts").BeginObject();
+        for (const auto& [name, count] : end.counts) {
+            out.Key(name).BeginObject().Key("logged").Number(count.logged);
+            out.Key("leftOut").Number(count.leftOut).EndObject();
+        }
+        out.EndObject();
+    }
     out.EndObject();
     return line + "\n";
 }
@@ -101,6 +128,7 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
     MessageLog::Options logged{options.messages.value_or(nullptr), options.messageScope,
                                options.ring.value_or(MessageLog::kDefaultCapacity)};
     logged.process = options.processId.value_or(0);
+    logged.choice = options.choice;
     auto started = MessageLog::Logger::Start(logged);
     if (const auto* refusal = std::get_if<MessageLog::Refusal>(&started))
         return Failed(refusal->reason);
@@ -108,6 +136,8 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
 
     MessageText::Namer namer;
     LogEnd end;
+    end.filtered = !options.choice.Empty();
+    end.counted = options.counts;
     // With --max, the messages after the first N are not handed on.
     const auto full = [&] { return options.max && end.count >= *options.max; };
     // A drain takes at most a ring's worth: a program that writes as fast as
@@ -118,7 +148,10 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
             if (full())
                 return;
             ++end.count;
-            sink.message(record, logger.Milliseconds(record), namer.Name(record));
+            const std::string name = namer.Name(record);
+            if (end.counted)
+                ++end.counts[name].logged;
+            sink.message(record, logger.Milliseconds(record), name);
         });
         return end.count - before;
     };
@@ -157,6 +190,13 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
         end.written = sink.flush();
     }
     end.dropped = logger.Dropped();
+    std::uint64_t uncounted = 0;
+    for (const MessageFilter::LeftOut& leftOut : logger.LeftOut(uncounted)) {
+        end.leftOut += leftOut.count;
+        if (end.counted)
+            end.counts[leftOut.name].leftOut += leftOut.count;
+    }
+    end.leftOut += uncounted;
     return end;
 }
 
@@ -186,7 +226,8 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
     std::string batch;
     const LogSink sink{
         [&](const Record& record, double ms, const std::string& name) {
-            batch += MessageLine(record, ms, name, options.json);
+            if (!options.counts)
+                batch += MessageLine(record, ms, name, options.json);
         },
         [&] { return put(std::exchange(batch, {})); },
     };

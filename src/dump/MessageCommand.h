@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -39,21 +40,37 @@ struct LogSink {
     std::function<bool()> flush;
 };
 
+// How many of one message name a log handed on and left out.
+struct NameCount {
+    std::uint64_t logged = 0;
+    std::uint64_t leftOut = 0;
+};
+
 // How a log ended.
 struct LogEnd {
     std::uint64_t count = 0;   // messages handed on
     std::uint64_t dropped = 0; // records the hook had to drop (the ring was full)
     bool written = true;       // false: a flush failed
+    // With --only or --except: the messages the hook left out (never in
+    // the ring, never dropped for the others).
+    bool filtered = false;
+    std::uint64_t leftOut = 0;
+    // With --counts: each name's counts, by name.
+    bool counted = false;
+    std::map<std::string, NameCount> counts{};
 };
 
-// The log of `options` (--messages, --children, --seconds, --ring, --max)
+// The log of `options` (--messages, --children, --seconds, --ring, --max,
+// --only, --except, --counts)
 // until its time is up, it has its --max messages, `stops` end it or the
 // window is gone; or why it could not start.
 std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink, const Stops& stops);
 
 // One message as a line of the log, text or JSON Lines (with its line end).
 std::string MessageLine(const MessageRecord::Record& record, double ms, const std::string& name, bool json);
-// The log's last line: how many messages it holds and how many were dropped.
+// The log's last line: how many messages it holds and how many were
+// dropped; when filtered, how many were left out; with --counts, each name's
+// counts.
 std::string EndLine(const LogEnd& end, bool json);
 
 } // namespace Dump

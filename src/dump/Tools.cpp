@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "core/HandleNumber.h"
+#include "core/MessageFilter.h"
 #include "core/WindowFacts.h"
 #include "core/WindowText.h"
 #include "core/WindowActions.h"
@@ -189,6 +190,14 @@ Answer AnswerMessages(const Json& arguments, const Context& context)
         return std::move(*scope);
     options.seconds = WholeOf(arguments.at("seconds"));
     options.max = OptionalWhole(arguments, "max").value_or(kDefaultMessages);
+    // The groups and names kept and left out, as --only and --except.
+    if (arguments.contains("only"))
+        options.choice.only = MessageFilter::Words(arguments.at("only").get<std::string>());
+    if (arguments.contains("except"))
+        options.choice.except = MessageFilter::Words(arguments.at("except").get<std::string>());
+    if (auto unknown = MessageFilter::Unknown(options.choice))
+        return Failure(Failed(*unknown + " is neither a group of messages nor a message's name"));
+    options.counts = arguments.value("counts", false);
     std::string text;
     Json records = Json::array();
     const LogSink sink{
@@ -207,6 +216,11 @@ Answer AnswerMessages(const Json& arguments, const Context& context)
     structured["records"] = std::move(records);
     structured["count"] = end.count;
     structured["dropped"] = end.dropped;
+    // As the end line of --json carries them.
+    const Json endLine = Parsed(EndLine(end, true));
+    for (const char* key : {"leftOut", "counts"})
+        if (endLine.contains(key))
+            structured[key] = endLine.at(key);
     return {false, std::move(text), std::move(structured)};
 }
 
@@ -406,6 +420,19 @@ const Argument kMessagesArguments[] = {
      .description = "End after this many messages (1000 when not given).",
      .least = 1,
      .most = 100000},
+    {.name = "only",
+     .type = Type::Text,
+     .description = "Groups and message names to keep alone, apart by commas, as wintree-dump --only takes them "
+                    "(mouse, keyboard, nonclient, paint, focus, size, creation, menu, scroll, timer, clipboard, dde, "
+                    "ime, dialog, edit, button, static, listbox, combobox, scrollbar, listview, treeview, header, tab, "
+                    "toolbar, statusbar, progress, trackbar, updown, user, app, registered, other; WM_TIMER...)."},
+    {.name = "except",
+     .type = Type::Text,
+     .description = "Groups and message names to leave out, apart by commas, as wintree-dump --except takes them; "
+                    "\"leftOut\" counts them."},
+    {.name = "counts",
+     .type = Type::YesNo,
+     .description = "A count per message name, logged and left out (\"counts\"), as wintree-dump --counts."},
 };
 
 const Argument kWaitArguments[] = {

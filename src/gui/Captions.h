@@ -191,5 +191,11 @@ inline constexpr std::string_view LogWParamHeader = "wParam";
 inline constexpr std::string_view LogLParamHeader = "lParam";
 inline constexpr std::string_view LogResultHeader = "Result";
 inline constexpr std::string_view LogDecodedHeader = "Decoded";
+// The groups of messages kept (checked) or left out, and the counts.
+inline constexpr std::string_view LogGroupsHeader = "Groups kept";
+inline constexpr std::string_view LogCounts = "Counts";
+inline constexpr std::string_view LogCountNameHeader = "Message";
+inline constexpr std::string_view LogCountLoggedHeader = "Logged";
+inline constexpr std::string_view LogCountLeftOutHeader = "Left out";
 
 } // namespace texts

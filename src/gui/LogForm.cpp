@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "base/WholeFile.h"
 #include "gui/Captions.h"
+#include "core/MessageNames.h"
 #include "core/WindowTree.h"
 #include "toolkit/AnsweringWait.h"
 #include "toolkit/Clipboard.h"
@@ -21,6 +22,12 @@ namespace {
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMilliseconds = 50;
 
+// How often the counts are taken again while they are shown.
+constexpr ULONGLONG kCountsMilliseconds = 250;
+
+constexpr std::string_view kCountHeaders[TLogCounts::ColumnCount] = {
+    texts::LogCountNameHeader, texts::LogCountLoggedHeader, texts::LogCountLeftOutHeader};
+
 constexpr std::string_view kHeaders[TLogLines::ColumnCount] = {
     texts::LogNumberHeader, texts::LogTimeHeader,    texts::LogWindowHeader,
     texts::LogKindHeader,   texts::LogMessageHeader, texts::LogWParamHeader,
@@ -36,7 +43,7 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
     static const toolkit::FormLayout<TLogForm> layout{
         .className = L"TLogForm",
         .caption = texts::LogCaption,
-        .bounds = {120, 140, 760, 480},
+        .bounds = {120, 140, 840, 480},
         .style = WS_OVERLAPPEDWINDOW,
         .background = COLOR_BTNFACE,
         .fonts = {{.face = texts::FormFont, .charset = SHIFTJIS_CHARSET, .height = -12},
@@ -81,13 +88,24 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
                         .bounds = {504, 9, 150, 21},
                         .tabOrder = 6,
                         .event = &TLogForm::ApplyFilter},
-                Control{.field = &TLogForm::DroppedLabel, .bounds = {660, 13, 80, 12}},
-                // The list takes what the window gains in size; the status stays
-                // below it.
-                Control{.field = &TLogForm::LineList,
-                        .bounds = {4, 40, 736, 380},
-                        .stretch = {.right = 100, .bottom = 100},
+                Control{.field = &TLogForm::CountsCheck,
+                        .bounds = {660, 10, 70, 20},
+                        .caption = texts::LogCounts,
                         .tabOrder = 7,
+                        .event = &TLogForm::ToggleCounts},
+                Control{.field = &TLogForm::DroppedLabel, .bounds = {736, 13, 84, 12}},
+                // The groups keep their width; the list and the counts take
+                // what the window gains in size; the status stays below them.
+                Control{.field = &TLogForm::GroupList,
+                        .bounds = {4, 40, 170, 380},
+                        .stretch = {.bottom = 100},
+                        .tabOrder = 8,
+                        .font = 1,
+                        .event = &TLogForm::GroupChecked},
+                Control{.field = &TLogForm::LineList,
+                        .bounds = {178, 40, 642, 380},
+                        .stretch = {.right = 100, .bottom = 100},
+                        .tabOrder = 9,
                         .font = 1,
                         .commands =
                             {
@@ -95,8 +113,13 @@ const toolkit::FormLayout<TLogForm>& TLogForm::Layout()
                                         .shortcut = CtrlKey('C'),
                                         .handler = &TLogForm::CopyLines},
                             }},
+                Control{.field = &TLogForm::CountList,
+                        .bounds = {178, 40, 642, 380},
+                        .stretch = {.right = 100, .bottom = 100},
+                        .tabOrder = 10,
+                        .font = 1},
                 Control{.field = &TLogForm::StatusLabel,
-                        .bounds = {8, 426, 728, 12},
+                        .bounds = {8, 426, 808, 12},
                         .stretch = {.top = 100, .bottom = 100}},
             },
         .messages = {{.message = WM_TIMER, .handler = &TLogForm::WMTimer},
@@ -112,6 +135,36 @@ void TLogForm::FormCreate(toolkit::Object*)
         LineList->AddColumn(OwnText(kHeaders[column]), widths[column]);
     LineList->CellText = [this](int row, int column) { return lines_.Cell(static_cast<size_t>(row), column); };
     ShowWindow(DroppedLabel->Handle(), SW_HIDE);
+    const int countWidths[] = {220, 90, 90};
+    for (int column = 0; column < TLogCounts::ColumnCount; ++column)
+        CountList->AddColumn(OwnText(kCountHeaders[column]), countWidths[column]);
+    CountList->CellText = [this](int row, int column) { return counts_.Cell(static_cast<size_t>(row), column); };
+    CountList->OnColumnClick = [this](int column) {
+        counts_.SortBy(column);
+        CountList->ResetRows(static_cast<int>(counts_.Count()));
+    };
+    ShowWindow(CountList->Handle(), SW_HIDE);
+    FillGroups();
+}
+
+// Each group, checked, with its names under it, indented.
+void TLogForm::FillGroups()
+{
+    GroupList->SetReportView();
+    GroupList->SetFullRowSelect();
+    GroupList->SetCheckBoxes();
+    GroupList->AddColumn(OwnText(texts::LogGroupsHeader), 220);
+    for (int group = 0; group < MessageNames::kGroups; ++group) {
+        groupRows_.push_back({group, {}});
+        for (std::string& name : MessageNames::NamesIn(static_cast<MessageNames::Group>(group)))
+            groupRows_.push_back({group, std::move(name)});
+    }
+    for (const GroupRow& row : groupRows_) {
+        const std::string caption =
+            row.name.empty() ? MessageNames::GroupWord(static_cast<MessageNames::Group>(row.group)) : "    " + row.name;
+        GroupList->SetChecked(GroupList->AddRow(base::Text(caption)), true);
+    }
+    groupChecks_.assign(groupRows_.size(), true);
 }
 
 void TLogForm::FormDestroy(toolkit::Object*)
@@ -140,7 +193,12 @@ bool TLogForm::Restart(std::string& refusal)
     StopLog();
     // The program of the window is waited for while this window goes on
     // answering (it may be busy for a few seconds, or a 32-bit helper start).
-    auto started = MessageLog::Logger::Start({target_, Scope(), MessageLog::kDefaultCapacity, toolkit::WaitAnswering});
+    MessageLog::Options options;
+    options.window = target_;
+    options.scope = Scope();
+    options.wait = toolkit::WaitAnswering;
+    options.choice = choice_;
+    auto started = MessageLog::Logger::Start(options);
     if (auto* refused = std::get_if<MessageLog::Refusal>(&started)) {
         refusal = refused->reason;
         // Said where the log would be, in one line; never an empty log
@@ -149,6 +207,9 @@ bool TLogForm::Restart(std::string& refusal)
         return false;
     }
     logger_ = std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
+    // The hook counts what it leaves out from the start of its log.
+    leftOut_.clear();
+    leftOutAtClear_.clear();
     ShowDropped(0);
     ShowStatus({});
     SetTimer(Handle(), kPollTimer, kPollMilliseconds, nullptr);
@@ -198,6 +259,10 @@ std::uint64_t TLogForm::Take(MessageLog::Logger& logger)
         LineList->SetRowCount(static_cast<int>(lines_.Shown()));
     if (logger.Dropped() != droppedShown_)
         ShowDropped(logger.Dropped());
+    // The counts, while they are shown, a few times a second at most: what
+    // it costs does not grow with the lines.
+    if (CountsCheck->Checked() && GetTickCount64() - countsTaken_ >= kCountsMilliseconds)
+        RefreshCounts();
     return taken;
 }
 
@@ -261,11 +326,73 @@ void TLogForm::TogglePause(toolkit::Object*)
     PauseButton->SetCaption(OwnText(paused_ ? texts::LogResume : texts::LogPause));
 }
 
-// "Clear"
+// "Clear": the lines, and the counts from now on.
 void TLogForm::ClearLines(toolkit::Object*)
 {
     lines_.Clear();
     LineList->ResetRows(0);
+    RefreshCounts();
+    leftOutAtClear_ = leftOut_;
+    RefreshCounts();
+}
+
+// A check box of the group list: a group's carries its names with it.
+// What is not checked is left out by the hook from now on.
+void TLogForm::GroupChecked(toolkit::Object*)
+{
+    for (size_t row = 0; row < groupRows_.size(); ++row) {
+        const bool now = GroupList->Checked(static_cast<int>(row));
+        if (groupRows_[row].name.empty() && now != groupChecks_[row])
+            for (size_t name = row + 1; name < groupRows_.size() && !groupRows_[name].name.empty(); ++name)
+                GroupList->SetChecked(static_cast<int>(name), now);
+    }
+    choice_ = {};
+    bool groupKept = true;
+    for (size_t row = 0; row < groupRows_.size(); ++row) {
+        const GroupRow& entry = groupRows_[row];
+        groupChecks_[row] = GroupList->Checked(static_cast<int>(row));
+        if (entry.name.empty()) {
+            groupKept = groupChecks_[row];
+            if (!groupKept)
+                choice_.except.push_back(MessageNames::GroupWord(static_cast<MessageNames::Group>(entry.group)));
+        } else if (groupKept && !groupChecks_[row]) {
+            choice_.except.push_back(entry.name);
+        }
+    }
+    if (logger_)
+        if (auto unknown = logger_->Choose(choice_))
+            ShowStatus(std::string(texts::LogCannotLog) + *unknown);
+}
+
+// "Counts": the counts in place of the lines, or the lines again.
+void TLogForm::ToggleCounts(toolkit::Object*)
+{
+    const bool counts = CountsCheck->Checked();
+    if (counts)
+        RefreshCounts();
+    ShowWindow(CountList->Handle(), counts ? SW_SHOW : SW_HIDE);
+    ShowWindow(LineList->Handle(), counts ? SW_HIDE : SW_SHOW);
+}
+
+void TLogForm::RefreshCounts()
+{
+    countsTaken_ = GetTickCount64();
+    if (logger_) {
+        std::uint64_t uncounted = 0;
+        leftOut_.clear();
+        for (const MessageFilter::LeftOut& row : logger_->LeftOut(uncounted))
+            leftOut_[row.name] = row.count;
+    }
+    std::map<std::string, std::uint64_t> leftOut;
+    for (const auto& [name, count] : leftOut_) {
+        const auto before = leftOutAtClear_.find(name);
+        const std::uint64_t since = count - (before != leftOutAtClear_.end() ? before->second : 0);
+        if (since)
+            leftOut[name] = since;
+    }
+    counts_.Set(lines_.CountsByName(), leftOut);
+    if (CountsCheck->Checked())
+        CountList->ResetRows(static_cast<int>(counts_.Count()));
 }
 
 // The filter: every line is shown or not again.

@@ -3,14 +3,19 @@
 // descendants, or every window of its thread or of its program) is sent and posted, as they come, in a virtual list; pause,
 // clear, a filter by message names, copy of the selected lines, the log as
 // shown saved to a file, and the count of records the hook had to drop.
+// The groups of messages and their names, checked when kept, choose what
+// the hook leaves out; the counts show each name logged and left out.
 // Closing it ends the log and removes the hooks.
 
 #include "core/MessageLog.h"
+#include "gui/LogCounts.h"
 #include "gui/LogLines.h"
 #include "toolkit/Form.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TLogForm : public toolkit::Form {
 public:
@@ -25,7 +30,10 @@ public:
     toolkit::Edit* FilterEdit = nullptr;       // the filter
     toolkit::Label* DroppedLabel = nullptr;    // the dropped records, when there are any
     toolkit::VirtualList* LineList = nullptr;
-    toolkit::Label* StatusLabel = nullptr; // the status: why there is no log, what was saved
+    toolkit::Label* StatusLabel = nullptr;     // the status: why there is no log, what was saved
+    toolkit::CheckBox* CountsCheck = nullptr;  // "Counts": the counts in place of the lines
+    toolkit::ListView* GroupList = nullptr;    // the groups, each with its names: checked, kept
+    toolkit::VirtualList* CountList = nullptr; // the counts, sorted by a click on a column's header
 
     void FormCreate(toolkit::Object* sender);
     void FormDestroy(toolkit::Object* sender);
@@ -37,6 +45,8 @@ public:
     void SaveLines(toolkit::Object* sender);
     void ApplyFilter(toolkit::Object* sender);
     void CopyLines(toolkit::Object* sender);
+    void GroupChecked(toolkit::Object* sender);
+    void ToggleCounts(toolkit::Object* sender);
 
     static const toolkit::FormLayout<TLogForm>& Layout();
 
@@ -58,6 +68,14 @@ public:
 
     bool Logging() const noexcept { return logger_ != nullptr; }
     TLogLines& Lines() noexcept { return lines_; }
+    // The groups and names that the group list leaves out.
+    const MessageFilter::Choice& Choice() const noexcept { return choice_; }
+    // The counts as the counts' list shows them, taken again now.
+    TLogCounts& Counts()
+    {
+        RefreshCounts();
+        return counts_;
+    }
 
 private:
     void WMTimer(toolkit::Message& msg);
@@ -71,8 +89,27 @@ private:
     std::uint64_t Take(MessageLog::Logger& logger);
     void ShowDropped(std::uint64_t dropped);
     void ShowStatus(const std::string& utf8);
+    void FillGroups();
+    void RefreshCounts();
 
     std::unique_ptr<MessageLog::Logger> logger_;
+    // The groups and names kept and left out: the next log keeps them too.
+    MessageFilter::Choice choice_;
+    // Each row of the group list: its group, and a name of it (empty: the
+    // group's own row); and whether it was checked, to tell what the user
+    // changed.
+    struct GroupRow {
+        int group;
+        std::string name;
+    };
+    std::vector<GroupRow> groupRows_;
+    std::vector<bool> groupChecks_;
+    TLogCounts counts_;
+    // The hook's counts of what it left out, as last read, and as they
+    // were when the lines were cleared.
+    std::map<std::string, std::uint64_t> leftOut_;
+    std::map<std::string, std::uint64_t> leftOutAtClear_;
+    ULONGLONG countsTaken_ = 0;
     HWND target_ = nullptr;
     TLogLines lines_;
     bool paused_ = false;

@@ -46,6 +46,8 @@ void TLogLines::Add(const Record& record, double milliseconds)
     if (record.decoded != MessageRecord::kNothing)
         KeepDecoded(record, line);
     lines_.push_back(line);
+    // A window's number is its low 32 bits in either architecture.
+    ++counts_[(record.window << 32) | record.message];
     if (Passes(line))
         shown_.push_back(static_cast<std::uint32_t>(lines_.size() - 1));
 }
@@ -136,6 +138,19 @@ void TLogLines::Clear()
     lines_.clear();
     shown_.clear();
     decoded_.clear();
+    counts_.clear();
+}
+
+std::map<std::string, std::uint64_t> TLogLines::CountsByName()
+{
+    std::map<std::string, std::uint64_t> byName;
+    for (const auto& [key, count] : counts_) {
+        Line line{};
+        line.window = MessageRecord::HandleField(key >> 32);
+        line.message = static_cast<std::uint32_t>(key);
+        byName[NameOf(line)] += count;
+    }
+    return byName;
 }
 
 const std::string& TLogLines::NameOf(const Line& line)

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // A shown line, its cells apart by TABs, each as the other copies write
     // a value (in double quotes when it holds a TAB, a line end or a quote).
     std::wstring RowText(std::size_t shownRow);
+
+    // How many lines of each message name were logged since the log
+    // started or was cleared, shown by the filter or not.
+    std::map<std::string, std::uint64_t> CountsByName();
 
     // What one line costs, the decoded parts aside.
     static constexpr std::size_t kLineBytes = 48;
@@ -72,6 +77,9 @@ private:
     Record DecodedRecord(const Line& line) const;
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::string> names_;
     MessageText::Namer namer_;
+    // Lines by window and message, counted as they come: a number's
+    // increment a line, named only when the counts are shown.
+    std::unordered_map<std::uint64_t, std::uint64_t> counts_;
     std::vector<std::string> show_; // upper-case prefixes
     std::vector<std::string> hide_;
 };

@@ -34,6 +34,14 @@ struct FromElsewhere {
 };
 constexpr int kElsewhereDepth = 16;
 
+// The classes of the windows the filter last asked after, so that the
+// system is asked a window's class once, not at each message.
+struct KnownClass {
+    HWND window;
+    std::uint32_t classIndex;
+};
+constexpr int kKnownClasses = 16;
+
 // What `thread` holds while another thread lets the entry go. Thread
 // numbers are multiples of four: none is this.
 constexpr LONG kLettingGo = -1;
@@ -59,6 +67,11 @@ struct Log {
     // Messages from another thread under way, the innermost last (Wine only).
     FromElsewhere elsewhere[kElsewhereDepth];
     int elsewhereDepth;
+    // The filter block, when the logger made one.
+    Filter* filter;
+    KnownClass known[kKnownClasses];
+    int knownCount;
+    int knownNext;
 };
 
 constexpr int kLogs = 16;
@@ -119,6 +132,9 @@ void Release(Log& log)
     log.logger = nullptr;
     log.live = false;
     log.elsewhereDepth = 0;
+    log.filter = nullptr;
+    log.knownCount = 0;
+    log.knownNext = 0;
     for (Inside& inside : log.inside)
         inside.active = false;
     InterlockedExchange(&log.thread, 0);
@@ -187,7 +203,7 @@ SIZE_T ViewBytes(const void* view)
 // header's state, or its join's), and the section's handle, which it
 // closes; false when no entry is free.
 bool TakeEntry(LONG thread, RingHeader* header, std::uint32_t capacity, std::uint32_t scope, volatile LONG* handshake,
-               HANDLE logger, HANDLE section)
+               HANDLE logger, HANDLE section, Filter* filter)
 {
     for (Log& log : logs) {
         // Counted in before it is claimed: no other thread lets it go while
@@ -200,6 +216,7 @@ bool TakeEntry(LONG thread, RingHeader* header, std::uint32_t capacity, std::uin
         log.header = header;
         log.capacity = capacity;
         log.logger = logger;
+        log.filter = filter;
         log.windowField = HandleField(header->window);
         log.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(log.windowField));
         log.scope = scope;
@@ -268,6 +285,10 @@ void Start(WPARAM wParam, LPARAM lParam)
             return;
         }
     }
+    // The filter block is where this side puts it, or there is none.
+    Filter* filter = nullptr;
+    if (header->filterAt == FilterAt(capacity) && ViewBytes(view) >= FilteredSectionBytes(capacity))
+        filter = FilterOf(header, capacity);
     const HANDLE logger = OpenProcess(SYNCHRONIZE, FALSE, header->loggerProcess);
     if (!logger) {
         UnmapViewOfFile(view);
@@ -276,7 +297,7 @@ void Start(WPARAM wParam, LPARAM lParam)
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             LetGoOfOthersEnded(thread, true);
-        if (TakeEntry(thread, header, capacity, scope, handshake, logger, section))
+        if (TakeEntry(thread, header, capacity, scope, handshake, logger, section, filter))
             return;
     }
     // More logs at once than the table holds: not taken.
@@ -545,6 +566,102 @@ void DecodeSent(Record& record, HWND wnd, UINT message, LPARAM lParam)
     }
 }
 
+// The filter. What it leaves out costs a bit test, a class asked of the
+// system once a window where the message's keeping depends on it, and a
+// count; never a slot of the ring.
+
+bool SameClassName(const wchar_t* name, int length, const char16_t* named)
+{
+    int i = 0;
+    for (; i < length && i < static_cast<int>(kClassUnits); ++i) {
+        wchar_t a = name[i];
+        char16_t b = named[i];
+        if (a >= L'A' && a <= L'Z')
+            a = static_cast<wchar_t>(a - L'A' + L'a');
+        if (b >= u'A' && b <= u'Z')
+            b = static_cast<char16_t>(b - u'A' + u'a');
+        if (static_cast<char16_t>(a) != b)
+            return false;
+    }
+    return i == static_cast<int>(kClassUnits) || named[i] == 0;
+}
+
+// Which of the filter's named classes `wnd` is of (0: none of them).
+std::uint32_t ClassIndex(Log& log, HWND wnd)
+{
+    for (int i = 0; i < log.knownCount; ++i)
+        if (log.known[i].window == wnd)
+            return log.known[i].classIndex;
+    wchar_t name[kClassUnits + 1];
+    const int length = GetClassNameW(wnd, name, static_cast<int>(kClassUnits + 1));
+    const Filter& filter = *log.filter;
+    // The count is the logger's to write: bounded by this side's table.
+    const std::uint32_t named = filter.classCount < kFilterClasses ? filter.classCount : kFilterClasses - 1;
+    std::uint32_t found = 0;
+    for (std::uint32_t c = 1; c <= named && found == 0 && length > 0; ++c)
+        if (SameClassName(name, length, filter.classNames[c]))
+            found = c;
+    const int at = log.knownCount < kKnownClasses ? log.knownCount++ : log.knownNext++ % kKnownClasses;
+    log.known[at] = {wnd, found};
+    return found;
+}
+
+// A window that goes may hand its number to a window of another class.
+void ForgetClass(Log& log, HWND wnd)
+{
+    for (int i = 0; i < log.knownCount; ++i)
+        if (log.known[i].window == wnd)
+            log.known[i].window = nullptr;
+}
+
+void CountLeftOut(Filter& filter, std::uint32_t classIndex, std::uint32_t message)
+{
+    const LONG64 key = LeftOutKey(classIndex, message);
+    std::uint32_t slot = (message * 2654435761u) ^ (classIndex * 40503u);
+    for (int probe = 0; probe < 16; ++probe, ++slot) {
+        LeftOutCount& count = filter.counts[slot & (kLeftOutSlots - 1)];
+        LONG64 seen = MessageRecord::Load(&count.key);
+        if (seen == 0)
+            seen = InterlockedCompareExchange64(&count.key, key, 0);
+        if (seen == 0 || seen == key) {
+            InterlockedIncrement64(&count.count);
+            return;
+        }
+    }
+    InterlockedIncrement64(&filter.uncounted);
+}
+
+// Whether the filter keeps the message; one left out is counted. `code` is
+// a WM_NOTIFY's code when the hook could read it, else null.
+bool Kept(Log& log, HWND wnd, UINT message, LPARAM lParam, const std::uint32_t* code)
+{
+    Filter* filter = log.filter;
+    if (message == WM_NCDESTROY && log.knownCount)
+        ForgetClass(log, wnd);
+    if (!filter || __atomic_load_n(&filter->active, __ATOMIC_RELAXED) == 0)
+        return true;
+    if (message >= kFilterMessages) {
+        if (filter->keptAbove & 1u)
+            return true;
+        CountLeftOut(*filter, 0, message);
+        return false;
+    }
+    const std::uint32_t classIndex = FilterBit(filter->byClass, message) ? ClassIndex(log, wnd) : 0;
+    bool kept = FilterBit(filter->kept[classIndex], message);
+    // Notification codes are negative numbers: -code is the bit.
+    if (message == WM_NOTIFY && code && 0u - *code < kFilterCodes) {
+        kept = FilterBit(filter->keptCodes, 0u - *code);
+    } else if (message == WM_COMMAND && lParam) {
+        // A control's notification belongs with its class.
+        const std::uint32_t from = ClassIndex(log, reinterpret_cast<HWND>(lParam));
+        if (from)
+            kept = ((filter->keptCommands >> from) & 1u) != 0;
+    }
+    if (!kept)
+        CountLeftOut(*filter, classIndex, message);
+    return kept;
+}
+
 // The log of this thread, entered, if any; the start message is handled
 // first.
 Log* ThreadLog(UINT message, WPARAM wParam, LPARAM lParam, bool mayStart)
@@ -650,9 +767,18 @@ Log* RecordSent(const CWPSTRUCT& sent)
     if (sent.message == startMessage || !Recording(log, kSentHook, sent.hwnd, sent.message, sent.wParam, sent.lParam))
         return log;
     NoteElsewhere(*log, sent);
+    // A WM_NOTIFY is kept or left out by its code, which the decoding reads.
+    const bool notify = sent.message == WM_NOTIFY;
+    if (!notify && !Kept(*log, sent.hwnd, sent.message, sent.lParam, nullptr))
+        return log;
     Record record{};
     Begin(record, kSent, sent.hwnd, sent.message, sent.wParam, sent.lParam);
     DecodeSent(record, sent.hwnd, sent.message, sent.lParam);
+    if (notify) {
+        const auto code = static_cast<std::uint32_t>(record.values[2]);
+        if (!Kept(*log, sent.hwnd, sent.message, sent.lParam, record.decoded == kNotify ? &code : nullptr))
+            return log;
+    }
     Write(*log, record);
     return log;
 }
@@ -663,13 +789,24 @@ Log* RecordReturned(const CWPRETSTRUCT& done)
     if ((done.message == startMessage && startMessage) ||
         !Recording(log, kReturnedHook, done.hwnd, done.message, done.wParam, done.lParam))
         return log;
-    Record record{};
-    Begin(record, kReturned, done.hwnd, done.message, done.wParam, done.lParam);
-    record.result = static_cast<std::int64_t>(done.lResult);
     // Wine hands the hook 0 for the result of a message sent from another
     // program, and the hook cannot tell that program from another thread
     // of its own: a 0 from another thread is not known to be the result.
     const bool elsewhere = CameFromElsewhere(*log, done);
+    // A WM_NOTIFY is kept or left out by its code as its sent record was:
+    // read where the sent hook would have read it.
+    std::uint32_t code = 0;
+    bool codeRead = false;
+    if (done.message == WM_NOTIFY && done.lParam && log->filter &&
+        __atomic_load_n(&log->filter->active, __ATOMIC_RELAXED) != 0 && !elsewhere && PointerReadable(false)) {
+        code = reinterpret_cast<const NMHDR*>(done.lParam)->code;
+        codeRead = true;
+    }
+    if (!Kept(*log, done.hwnd, done.message, done.lParam, codeRead ? &code : nullptr))
+        return log;
+    Record record{};
+    Begin(record, kReturned, done.hwnd, done.message, done.wParam, done.lParam);
+    record.result = static_cast<std::int64_t>(done.lResult);
     if (elsewhere && done.lResult == 0)
         record.flags |= kResultNotKnown;
     if (done.message == WM_GETTEXT && done.lParam) {
@@ -695,6 +832,8 @@ Log* RecordPosted(const MSG& posted)
 {
     Log* log = ThreadLog(posted.message, posted.wParam, posted.lParam, false);
     if (!Recording(log, kPostedHook, posted.hwnd, posted.message, posted.wParam, posted.lParam))
+        return log;
+    if (!Kept(*log, posted.hwnd, posted.message, posted.lParam, nullptr))
         return log;
     Record record{};
     Begin(record, kPosted, posted.hwnd, posted.message, posted.wParam, posted.lParam);

@@ -42,6 +42,11 @@ void VirtualList::ResetRows(int rows)
 
 bool VirtualList::Notify(const NMHDR& header, LRESULT& result)
 {
+    if (header.code == LVN_COLUMNCLICK) {
+        if (OnColumnClick)
+            OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+        return false;
+    }
     if (header.code != LVN_GETDISPINFOW)
         return false;
     auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));

@@ -19,6 +19,8 @@ public:
 
     // The text of a cell, asked when the control draws it.
     std::function<std::wstring(int row, int column)> CellText;
+    // A click on a column's header (to sort by it).
+    std::function<void(int column)> OnColumnClick;
 
     // The number of rows, as rows are added at the end: the rows there were
     // stay as drawn. When the last row was in view, the new last row is

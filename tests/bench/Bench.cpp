@@ -60,6 +60,7 @@
 #include "core/WindowSearch.h"
 #include "core/WindowText.h"
 #include "core/WindowTree.h"
+#include "gui/LogCounts.h"
 #include "gui/LogLines.h"
 #include "gui/Main.h"
 #include "hook/HookLog.h"
@@ -78,6 +79,7 @@
 #include <thread>
 #include <unordered_map>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <variant>
@@ -1120,11 +1122,13 @@ RingRun RunRing(HWND window, std::uint64_t records, double perSecond)
 // `otherThreads`, a program's log: that many other threads of this process
 // take the ring first, one after the other, and keep it while the batches
 // run, so that this thread's entry comes after theirs in the hook's table.
-double NsPerCall(HWND logged, MessageLog::Scope scope, const std::function<void()>& call, int otherThreads = 0)
+// With `choice`, the ring has a filter block that keeps and leaves out by it.
+double NsPerCall(HWND logged, MessageLog::Scope scope, const std::function<void()>& call, int otherThreads = 0,
+                 const MessageFilter::Choice* choice = nullptr)
 {
     constexpr int kBatches = 9;
     constexpr int kCalls = 32768;
-    support::OwnRing ring(logged, scope);
+    support::OwnRing ring(logged, scope, MessageLog::kDefaultCapacity, choice);
     std::atomic<int> attached{0};
     std::atomic<bool> over{false};
     std::vector<std::thread> others;
@@ -1258,6 +1262,45 @@ void MessagesPart()
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
     });
+    // The same with a filter (--only, --except): kept, and left out (by the
+    // message's number, by the window's class, a WM_NOTIFY by its code).
+    const MessageFilter::Choice exceptMouse{{}, {"mouse"}};
+    const MessageFilter::Choice exceptUser{{}, {"user"}};
+    const MessageFilter::Choice exceptEdit{{}, {"edit"}};
+    const MessageFilter::Choice exceptClick{{}, {"NM_CLICK"}};
+    const base::UniqueWindow edit(
+        CreateWindowExW(0, L"Edit", L"", WS_CHILD, 0, 0, 50, 20, logged, nullptr, GetModuleHandleW(nullptr), nullptr));
+    NMHDR click{logged, 1, static_cast<UINT>(NM_CLICK)};
+    const double keptSent = NsPerCall(
+        logged, kScopeWindow,
+        [&] {
+            HookLog::Sent({0, 1, WM_USER + 8, logged});
+        },
+        0, &exceptMouse);
+    const double leftOutSent = NsPerCall(
+        logged, kScopeWindow,
+        [&] {
+            HookLog::Sent({0, 1, WM_USER + 8, logged});
+        },
+        0, &exceptUser);
+    const double leftOutReturned = NsPerCall(
+        logged, kScopeWindow,
+        [&] {
+            HookLog::Returned({0, 0, 1, WM_USER + 8, logged});
+        },
+        0, &exceptUser);
+    const double leftOutByClass = NsPerCall(
+        logged, kScopeChildren,
+        [&] {
+            HookLog::Sent({0, 1, EM_SETSEL, edit.Get()});
+        },
+        0, &exceptEdit);
+    const double leftOutNotify = NsPerCall(
+        logged, kScopeWindow,
+        [&] {
+            HookLog::Sent({reinterpret_cast<LPARAM>(&click), 1, WM_NOTIFY, logged});
+        },
+        0, &exceptClick);
 
     Header(kRuns, ", taking turns");
     Row("9. a window sends itself 100,000 messages, not logged", figures[0]);
@@ -1301,6 +1344,10 @@ void MessagesPart()
                 "table), any window of this thread: a sent message %.0f, its return %.0f (target: no more than "
                 "the logged window's %.0f and %.0f)\n",
                 ofProgram, ofProgramReturned, plainSent, plainReturned);
+    std::printf("- the same with a filter (--only, --except; nanoseconds a call): a sent message kept %.0f; left out "
+                "by its number %.0f, its return %.0f; a control's message left out by the window's class (an "
+                "Edit child, with --children) %.0f; a WM_NOTIFY left out by its code %.0f\n",
+                keptSent, leftOutSent, leftOutReturned, leftOutByClass, leftOutNotify);
 
     // The log window's lines: a million (one in ten with a decoded WINDOWPOS
     // kept beside it), filtered, and the page in view put into words (the
@@ -1338,6 +1385,14 @@ void MessagesPart()
                 "no filter again %.0f ms; the 40 lines of a page put into words %.1f ms\n",
                 fill, static_cast<double>(after > before ? after - before : 0) / 1e6, TLogLines::kLineBytes, filter,
                 unfilter, page);
+    // The counts of the lines by name, as the counts' list takes them a few
+    // times a second while it is shown, with the hook's counts of what it
+    // left out beside them.
+    TLogCounts counts;
+    std::map<std::string, std::uint64_t> leftOut{{"WM_MOUSEMOVE", 123456}, {"WM_TIMER", 42}};
+    const double counted = TimeOf([&] { counts.Set(lines.CountsByName(), leftOut); });
+    std::printf("- the counts of those 1,000,000 lines by name, taken for the counts' list: %.2f ms (%zu names)\n",
+                counted, counts.Count());
 }
 
 void DetailsPart()

@@ -1186,4 +1186,10 @@ TEST(MessageDump, JsonLinesStayByteForByteOnWine)
         EXPECT_EQ(Dump::MessageLine(c.record, c.ms, c.name, true), c.line) << c.shows;
     EXPECT_EQ(Dump::EndLine({18446744073709551615ull, 3, true}, true),
               "{\"end\": true, \"count\": 18446744073709551615, \"dropped\": 3}\n");
+    // Left out and counted: the counts by name, in both forms.
+    Dump::LogEnd counted{5, 0, true, true, 7, true, {{"WM_\"X\"", {5, 0}}, {"WM_USER+1", {0, 7}}}};
+    EXPECT_EQ(Dump::EndLine(counted, true),
+              "{\"end\": true, \"count\": 5, \"dropped\": 0, \"leftOut\": 7, \"counts\": {\"WM_\\\"X\\\"\": "
+              "{\"logged\": 5, \"leftOut\": 0}, \"WM_USER+1\": {\"logged\": 0, \"leftOut\": 7}}}\n");
+    EXPECT_EQ(Dump::EndLine(counted, false), "end\tcount=5\tdropped=0\tleftOut=7\tWM_\"X\"=5\tWM_USER+1=0/7\n");
 }

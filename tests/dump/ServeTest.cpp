@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <optional>
 #include <cstdio>
 #include <set>
@@ -286,6 +287,44 @@ TEST(ServeMessages, AProgramsEveryThreadByWindowOrPidOnWine)
         EXPECT_EQ(refused["isError"], true) << refusal.arguments;
         EXPECT_NE(refused.dump().find(refusal.says), std::string::npos) << refused.dump();
     }
+}
+
+// messages with only, except and counts: the records kept, the counts of
+// each name beside them (the records' own), and what was left out.
+TEST(ServeMessages, KeepsAndLeavesOutByGroupAndNameAndCountsOnWine)
+{
+    desktop::Program target{L"wintree_fixture.exe", L"MessageFixture", L"messages"};
+    const HWND window = target.MainWindow();
+    Served served;
+    std::atomic<bool> done{false};
+    json result;
+    std::thread ask([&] {
+        result =
+            served.Call("messages", R"({"window":)" + Decimal(window) +
+                                        R"(,"seconds":2,"only":"user,WM_SETTEXT","except":"WM_USER+5","counts":true})");
+        done = true;
+    });
+    while (!done) {
+        PostMessageW(window, WM_USER + 100, 0, 0);
+        Sleep(200);
+    }
+    ask.join();
+    ASSERT_EQ(result["isError"], false) << result.dump();
+    const json& log = result["structuredContent"];
+    std::map<std::string, std::uint64_t> names;
+    for (const json& record : log["records"])
+        ++names[record["name"].get<std::string>()];
+    EXPECT_GT(names["WM_SETTEXT"], 0u);
+    EXPECT_GT(names["WM_USER+9"], 0u);
+    EXPECT_EQ(names.count("WM_USER+5"), 0u);
+    EXPECT_EQ(names.count("WM_APP+1"), 0u);
+    for (const auto& [name, count] : names)
+        EXPECT_EQ(log["counts"][name]["logged"].get<std::uint64_t>(), count) << name;
+    EXPECT_GT(log["counts"]["WM_USER+5"]["leftOut"].get<std::uint64_t>(), 0u);
+    EXPECT_GT(log["counts"]["WM_APP+1"]["leftOut"].get<std::uint64_t>(), 0u);
+    EXPECT_GT(log["leftOut"].get<std::uint64_t>(), 0u);
+    const json refused = served.Call("messages", R"({"window":)" + Decimal(window) + R"(,"seconds":1,"only":"mous"})");
+    EXPECT_EQ(refused["isError"], true);
 }
 
 // wait: the first window that matches as soon as it exists, or a tool

@@ -370,3 +370,65 @@ TEST_F(LogWindow, RefusesWintreesOwnWindowOnWine)
 }
 
 } // namespace
+
+namespace {
+
+// The group list leaves out what is not checked, in the program, from the
+// next message on; a group's check box carries its names; the counts show
+// what was logged and left out since the lines were cleared, sorted by the
+// column chosen.
+TEST_F(LogWindow, GroupsNotCheckedAreLeftOutAndCountedOnWine)
+{
+    OpenLog();
+    const auto row = [&](const std::wstring& caption) {
+        for (int r = 0; r < log->GroupList->RowCount(); ++r)
+            if (log->GroupList->Caption(r) == caption)
+                return r;
+        return -1;
+    };
+    const int app = row(L"app");
+    const int timer = row(L"timer");
+    const int setText = row(L"    WM_SETTEXT");
+    ASSERT_GE(app, 0);
+    ASSERT_GE(timer, 0);
+    ASSERT_GE(setText, 0);
+    EXPECT_TRUE(log->GroupList->Checked(setText)) << "everything is kept at first";
+    log->GroupList->SetChecked(app, false);
+    log->GroupList->SetChecked(timer, false);
+    log->GroupList->SetChecked(setText, false);
+    log->GroupChecked(log->GroupList);
+    EXPECT_FALSE(log->GroupList->Checked(row(L"    WM_TIMER"))) << "the group's names go with it";
+    EXPECT_EQ(log->Choice().except, (std::vector<std::string>{"timer", "app", "WM_SETTEXT"}));
+    log->ClearLines(log->ClearButton);
+
+    PlayRound();
+    EXPECT_LT(Find(L"WM_SETTEXT"), 0);
+    EXPECT_LT(Find(L"WM_APP+1"), 0);
+    EXPECT_GE(Find(L"WM_USER+5"), 0);
+    TLogCounts& counts = log->Counts();
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> shown;
+    for (size_t r = 0; r < counts.Count(); ++r)
+        shown[counts.Cell(r, TLogCounts::Name)] = {counts.Cell(r, TLogCounts::Logged),
+                                                   counts.Cell(r, TLogCounts::LeftOut)};
+    EXPECT_EQ(shown[L"WM_SETTEXT"], std::make_pair(std::wstring(L"0"), std::wstring(L"2")));
+    EXPECT_EQ(shown[L"WM_APP+1"], std::make_pair(std::wstring(L"0"), std::wstring(L"2")));
+    EXPECT_EQ(shown[L"WM_USER+5"], std::make_pair(std::wstring(L"2"), std::wstring(L"0")));
+    std::uint64_t logged = 0;
+    for (size_t r = 0; r < counts.Count(); ++r)
+        logged += std::stoull(counts.Cell(r, TLogCounts::Logged));
+    EXPECT_EQ(logged, log->Lines().Count()) << "the counts are the lines";
+
+    counts.SortBy(TLogCounts::Name);
+    for (size_t r = 1; r < counts.Count(); ++r)
+        EXPECT_LT(counts.Cell(r - 1, TLogCounts::Name), counts.Cell(r, TLogCounts::Name));
+    counts.SortBy(TLogCounts::LeftOut);
+    for (size_t r = 1; r < counts.Count(); ++r)
+        EXPECT_GE(std::stoull(counts.Cell(r - 1, TLogCounts::LeftOut)),
+                  std::stoull(counts.Cell(r, TLogCounts::LeftOut)));
+    log->CountsCheck->SetChecked(true);
+    log->ToggleCounts(log->CountsCheck);
+    EXPECT_TRUE(IsWindowVisible(log->CountList->Handle()));
+    EXPECT_FALSE(IsWindowVisible(log->LineList->Handle()));
+}
+
+} // namespace

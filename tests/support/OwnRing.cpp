@@ -6,13 +6,14 @@
 
 namespace support {
 
-OwnRing::OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity) : window_(window)
+OwnRing::OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity, const MessageFilter::Choice* choice)
+    : window_(window)
 {
     using namespace MessageRecord;
     // As the hook's DLL does when it comes into a program.
     static const bool loaded = (HookLog::Load(HookLog::ThisSystem()), true);
     (void)loaded;
-    const std::uint64_t bytes = SectionBytes(capacity);
+    const std::uint64_t bytes = choice ? FilteredSectionBytes(capacity) : SectionBytes(capacity);
     section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(bytes >> 32),
                                   static_cast<DWORD>(bytes), nullptr);
     header_ = section_ ? static_cast<RingHeader*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
@@ -26,6 +27,12 @@ OwnRing::OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity) : win
     header_->scope = scope;
     header_->loggerProcess = GetCurrentProcessId();
     header_->startKey = 0x5EED;
+    if (choice) {
+        header_->filterAt = FilterAt(capacity);
+        filter_ = FilterOf(header_, capacity);
+        if (auto unknown = MessageFilter::Write(*choice, *filter_))
+            throw std::runtime_error("not a group or a name: " + *unknown);
+    }
     reader_ = MessageLog::RingReader(header_, capacity);
 }
 
@@ -82,12 +89,14 @@ void OwnRing::Detach()
 
 int RingViews(HANDLE process, std::uint32_t capacity)
 {
+    // The ring, with or without the filter block after it.
     const std::uint64_t bytes = MessageRecord::SectionBytes(capacity);
+    const std::uint64_t most = MessageRecord::FilteredSectionBytes(capacity) + 65536;
     int views = 0;
     const char* at = nullptr;
     const char* base = nullptr;
     std::uint64_t size = 0;
-    const auto count = [&] { views += base && size >= bytes && size < bytes + 65536 ? 1 : 0; };
+    const auto count = [&] { views += base && size >= bytes && size < most ? 1 : 0; };
     MEMORY_BASIC_INFORMATION info{};
     while (VirtualQueryEx(process, at, &info, sizeof info) == sizeof info) {
         const char* allocation = info.Type == MEM_MAPPED ? static_cast<const char*>(info.AllocationBase) : nullptr;

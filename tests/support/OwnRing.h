@@ -15,8 +15,11 @@ namespace support {
 
 class OwnRing {
 public:
-    // `scope` as the header carries it (false: the window alone, true: with its children).
-    OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity = MessageLog::kDefaultCapacity);
+    // `scope` as the header carries it (0: the window alone, 1: with its
+    // children). With `choice`, the ring has a filter block that keeps and
+    // leaves out by it, as the logger's does.
+    OwnRing(HWND window, std::uint32_t scope, std::uint32_t capacity = MessageLog::kDefaultCapacity,
+            const MessageFilter::Choice* choice = nullptr);
     ~OwnRing();
     OwnRing(const OwnRing&) = delete;
     OwnRing& operator=(const OwnRing&) = delete;
@@ -36,15 +39,19 @@ public:
     MessageLog::RingReader& Reader() { return reader_; }
     // The shared header, as a logged program could write it.
     MessageRecord::RingHeader& Header() { return *header_; }
+    // The filter block, with a choice; else null.
+    MessageRecord::Filter* Filter() { return filter_; }
 
 private:
     HWND window_;
     HANDLE section_ = nullptr;
     MessageRecord::RingHeader* header_ = nullptr;
+    MessageRecord::Filter* filter_ = nullptr;
     MessageLog::RingReader reader_;
 };
 
-// How many views of a ring of `capacity` records `process` has mapped.
+// How many views of a ring of `capacity` records (with its filter block or
+// without) `process` has mapped.
 int RingViews(HANDLE process, std::uint32_t capacity);
 
 } // namespace support

@@ -37,7 +37,12 @@
 //   itself WM_USER+8 wParam times (the benchmark's flood). Posted
 //   WM_USER+102, it has a thread of its own send the window a WM_NOTIFY
 //   (id 78) whose lParam points at memory that cannot be read, as a pointer
-//   from another program would.
+//   from another program would. Sent WM_USER+104, it plays the round of
+//   messages whose group is the class's (the log's groups): BM_SETSTATE
+//   (1) to the button, the same number (0x00F3, 1) to itself, a WM_COMMAND
+//   from the button (55, BN_CLICKED) and one from a menu (56, no control),
+//   a WM_NOTIFY from the child (id 79, LVN_ITEMCHANGED), and last
+//   WM_USER+10 sent (the end of that round).
 // "programs": two threads, each with top-level windows of every kind:
 //   the first thread (made last; its root shown last): "ProgramFixture"
 //     (visible) with child
@@ -71,6 +76,7 @@ namespace {
 
 HWND first = nullptr;
 HWND messageChild = nullptr;
+HWND messageButton = nullptr;
 
 // One round of the "messages" mode's known messages.
 void PlayMessages(HWND wnd, bool flood)
@@ -91,6 +97,18 @@ void PlayMessages(HWND wnd, bool flood)
     while (PeekMessageW(&posted, wnd, WM_USER + 6, WM_USER + 6, PM_REMOVE))
         DispatchMessageW(&posted);
     SendMessageW(wnd, WM_USER + 9, 0, 0);
+}
+
+// The round of messages that the log's groups put with a class.
+void PlayClassMessages(HWND wnd)
+{
+    SendMessageW(messageButton, BM_SETSTATE, 1, 0);
+    SendMessageW(wnd, BM_SETSTATE, 1, 0);
+    SendMessageW(wnd, WM_COMMAND, MAKEWPARAM(55, BN_CLICKED), reinterpret_cast<LPARAM>(messageButton));
+    SendMessageW(wnd, WM_COMMAND, MAKEWPARAM(56, 0), 0);
+    NMHDR notify{messageChild, 79, static_cast<UINT>(LVN_ITEMCHANGED)};
+    SendMessageW(wnd, WM_NOTIFY, 79, reinterpret_cast<LPARAM>(&notify));
+    SendMessageW(wnd, WM_USER + 10, 0, 0);
 }
 
 DWORD WINAPI SendUnreadableNotify(void*)
@@ -143,6 +161,10 @@ LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         PlayMessages(wnd, wParam == 1);
         return 0;
     }
+    if (msg == WM_USER + 104 && wnd == first) {
+        PlayClassMessages(wnd);
+        return 0;
+    }
     if (msg == WM_USER + 101 && wnd == first) {
         for (WPARAM i = 0; i < wParam; ++i)
             SendMessageW(wnd, WM_USER + 8, i, 0);
@@ -185,8 +207,8 @@ void MakeMessageWindows()
                                    reinterpret_cast<HMENU>(77), GetModuleHandleW(nullptr), nullptr);
     // A standard control, so that a real click brings its parent a
     // WM_COMMAND by the control's own notification.
-    CreateWindowExW(0, L"Button", L"Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 150, 120, 40, root,
-                    reinterpret_cast<HMENU>(55), GetModuleHandleW(nullptr), nullptr);
+    messageButton = CreateWindowExW(0, L"Button", L"Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 150, 120, 40,
+                                    root, reinterpret_cast<HMENU>(55), GetModuleHandleW(nullptr), nullptr);
 }
 
 void MakeUnicodeWindows()
