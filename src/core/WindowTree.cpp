@@ -90,6 +90,21 @@ std::wstring RootText(HWND wnd, bool hidden)
     return text;
 }
 
+NamedRoot NameRoot(HWND wnd)
+{
+    NamedRoot root{GetWndClassName(wnd)};
+    root.text += base::ToWide(base::OwnText(texts::RootSeparator));
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(wnd, &process);
+    const WndText read = ReadWndText(wnd, thread, process);
+    root.text += read.text;
+    // A window of this program is asked directly, and one gone by then
+    // answers nothing, as a window with no text does: the system is asked.
+    const bool answered = read.from == TextFrom::Window && process != GetCurrentProcessId();
+    root.there = answered || IsWindow(wnd);
+    return root;
+}
+
 void ClassRows(HWND wnd, const RowSink& row)
 {
     ClassRows(wnd, row, HeldOfWindow{});

@@ -50,6 +50,16 @@ std::wstring RootText(HWND wnd);
 // since): a hidden one is marked "$" after its class name, as a child is.
 std::wstring RootText(HWND wnd, bool hidden);
 
+// A root as "EnumMostTop" names it (RootText), and whether its window was
+// still there once named: one of another program that answered for its text
+// was there when it answered, and nothing more is asked of it; of any other
+// (one of this program, one gone or silent) the window manager is asked.
+struct NamedRoot {
+    std::wstring text;
+    bool there = false;
+};
+NamedRoot NameRoot(HWND wnd);
+
 // Receives a window's property rows one at a time: a label and the whole
 // value, in the order the lists show them. Each value is read just before
 // its row is handed on.

@@ -197,9 +197,9 @@ void TMainForm::EnumMostTop(toolkit::Object*)
     roots.reserve(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
         const HWND wnd = WindowAt(list, i);
-        std::wstring text = RootText(wnd);
-        if (IsWindow(wnd))
-            roots.emplace_back(wnd, std::move(text));
+        NamedRoot named = NameRoot(wnd);
+        if (named.there)
+            roots.emplace_back(wnd, std::move(named.text));
     }
     WindowCountLabel->SetCaption(std::to_string(roots.size()));
     for (const auto& [wnd, text] : roots)
