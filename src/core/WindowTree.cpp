@@ -90,9 +90,24 @@ std::wstring RootText(HWND wnd, bool hidden)
     return text;
 }
 
-NamedRoot NameRoot(HWND wnd)
+std::wstring ClassNames::Of(HWND wnd)
 {
-    NamedRoot root{GetWndClassName(wnd)};
+    const auto atom = static_cast<ATOM>(GetClassLongW(wnd, GCW_ATOM));
+    if (atom == 0)
+        return GetWndClassName(wnd);
+    const auto known = names_.find(atom);
+    if (known != names_.end())
+        return known->second;
+    std::wstring name = GetWndClassName(wnd);
+    // Gone meanwhile, the window named nothing of its class.
+    if (!name.empty())
+        names_.emplace(atom, name);
+    return name;
+}
+
+NamedRoot NameRoot(HWND wnd, ClassNames& classNames)
+{
+    NamedRoot root{classNames.Of(wnd)};
     root.text += base::ToWide(base::OwnText(texts::RootSeparator));
     DWORD process = 0;
     const DWORD thread = GetWindowThreadProcessId(wnd, &process);

@@ -50,6 +50,19 @@ std::wstring RootText(HWND wnd);
 // since): a hidden one is marked "$" after its class name, as a child is.
 std::wstring RootText(HWND wnd, bool hidden);
 
+// The class names of one listing, each class's asked once: a window is
+// asked for its class's atom (one question, where GetClassName asks two:
+// the atom, then its name), and only the first window of each atom for the
+// name, which is GetClassName's. An atom stands for one name for as long
+// as a window of its class is there.
+class ClassNames {
+public:
+    std::wstring Of(HWND wnd);
+
+private:
+    std::unordered_map<ATOM, std::wstring> names_;
+};
+
 // A root as "EnumMostTop" names it (RootText), and whether its window was
 // still there once named: one of another program that answered for its text
 // was there when it answered, and nothing more is asked of it; of any other
@@ -58,7 +71,7 @@ struct NamedRoot {
     std::wstring text;
     bool there = false;
 };
-NamedRoot NameRoot(HWND wnd);
+NamedRoot NameRoot(HWND wnd, ClassNames& classNames);
 
 // Receives a window's property rows one at a time: a label and the whole
 // value, in the order the lists show them. Each value is read just before

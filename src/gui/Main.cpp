@@ -195,9 +195,10 @@ void TMainForm::EnumMostTop(toolkit::Object*)
     // that was there. The count shows before the roots are added.
     std::vector<std::pair<HWND, std::wstring>> roots;
     roots.reserve(static_cast<size_t>(n));
+    ClassNames classNames;
     for (int i = 1; i <= n; ++i) {
         const HWND wnd = WindowAt(list, i);
-        NamedRoot named = NameRoot(wnd);
+        NamedRoot named = NameRoot(wnd, classNames);
         if (named.there)
             roots.emplace_back(wnd, std::move(named.text));
     }
