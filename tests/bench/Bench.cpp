@@ -303,11 +303,28 @@ void BareClassName(HWND wnd)
     GetClassNameW(wnd, name, 257);
 }
 
+// The class names of the listed windows as "EnumMostTop" asks them from the
+// run of 2027-01-03 14:55 UTC on: each window's class atom, and the name
+// (GetClassName) of each atom once.
+struct BareClassNamesOnce {
+    std::vector<ATOM> asked;
+    void Of(HWND wnd)
+    {
+        const auto atom = static_cast<ATOM>(GetClassLongW(wnd, GCW_ATOM));
+        if (atom && std::find(asked.begin(), asked.end(), atom) != asked.end())
+            return;
+        asked.push_back(atom);
+        BareClassName(wnd);
+    }
+};
+
 // The listing of "EnumMostTop", bare: each top-level window's owner, and
 // for one without an owner its visibility, asked of the system as the
 // program asked it until 2027-01-03 (IsWindowVisible: the style and the
 // window's parents) or as it asks now (the style alone: a top-level
-// window's parent is the desktop).
+// window's parent is the desktop); then each listed window's class name
+// (as it was asked until 2027-01-03, with GetClassName; as it is asked now,
+// by its atom, each atom's name once) and its text.
 enum class Visibility { Asked, FromStyle };
 struct TopListing {
     Visibility visibility;
@@ -330,8 +347,12 @@ void BareEnumMostTop(Visibility visibility)
 {
     TopListing listing{visibility, {}};
     EnumWindows(BareTopWindowProc, reinterpret_cast<LPARAM>(&listing));
+    BareClassNamesOnce classNames;
     for (int i = 1; i <= static_cast<int>(listing.list[0]); ++i) {
-        BareClassName(WindowAt(listing.list, i));
+        if (visibility == Visibility::Asked)
+            BareClassName(WindowAt(listing.list, i));
+        else
+            classNames.Of(WindowAt(listing.list, i));
         BareAskedText(WindowAt(listing.list, i));
     }
 }
@@ -719,14 +740,23 @@ void BuildPart(toolkit::TreeView& tree)
 }
 
 // The roots' names of "EnumMostTop" alone, asked bare of windows listed
-// before: each one's class name and its text (its thread, then the text
-// asked of the window). No listing, no tree: what every root's label needs.
+// before, as it asks them now: each one's class name (its atom, each atom's
+// name once) and its text (its thread, then the text asked of the window).
+// No listing, no tree: what every root's label needs.
 void BareRootNames(const std::vector<HWND>& tops)
 {
+    BareClassNamesOnce classNames;
     for (HWND wnd : tops) {
-        BareClassName(wnd);
+        classNames.Of(wnd);
         BareAskedText(wnd);
     }
+}
+
+// The roots' texts alone (each one's thread, then its text asked of it).
+void BareRootTexts(const std::vector<HWND>& tops)
+{
+    for (HWND wnd : tops)
+        BareAskedText(wnd);
 }
 
 // The tree view's part of "EnumMostTop": the tree emptied and the same
@@ -760,10 +790,11 @@ void RootQueryCosts(const std::vector<HWND>& windows)
     const double className = perWindow(BareClassName);
     const double thread = perWindow([](HWND wnd) { GetWindowThreadProcessId(wnd, nullptr); });
     const double exists = perWindow([](HWND wnd) { IsWindow(wnd); });
+    const double atom = perWindow([](HWND wnd) { GetClassLongW(wnd, GCW_ATOM); });
     std::printf("- the other questions, the top-level windows (microseconds per window, median of 5): its owner "
-                "%.0f, IsWindowVisible %.0f, its style %.0f, the class name %.0f, the window's thread %.0f, "
-                "IsWindow (whether it is still there once named) %.0f\n",
-                owner, visible, style, className, thread, exists);
+                "%.0f, IsWindowVisible %.0f, its style %.0f, the class name %.0f, its class atom %.0f, the window's "
+                "thread %.0f, IsWindow (whether it is still there once named) %.0f\n",
+                owner, visible, style, className, atom, thread, exists);
 }
 
 void EnumPart(toolkit::TreeView& tree)
@@ -785,6 +816,7 @@ void EnumPart(toolkit::TreeView& tree)
                                                                    {[] { BareEnumMostTop(Visibility::FromStyle); }},
                                                                    {[&] { BareRootNames(tops); }},
                                                                    {[&] { RootsAlone(tree, roots); }},
+                                                                   {[&] { BareRootTexts(tops); }},
                                                                });
     TheMainForm->EnumMostTop(nullptr);
     const int rootCount = tree.Count();
@@ -797,9 +829,13 @@ void EnumPart(toolkit::TreeView& tree)
     Row("3. its bare queries as it asked them until 2027-01-03 (the listing with IsWindowVisible, class names, "
         "the texts asked of the windows)",
         figures[1]);
-    Row("3. its bare queries as it asks them now (a top-level window's visibility from its style)", figures[2]);
-    Row("3. of these, the roots' names alone (each listed window's class name and its text asked of it; no listing)",
+    Row("3. its bare queries as it asks them now (a top-level window's visibility from its style; each class's "
+        "name once, each window's class atom)",
+        figures[2]);
+    Row("3. of these, the roots' names alone (each listed window's class name, as now, and its text asked of it; no "
+        "listing)",
         figures[3]);
+    Row("3. of these, the roots' texts alone (each listed window's thread and its text asked of it)", figures[5]);
     Row("3. of \"EnumMostTop\", the tree view alone: emptied and the same roots added, no queries", figures[4]);
     std::printf("\n- roots listed: %d (the tree view alone: %d)\n", rootCount, aloneCount);
     std::printf("- ratio: \"EnumMostTop\" / the bare queries until 2027-01-03 = %.2f by the medians, %.2f by the "
@@ -807,8 +843,10 @@ void EnumPart(toolkit::TreeView& tree)
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min,
                 figures[0].median / figures[2].median, figures[0].min / figures[2].min);
     std::printf("- ratio: the roots' names alone / the bare queries until 2027-01-03 = %.2f by the medians, %.2f by "
-                "the minimums (what no \"EnumMostTop\" that names its roots as it does can go below)\n",
-                figures[3].median / figures[1].median, figures[3].min / figures[1].min);
+                "the minimums; the roots' texts alone / the same = %.2f (%.2f) (what no \"EnumMostTop\" that asks "
+                "each root's text of its window can go below)\n",
+                figures[3].median / figures[1].median, figures[3].min / figures[1].min,
+                figures[5].median / figures[1].median, figures[5].min / figures[1].min);
     TextCosts(tops, "the top-level windows");
     RootQueryCosts(tops);
 }
