@@ -303,9 +303,9 @@ void BareClassName(HWND wnd)
     GetClassNameW(wnd, name, 257);
 }
 
-// The class names of the listed windows as "EnumMostTop" asks them from the
-// run of 2027-01-03 14:55 UTC on: each window's class atom, and the name
-// (GetClassName) of each atom once.
+// The class names of the listed windows as "EnumMostTop" asks them now
+// (from the runs after 2027-01-03 14:41 UTC on): each window's class atom,
+// and the name (GetClassName) of each atom once.
 struct BareClassNamesOnce {
     std::vector<ATOM> asked;
     void Of(HWND wnd)
