@@ -50,7 +50,7 @@ std::wstring RootText(HWND wnd);
 // since): a hidden one is marked "$" after its class name, as a child is.
 std::wstring RootText(HWND wnd, bool hidden);
 
-// The class names of one listing, each class's asked once: a window is
+// The class names of one listing, each class's name asked once: a window is
 // asked for its class's atom (one question, where GetClassName asks two:
 // the atom, then its name), and only the first window of each atom for the
 // name, which is GetClassName's. An atom stands for one name for as long
