@@ -96,6 +96,36 @@ std::wstring WithWindowText(std::wstring_view head, std::wstring_view text)
     return joined;
 }
 
+std::wstring ClassNames::Of(HWND wnd)
+{
+    const auto atom = static_cast<ATOM>(GetClassLongW(wnd, GCW_ATOM));
+    if (atom == 0)
+        return GetWndClassName(wnd);
+    const auto known = names_.find(atom);
+    if (known != names_.end())
+        return known->second;
+    std::wstring name = GetWndClassName(wnd);
+    // Gone meanwhile, the window named nothing of its class.
+    if (!name.empty())
+        names_.emplace(atom, name);
+    return name;
+}
+
+NamedRoot NameRoot(HWND wnd, ClassNames& classNames)
+{
+    NamedRoot root;
+    root.className = classNames.Of(wnd);
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(wnd, &process);
+    WindowText::WndText read = WindowText::ReadWndText(wnd, thread, process);
+    root.text = std::move(read.text);
+    // A window of this program is asked directly, and one gone by then
+    // answers nothing, as a window with no text does: the system is asked.
+    const bool answered = read.from == WindowText::TextFrom::Window && process != GetCurrentProcessId();
+    root.there = answered || IsWindow(wnd);
+    return root;
+}
+
 void ClassRows(HWND wnd, const RowSink& row)
 {
     ClassRows(wnd, row, HeldOfWindow{});

@@ -54,6 +54,30 @@ std::wstring RootText(HWND wnd, bool hidden);
 // marks), " ...... ", the window's text.
 std::wstring WithWindowText(std::wstring_view head, std::wstring_view text);
 
+// The class names of one listing, each class's name asked once: a window is
+// asked for its class's atom (one question, where GetClassName asks two:
+// the atom, then its name), and only the first window of each atom for the
+// name, which is GetClassName's. An atom stands for one name for as long
+// as a window of its class is there.
+class ClassNames {
+public:
+    std::wstring Of(HWND wnd);
+
+private:
+    std::unordered_map<ATOM, std::wstring> names_;
+};
+
+// A root as "EnumMostTop" names it (its class name and text), and whether its window was
+// still there once named: one of another program that answered for its text
+// was there when it answered, and nothing more is asked of it; of any other
+// (one of this program, one gone or silent) the window manager is asked.
+struct NamedRoot {
+    std::wstring className;
+    std::wstring text; // the window's own
+    bool there = false;
+};
+NamedRoot NameRoot(HWND wnd, ClassNames& classNames);
+
 // Receives a window's property rows one at a time: a label and the whole
 // value, in the order the lists show them. Each value is read just before
 // its row is handed on.

@@ -238,11 +238,18 @@ void TMainForm::EnumMostTop(toolkit::Object*)
     // that was there. The count shows before the roots are added.
     std::vector<WindowNodes::Node> roots;
     roots.reserve(static_cast<size_t>(n));
+    ClassNames classNames;
     for (int i = 1; i <= n; ++i) {
         const HWND wnd = WindowAt(list, i);
-        WindowNodes::Node root = RootOf(wnd, false);
-        if (IsWindow(wnd))
-            roots.push_back(std::move(root));
+        WindowTree::NamedRoot named = WindowTree::NameRoot(wnd, classNames);
+        if (!named.there)
+            continue;
+        WindowNodes::Node root;
+        root.window = wnd;
+        root.titled = true;
+        root.className = std::move(named.className);
+        root.text = std::move(named.text);
+        roots.push_back(std::move(root));
     }
     WindowCountLabel->SetCaption(std::to_string(roots.size()));
     for (const WindowNodes::Node& root : roots)

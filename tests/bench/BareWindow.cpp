@@ -1,8 +1,15 @@
 // The yardstick for start-up: a bare Win32 program that shows one empty
 // window and waits for messages, with the program's manifest (tests/CMakeLists.txt).
 // The tests also read from it what the system loads into any program.
+// Built a second time with WINTREE_BENCH_COMMON_CONTROLS (the benchmark's
+// first step from this window towards the program's): common controls 6
+// loaded and started, none of its controls made.
 
 #include <windows.h>
+
+#ifdef WINTREE_BENCH_COMMON_CONTROLS
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -17,6 +24,11 @@ LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+#ifdef WINTREE_BENCH_COMMON_CONTROLS
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES |
+                                                       ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+#endif
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
     wc.hInstance = instance;

@@ -6,11 +6,14 @@
 //      the walk asked them until 2027-01-03 (IsWindowVisible of each
 //      window), the yardstick, and as it asks them now;
 //   3. "EnumMostTop" over 450 windows, against its bare queries, the same
-//      two ways;
+//      two ways; beside them the roots' names alone (class name and text
+//      of each listed window) and the tree view's part alone;
 //   4. memory before and after a build;
 //   5. start-up until the main window is shown and idle, against a bare
 //      program that shows one empty window with the program's manifest, and
-//      against the same window as the program's made with bare Win32 calls;
+//      against the same window as the program's made with bare Win32 calls,
+//      with two steps between these two (common controls 6 loaded; the
+//      window made bare without its tree view and lists);
 //   6. wintree-dump --window BIG --json to a file, start-up included, against
 //      its floor (what it writes, each value asked once) and against the
 //      bare queries as they were measured until 2027-01-03, and its peak
@@ -302,11 +305,28 @@ void BareClassName(HWND wnd)
     GetClassNameW(wnd, name, 257);
 }
 
+// The class names of the listed windows as "EnumMostTop" asks them now
+// (from the runs after 2027-01-03 14:41 UTC on): each window's class atom,
+// and the name (GetClassName) of each atom once.
+struct BareClassNamesOnce {
+    std::vector<ATOM> asked;
+    void Of(HWND wnd)
+    {
+        const auto atom = static_cast<ATOM>(GetClassLongW(wnd, GCW_ATOM));
+        if (atom && std::find(asked.begin(), asked.end(), atom) != asked.end())
+            return;
+        asked.push_back(atom);
+        BareClassName(wnd);
+    }
+};
+
 // The listing of "EnumMostTop", bare: each top-level window's owner, and
 // for one without an owner its visibility, asked of the system as the
 // program asked it until 2027-01-03 (IsWindowVisible: the style and the
 // window's parents) or as it asks now (the style alone: a top-level
-// window's parent is the desktop).
+// window's parent is the desktop); then each listed window's class name
+// (as it was asked until 2027-01-03, with GetClassName; as it is asked now,
+// by its atom, each atom's name once) and its text.
 enum class Visibility { Asked, FromStyle };
 struct TopListing {
     Visibility visibility;
@@ -329,8 +349,12 @@ void BareEnumMostTop(Visibility visibility)
 {
     TopListing listing{visibility, {}};
     EnumWindows(BareTopWindowProc, reinterpret_cast<LPARAM>(&listing));
+    BareClassNamesOnce classNames;
     for (int i = 1; i <= static_cast<int>(listing.list[0]); ++i) {
-        BareClassName(WindowAt(listing.list, i));
+        if (visibility == Visibility::Asked)
+            BareClassName(WindowAt(listing.list, i));
+        else
+            classNames.Of(WindowAt(listing.list, i));
         BareAskedText(WindowAt(listing.list, i));
     }
 }
@@ -717,36 +741,116 @@ void BuildPart(toolkit::TreeView& tree)
                 userBefore, userAfter, gdiBefore, gdiAfter);
 }
 
+// The roots' names of "EnumMostTop" alone, asked bare of windows listed
+// before, as it asks them now: each one's class name (its atom, each atom's
+// name once) and its text (its thread, then the text asked of the window).
+// No listing, no tree: what every root's label needs.
+void BareRootNames(const std::vector<HWND>& tops)
+{
+    BareClassNamesOnce classNames;
+    for (HWND wnd : tops) {
+        classNames.Of(wnd);
+        BareAskedText(wnd);
+    }
+}
+
+// The roots' texts alone (each one's thread, then its text asked of it).
+void BareRootTexts(const std::vector<HWND>& tops)
+{
+    for (HWND wnd : tops)
+        BareAskedText(wnd);
+}
+
+// The tree view's part of "EnumMostTop": the tree emptied and the same
+// roots added, drawn once, with no question to the window manager.
+void RootsAlone(toolkit::TreeView& tree, const std::vector<std::pair<HWND, std::wstring>>& roots)
+{
+    toolkit::TreeView::UpdateLock drawOnce(tree);
+    tree.Clear();
+    for (const auto& [wnd, text] : roots)
+        tree.AddRoot(text, reinterpret_cast<std::uintptr_t>(wnd));
+}
+
+// What each of the other questions of "EnumMostTop" costs a listed window,
+// in microseconds (median of 5).
+void RootQueryCosts(const std::vector<HWND>& windows)
+{
+    const auto perWindow = [&](const std::function<void(HWND)>& query) {
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            runs.push_back(TimeOf([&] {
+                for (HWND wnd : windows)
+                    query(wnd);
+            }));
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2] * 1000.0 / static_cast<double>(windows.size());
+    };
+    const double owner = perWindow([](HWND wnd) { GetWindow(wnd, GW_OWNER); });
+    const double visible = perWindow([](HWND wnd) { IsWindowVisible(wnd); });
+    const double style = perWindow([](HWND wnd) { GetWindowLongW(wnd, GWL_STYLE); });
+    const double className = perWindow(BareClassName);
+    const double thread = perWindow([](HWND wnd) { GetWindowThreadProcessId(wnd, nullptr); });
+    const double exists = perWindow([](HWND wnd) { IsWindow(wnd); });
+    const double atom = perWindow([](HWND wnd) { GetClassLongW(wnd, GCW_ATOM); });
+    std::printf("- the other questions, the top-level windows (microseconds per window, median of 5): its owner "
+                "%.0f, IsWindowVisible %.0f, its style %.0f, the class name %.0f, its class atom %.0f, the window's "
+                "thread %.0f, IsWindow (whether it is still there once named) %.0f\n",
+                owner, visible, style, className, atom, thread, exists);
+}
+
 void EnumPart(toolkit::TreeView& tree)
 {
     desktop::Program many(L"wintree_fixture.exe", L"ManyFixture", L"many");
+    TWindowList list;
+    const int n = EnumTopWindows(list);
+    std::vector<HWND> tops;
+    std::vector<std::pair<HWND, std::wstring>> roots;
+    for (int i = 1; i <= n; ++i) {
+        tops.push_back(WindowAt(list, i));
+        roots.emplace_back(tops.back(), RootText(tops.back()));
+    }
     // The click's handler itself: a click sent to the button would also time
     // the button's own mouse handling.
     const std::vector<Figures> figures = SideBySide(kEnumRuns, {
                                                                    {[] { TheMainForm->EnumMostTop(nullptr); }},
                                                                    {[] { BareEnumMostTop(Visibility::Asked); }},
                                                                    {[] { BareEnumMostTop(Visibility::FromStyle); }},
+                                                                   {[&] { BareRootNames(tops); }},
+                                                                   {[&] { RootsAlone(tree, roots); }},
+                                                                   {[&] { BareRootTexts(tops); }},
                                                                });
-    const int roots = tree.Count();
+    TheMainForm->EnumMostTop(nullptr);
+    const int rootCount = tree.Count();
+    RootsAlone(tree, roots);
+    const int aloneCount = tree.Count();
     tree.Clear();
-    TWindowList list;
-    const int n = EnumTopWindows(list);
-    std::vector<HWND> tops;
-    for (int i = 1; i <= n; ++i)
-        tops.push_back(WindowAt(list, i));
 
     Header(kEnumRuns, ", taking turns");
     Row("3. \"EnumMostTop\"", figures[0]);
     Row("3. its bare queries as it asked them until 2027-01-03 (the listing with IsWindowVisible, class names, "
         "the texts asked of the windows)",
         figures[1]);
-    Row("3. its bare queries as it asks them now (a top-level window's visibility from its style)", figures[2]);
-    std::printf("\n- roots listed: %d\n", roots);
+    Row("3. its bare queries as it asks them now (a top-level window's visibility from its style; each class's "
+        "name once, each window's class atom)",
+        figures[2]);
+    Row("3. of these, the roots' names alone (each listed window's class name, as now, and its text asked of it; no "
+        "listing)",
+        figures[3]);
+    Row("3. of these, the roots' texts alone (each listed window's thread and its text asked of it)", figures[5]);
+    Row("3. of \"EnumMostTop\", the tree view alone: emptied and the same roots added, no queries", figures[4]);
+    std::printf("\n- roots listed: %d (the tree view alone: %d)\n", rootCount, aloneCount);
     std::printf("- ratio: \"EnumMostTop\" / the bare queries until 2027-01-03 = %.2f by the medians, %.2f by the "
                 "minimums (target 0.8); / the bare queries now = %.2f (%.2f)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min,
                 figures[0].median / figures[2].median, figures[0].min / figures[2].min);
+    std::printf("- ratio: the roots' names alone / the bare queries until 2027-01-03 = %.2f by the medians, %.2f by "
+                "the minimums; the roots' texts alone / the same = %.2f (%.2f) (what no \"EnumMostTop\" that asks "
+                "each root's text of its window can go below)\n",
+                figures[3].median / figures[1].median, figures[3].min / figures[1].min,
+                figures[5].median / figures[1].median, figures[5].min / figures[1].min);
     TextCosts(tops, "the top-level windows");
+    RootQueryCosts(tops);
 }
 
 // "By program" over the 450 windows of "many" and the 51 top-level windows
@@ -775,22 +879,35 @@ void ProgramsPart(toolkit::TreeView& tree)
 }
 
 // With no fixture running: every top-level window makes each new program's
-// start slower.
+// start slower. Between the empty window and the program's window made
+// bare, two steps: the empty window with common controls 6 loaded, and the
+// program's window made bare without its tree view and two lists (the
+// taskbar's window, labels, buttons, fonts, icon).
 void StartUpPart()
 {
-    const std::vector<Figures> figures = SideBySide(kStartUpRuns, {
-                                                                      {[] { StartUp(L"wintree.exe"); }},
-                                                                      {[] { StartUp(L"wintree_bare_window.exe"); }},
-                                                                      {[] { StartUp(L"wintree_same_window.exe"); }},
-                                                                  });
+    const std::vector<Figures> figures =
+        SideBySide(kStartUpRuns, {
+                                     {[] { StartUp(L"wintree.exe"); }},
+                                     {[] { StartUp(L"wintree_bare_window.exe"); }},
+                                     {[] { StartUp(L"wintree_same_window.exe"); }},
+                                     {[] { StartUp(L"wintree_bare_window_controls.exe"); }},
+                                     {[] { StartUp(L"wintree_same_window_no_views.exe"); }},
+                                 });
     Header(kStartUpRuns, ", taking turns");
     Row("5. start-up of the program", figures[0]);
     Row("5. start-up of a bare program with one empty window and the program's manifest", figures[1]);
     Row("5. start-up of the program's window made with bare Win32 calls", figures[2]);
+    Row("5. step: the empty window with common controls 6 loaded and started (InitCommonControlsEx)", figures[3]);
+    Row("5. step: the program's window made bare without the tree view and the two lists", figures[4]);
     std::printf("\n- ratios by the medians (by the minimums): start-up / empty window = %.2f (%.2f), target 1.25; "
                 "start-up / same window made bare = %.2f (%.2f)\n",
                 figures[0].median / figures[1].median, figures[0].min / figures[1].min,
                 figures[0].median / figures[2].median, figures[0].min / figures[2].min);
+    std::printf("- the steps / empty window, by the medians (by the minimums): common controls 6 loaded %.2f (%.2f); "
+                "the window without the tree view and the lists %.2f (%.2f); the whole window made bare %.2f (%.2f)\n",
+                figures[3].median / figures[1].median, figures[3].min / figures[1].min,
+                figures[4].median / figures[1].median, figures[4].min / figures[1].min,
+                figures[2].median / figures[1].median, figures[2].min / figures[1].min);
 }
 
 // 13. wintree-dump --find HANDLE of a window deep in the big root, which

@@ -25,6 +25,7 @@ HWND Child(HWND parent, const wchar_t* className, const wchar_t* caption, DWORD 
     return child;
 }
 
+#ifndef WINTREE_BENCH_WITHOUT_VIEWS
 void AddColumns(HWND list)
 {
     SetWindowLongPtrW(list, GWL_STYLE, (GetWindowLongPtrW(list, GWL_STYLE) & ~LONG_PTR{LVS_TYPEMASK}) | LVS_REPORT);
@@ -39,6 +40,7 @@ void AddColumns(HWND list)
         SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
 }
+#endif
 
 HFONT Font(const wchar_t* face)
 {
@@ -69,14 +71,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
                                 app, nullptr, instance, nullptr);
     // "ＭＳ Ｐゴシック" and "ＭＳ ゴシック"
     HFONT formFont = Font(L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF");
-    HFONT listFont = Font(L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF");
+    [[maybe_unused]] HFONT listFont = Font(L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF");
     Child(form, L"STATIC", L"\x30AF\x30E9\x30B9\x60C5\x5831", SS_LEFT | SS_NOPREFIX, 0, 356, 8, 55, 12, formFont);
     Child(form, L"STATIC", L"\x30A6\x30A3\x30F3\x30C9\x30A6\x60C5\x5831", SS_LEFT | SS_NOPREFIX, 0, 356, 188, 72, 12,
           formFont);
     Child(form, L"STATIC", L"Label3", SS_LEFT | SS_NOPREFIX, 0, 556, 360, 33, 12, formFont);
+#ifndef WINTREE_BENCH_WITHOUT_VIEWS
     HWND classList = Child(form, WC_LISTVIEWW, L"", WS_TABSTOP | LVS_SINGLESEL | LVS_EDITLABELS | LVS_SHAREIMAGELISTS,
                            WS_EX_CLIENTEDGE, 348, 24, 250, 149, listFont);
+#endif
     Child(form, L"BUTTON", L"At Cursor", WS_TABSTOP | BS_PUSHBUTTON, 0, 360, 356, 75, 25, formFont);
+#ifndef WINTREE_BENCH_WITHOUT_VIEWS
     HWND windowList = Child(form, WC_LISTVIEWW, L"", WS_TABSTOP | LVS_SINGLESEL | LVS_EDITLABELS | LVS_SHAREIMAGELISTS,
                             WS_EX_CLIENTEDGE, 348, 204, 250, 137, listFont);
     HWND tree =
@@ -84,13 +89,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
               WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP,
               WS_EX_CLIENTEDGE, 4, 4, 337, 377, formFont);
     SendMessageW(tree, TVM_SETINDENT, 19, 0);
+#endif
     Child(form, L"BUTTON", L"EnumMostTop", WS_TABSTOP | BS_PUSHBUTTON, 0, 460, 356, 83, 25, formFont);
+#ifndef WINTREE_BENCH_WITHOUT_VIEWS
     AddColumns(classList);
     AddColumns(windowList);
+#endif
     ShowWindow(app, SW_SHOWNA);
     ShowWindow(form, SW_SHOWNORMAL);
     SetForegroundWindow(form);
+#ifndef WINTREE_BENCH_WITHOUT_VIEWS
     SetFocus(classList);
+#endif
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(form, &msg))

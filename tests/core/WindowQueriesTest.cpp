@@ -2,11 +2,13 @@
 
 #include "core/WindowAtPoint.h"
 #include "core/WindowTree.h"
+#include "support/Desktop.h"
 #include "support/FixtureWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace WindowTree;
@@ -241,4 +243,44 @@ TEST(WindowQueriesOnWine, APickUnderAGroupBoxTakesTheSmallestVisibleWindowThere)
         EXPECT_EQ(WindowAtPoint::Picked(screen), c.expected);
     }
     other.Run([&] { DestroyWindow(frame); });
+}
+
+// The class names of one listing name each window as GetClassName does,
+// whichever class came before: the classes taking turns, each one's second
+// window after others' first, a common control of the manifest's version, a
+// window of another program, and one gone.
+TEST(WindowQueriesOnWine, ClassNamesOfAListingAreGetClassNames)
+{
+    desktop::Program other(L"wintree_fixture.exe", L"PickFixture");
+    const base::UniqueWindow first = fixture::TopLevel(false, nullptr, "first");
+    const base::UniqueWindow second = fixture::TopLevel(false, nullptr, "second");
+    const base::UniqueWindow label = fixture::Make(WS_CHILD, first.Get(), "label", "Static");
+    const base::UniqueWindow button = fixture::Make(WS_CHILD, first.Get(), "button", "Button");
+    const base::UniqueWindow edit = fixture::Make(WS_CHILD, second.Get(), "edit", "Edit");
+    const base::UniqueWindow otherLabel = fixture::Make(WS_CHILD, second.Get(), "label", "Static");
+    HWND gone = fixture::TopLevel(false, nullptr, "gone").Release();
+    DestroyWindow(gone);
+    const struct {
+        const char* what;
+        HWND window;
+    } cases[] = {
+        {"the fixture class's first window", first.Get()},
+        {"a Static", label.Get()},
+        {"the fixture class's second window", second.Get()},
+        {"a Button", button.Get()},
+        {"another program's window", other.MainWindow()},
+        {"a second Static", otherLabel.Get()},
+        {"a window gone", gone},
+        {"an Edit", edit.Get()},
+        {"the first window again", first.Get()},
+        {"another program's window again", other.MainWindow()},
+    };
+    ClassNames names;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(names.Of(c.window), GetWndClassName(c.window));
+    }
+    EXPECT_EQ(names.Of(gone), L"");
+    EXPECT_EQ(names.Of(button.Get()), L"Button");
+    EXPECT_EQ(names.Of(other.MainWindow()), L"PickFixture");
 }

@@ -152,6 +152,29 @@ TEST_F(Reliability, WindowGoneBeforeItsRootIsAddedIsLeftOutOfEnumMostTopOnWine)
     EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(count - 1));
 }
 
+// The same with the windows in another program: its upper window answers
+// for its text, and is there; the lower one, taken away by then, is left out.
+TEST_F(Reliability, WindowOfAnotherProgramGoneBeforeItsRootIsAddedIsLeftOutOfEnumMostTopOnWine)
+{
+    desktop::Program vanish(L"wintree_fixture.exe", L"VanishFixture", L"vanish");
+    const HWND upper = vanish.MainWindow();
+    const HWND lower = FindWindowW(L"PickFixture", L"vanishing");
+    ASSERT_TRUE(upper);
+    ASSERT_TRUE(lower);
+    const size_t count = fixture::VisibleUnownedTopWindows().size();
+    SendMessageW(upper, WM_USER + 104, 0, 0);
+    ClickEnumMostTop();
+    ASSERT_FALSE(IsWindow(lower));
+
+    const std::vector<remote::Node> tree = Tree();
+    EXPECT_EQ(tree.size(), count - 1);
+    EXPECT_FALSE(remote::FindNode(tree, Data(lower)));
+    const remote::Node* named = remote::FindNode(tree, Data(upper));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->text, L"PickFixture ...... VanishFixture");
+    EXPECT_EQ(remote::WindowText(controls.countLabel), std::to_wstring(count - 1));
+}
+
 // Windows that come and go all the time, as a busy program's do: every root
 // "EnumMostTop" shows names a window, and the count is the roots shown.
 TEST_F(Reliability, ChurningWindowsGiveNoNamelessRootsOnWine)

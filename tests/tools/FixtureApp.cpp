@@ -61,7 +61,11 @@
 // "picture": "PictureFixture" with its child "cover", painting known colours
 //   at known places (see PictureFixture.h); posted WM_USER+103, its one
 //   thread stops handling messages, as a hung program's does.
-// It runs until its first window is closed.
+// "vanish": "VanishFixture" (visible) and "vanishing" (visible, made first, so
+//   that a listing of them names it after the other).
+//   Sent WM_USER+104, "VanishFixture" takes "vanishing" away the next time
+//   it is asked for its text (WM_GETTEXT), before it answers.
+// It runs until its first window (with "vanish", "VanishFixture") is closed.
 
 #include "PictureFixture.h"
 #include "UnicodeFixture.h"
@@ -77,6 +81,8 @@ namespace {
 HWND first = nullptr;
 HWND messageChild = nullptr;
 HWND messageButton = nullptr;
+HWND vanishing = nullptr;
+bool vanishWhenNamed = false;
 
 // One round of the "messages" mode's known messages.
 void PlayMessages(HWND wnd, bool flood)
@@ -172,6 +178,14 @@ LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg == WM_APP + 1)
         return 42;
+    if (msg == WM_USER + 104 && wnd == first) {
+        vanishWhenNamed = true;
+        return 0;
+    }
+    if (msg == WM_GETTEXT && wnd == first && vanishWhenNamed) {
+        vanishWhenNamed = false;
+        DestroyWindow(vanishing);
+    }
     return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
@@ -431,7 +445,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         MakePictureWindows();
     else if (mode == "messages")
         MakeMessageWindows();
-    else
+    else if (mode == "vanish") {
+        // Made last, "VanishFixture" is above the other, and listed first.
+        vanishing = Make(L"vanishing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 860, 140, 300, 200, nullptr);
+        first = Make(L"VanishFixture", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 820, 100, 300, 200, nullptr);
+    } else
         MakePickWindows(hang);
 
     // Waiting for the timer makes the program idle (a starter waiting for
