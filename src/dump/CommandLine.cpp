@@ -174,11 +174,15 @@ const char* CommandName(unsigned command)
 // One option of the command line: its name, whether a value follows it (as
 // the next argument or after "="), the commands it goes with, and what it
 // sets. A new option is one more row of Rules below.
+// What an option's rule gives back: nothing, or why the command line is
+// not one this program takes.
+using Parsed = std::optional<UsageError>;
+
 struct Rule {
     std::wstring_view name;
     bool takesValue;
     unsigned commands;
-    std::optional<UsageError> (*apply)(Options& options, const std::wstring& value);
+    Parsed (*apply)(Options& options, const std::wstring& value);
     bool repeats = false; // may be given more than once
     // The value may be left out (then the option is given an empty one).
     bool valueMayLack = false;
@@ -230,7 +234,7 @@ std::optional<UsageError> Choose(std::vector<std::string>& words, std::wstring_v
 
 const Rule Rules[] = {
     {L"--window", true, Tree | Act | Capture,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          if (auto both = OneScope(options, L"--window"))
              return both;
          const auto handle = ParseHandle(value);
@@ -241,7 +245,7 @@ const Rule Rules[] = {
          return std::nullopt;
      }},
     {L"--at", true, Tree | Capture,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          if (auto both = OneScope(options, L"--at"))
              return both;
          const auto point = ParsePoint(value);
@@ -252,7 +256,7 @@ const Rule Rules[] = {
          return std::nullopt;
      }},
     {L"--find", true, Tree | Act | Capture,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          if (value.empty())
              return UsageError{"--find needs a text"};
          if (options.scope != Options::Scope::Desktop)
@@ -261,14 +265,14 @@ const Rule Rules[] = {
          return std::nullopt;
      }},
     {L"--by-program", false, Tree,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring&) -> Parsed {
          if (options.scope != Options::Scope::Desktop)
              return UsageError{"--by-program cannot be used with --window or --at"};
          options.byProgram = true;
          return std::nullopt;
      }},
     {L"--pid", true, Tree | Messages,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          const auto id = HandleNumber::ParseDecimal(value, std::numeric_limits<DWORD>::max());
          if (!id || *id <= 0)
              return UsageError{"--pid " + Utf8(value) + ": not a process id"};
@@ -276,14 +280,14 @@ const Rule Rules[] = {
          return std::nullopt;
      }},
     {L"--max", true, Tree | Messages,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          options.max = Count(value, 1ul << 24);
          if (!options.max)
              return UsageError{"--max " + Utf8(value) + ": not a number from 1 to 16777216"};
          return std::nullopt;
      }},
     {L"--depth", true, Tree,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          const auto depth = HandleNumber::ParseDecimal(value, 1ul << 16);
          if (!depth || *depth < 0)
              return UsageError{"--depth " + Utf8(value) + ": not a depth from 0 to 65536"};
@@ -291,41 +295,41 @@ const Rule Rules[] = {
          return std::nullopt;
      }},
     {L"--max-nodes", true, Tree,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          options.maxNodes = Count(value, 1ul << 24);
          if (!options.maxNodes)
              return UsageError{"--max-nodes " + Utf8(value) + ": not a number from 1 to 16777216"};
          return std::nullopt;
      }},
     {L"--json", false, Tree | Messages | Act | Capture,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring&) -> Parsed {
          options.json = true;
          return std::nullopt;
      }},
     {L"--details", false, Tree,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring&) -> Parsed {
          options.details = true;
          return std::nullopt;
      }},
     {L"--output", true, Tree | Messages | Act | Capture,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          if (value.empty())
              return UsageError{"--output needs a file name"};
          options.output = value;
          return std::nullopt;
      }},
     {L"--help", false, Tree,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring&) -> Parsed {
          options.help = true;
          return std::nullopt;
      }},
     {L"--version", false, Tree,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring&) -> Parsed {
          options.version = true;
          return std::nullopt;
      }},
     {L"--messages", true, Messages,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          // Without a handle: the program of --pid.
          if (value.empty()) {
              options.messages = nullptr;
@@ -339,89 +343,79 @@ const Rule Rules[] = {
      },
      false, true},
     {L"--children", false, Messages,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring&) -> Parsed {
          return OneMessageScope(options, MessageRecord::kScopeChildren);
      }},
     {L"--thread", false, Messages,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring&) -> Parsed {
          return OneMessageScope(options, MessageRecord::kScopeThread);
      }},
     {L"--program", false, Messages,
-     [](Options& options, const std::wstring&) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring&) -> Parsed {
          return OneMessageScope(options, MessageRecord::kScopeProgram);
      }},
     {L"--seconds", true, Messages,
-     [](Options& options, const std::wstring& value) -> std::optional<UsageError> {
+     [](Options& options, const std::wstring& value) -> Parsed {
          options.seconds = Count(value, 86400ul * 366);
          if (!options.seconds)
              return UsageError{"--seconds " + Utf8(value) + ": not a number of seconds from 1 on"};
          return std::nullopt;
      }},
     {L"--ring", true, Messages,
-     [](Options& options, const std::wstring& value) -> std::
-                                                         optional<UsageError> {
-                                                             const auto records = Count(value, 1ul << 24);
-                                                             if (!records || *records < 2)
-                                                                 return UsageError{
-                                                                     "--ring " + Utf8(value) +
-                                                                     ": not a number of records from 2 to 16777216"};
-                                                             options.ring = static_cast<std::uint32_t>(*records);
-                                                             return std::nullopt;
-                                                         }},
+     [](Options& options, const std::wstring& value) -> Parsed {
+         const auto records = Count(value, 1ul << 24);
+         if (!records || *records < 2)
+             return UsageError{"--ring " + Utf8(value) + ": not a number of records from 2 to 16777216"};
+         options.ring = static_cast<std::uint32_t>(*records);
+         return std::nullopt;
+     }},
     {L"--only", true, Messages,
-     [](Options& options, const std::wstring& value)
-         -> std::optional<UsageError> { return Choose(options.choice.only, L"--only", value); }},
+     [](Options& options, const std::wstring& value) -> Parsed {
+         return Choose(options.choice.only, L"--only", value);
+     }},
     {L"--except", true, Messages,
-     [](Options& options, const std::wstring& value)
-         -> std::optional<UsageError> { return Choose(options.choice.except, L"--except", value); }},
+     [](Options& options, const std::wstring& value) -> Parsed {
+         return Choose(options.choice.except, L"--except", value);
+     }},
     {L"--counts", false, Messages,
-     [](Options& options, const std::wstring&) -> std::
-                                                   optional<UsageError> {
-                                                       options.counts = true;
-                                                       return std::nullopt;
-                                                   }},
+     [](Options& options, const std::wstring&) -> Parsed {
+         options.counts = true;
+         return std::nullopt;
+     }},
     {L"--act", true, Act,
-     [](Options& options, const std::wstring& value) -> std::
-                                                         optional<UsageError> {
-                                                             auto action = WindowActions::Parse(value);
-                                                             if (auto* why = std::get_if<std::string>(&action))
-                                                                 return UsageError{"--act " + Utf8(value) + ": " +
-                                                                                   *why};
-                                                             options.actions.push_back(
-                                                                 std::get<WindowActions::Action>(std::move(action)));
-                                                             return std::nullopt;
-                                                         },
+     [](Options& options, const std::wstring& value) -> Parsed {
+         auto action = WindowActions::Parse(value);
+         if (auto* why = std::get_if<std::string>(&action))
+             return UsageError{"--act " + Utf8(value) + ": " + *why};
+         options.actions.push_back(std::get<WindowActions::Action>(std::move(action)));
+         return std::nullopt;
+     },
      true},
     {L"--all", false, Act,
-     [](Options& options, const std::wstring&) -> std::
-                                                   optional<UsageError> {
-                                                       options.all = true;
-                                                       return std::nullopt;
-                                                   }},
+     [](Options& options, const std::wstring&) -> Parsed {
+         options.all = true;
+         return std::nullopt;
+     }},
     {L"--serve", false, Serve,
-     [](Options& options, const std::wstring&) -> std::
-                                                   optional<UsageError> {
-                                                       options.serve = true;
-                                                       return std::nullopt;
-                                                   }},
+     [](Options& options, const std::wstring&) -> Parsed {
+         options.serve = true;
+         return std::nullopt;
+     }},
     {L"--read-only", false, Serve,
-     [](Options& options, const std::wstring&) -> std::
-                                                   optional<UsageError> {
-                                                       options.readOnly = true;
-                                                       return std::nullopt;
-                                                   }},
+     [](Options& options, const std::wstring&) -> Parsed {
+         options.readOnly = true;
+         return std::nullopt;
+     }},
     {L"--capture", false, Capture,
-     [](Options& options, const std::wstring&) -> std::
-                                                   optional<UsageError> {
-                                                       options.capture = true;
-                                                       return std::nullopt;
-                                                   }},
+     [](Options& options, const std::wstring&) -> Parsed {
+         options.capture = true;
+         return std::nullopt;
+     }},
     {L"--client", false, Capture,
-     [](Options& options, const std::wstring&) -> std::
-                                                   optional<UsageError> {
-                                                       options.client = true;
-                                                       return std::nullopt;
-                                                   }},
+     [](Options& options, const std::wstring&) -> Parsed {
+         options.client = true;
+         return std::nullopt;
+     }},
 };
 
 // The short forms that Windows users type for help.

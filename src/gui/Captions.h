@@ -13,69 +13,26 @@ namespace texts {
 
 inline constexpr std::string_view FormCaption = "Form1";
 // "クラス情報"
-inline constexpr std::string_view ClassInfoLabel = "\x83"
-                                                   "N"
-                                                   "\x83\x89"
-                                                   "\x83"
-                                                   "X"
-                                                   "\x8F\xEE"
-                                                   "\x95\xF1";
+// Each multibyte character apart from the letter after it: a letter that
+// is a hex digit would run on in its escape. Laid out by hand.
+// clang-format off
+inline constexpr std::string_view ClassInfoLabel = "\x83" "N" "\x83\x89" "\x83" "X" "\x8F\xEE" "\x95\xF1";
 // "ウィンドウ情報"
-inline constexpr std::string_view WindowInfoLabel = "\x83"
-                                                    "E"
-                                                    "\x83"
-                                                    "B"
-                                                    "\x83\x93"
-                                                    "\x83"
-                                                    "h"
-                                                    "\x83"
-                                                    "E"
-                                                    "\x8F\xEE"
-                                                    "\x95\xF1";
+inline constexpr std::string_view WindowInfoLabel =
+    "\x83" "E" "\x83" "B" "\x83\x93" "\x83" "h" "\x83" "E" "\x8F\xEE" "\x95\xF1";
 // What the window count shows before "EnumMostTop" first counts.
 inline constexpr std::string_view WindowCountLabel = "Label3";
 inline constexpr std::string_view AtCursor = "At Cursor";
 inline constexpr std::string_view EnumMostTop = "EnumMostTop";
 // " 項   目" and " 内   容": a blank, a double-byte character, three blanks,
 // a double-byte character.
-inline constexpr std::string_view ItemHeader = " "
-                                               "\x8D\x80"
-                                               "   "
-                                               "\x96\xDA";
-inline constexpr std::string_view ContentHeader = " "
-                                                  "\x93\xE0"
-                                                  "   "
-                                                  "\x97"
-                                                  "e";
+inline constexpr std::string_view ItemHeader = " " "\x8D\x80" "   " "\x96\xDA";
+inline constexpr std::string_view ContentHeader = " " "\x93\xE0" "   " "\x97" "e";
 // "ＭＳ Ｐゴシック" and "ＭＳ ゴシック"
-inline constexpr std::string_view FormFont = "\x82"
-                                             "l"
-                                             "\x82"
-                                             "r"
-                                             " "
-                                             "\x82"
-                                             "o"
-                                             "\x83"
-                                             "S"
-                                             "\x83"
-                                             "V"
-                                             "\x83"
-                                             "b"
-                                             "\x83"
-                                             "N";
-inline constexpr std::string_view ListFont = "\x82"
-                                             "l"
-                                             "\x82"
-                                             "r"
-                                             " "
-                                             "\x83"
-                                             "S"
-                                             "\x83"
-                                             "V"
-                                             "\x83"
-                                             "b"
-                                             "\x83"
-                                             "N";
+inline constexpr std::string_view FormFont =
+    "\x82" "l" "\x82" "r" " " "\x82" "o" "\x83" "S" "\x83" "V" "\x83" "b" "\x83" "N";
+inline constexpr std::string_view ListFont = "\x82" "l" "\x82" "r" " " "\x83" "S" "\x83" "V" "\x83" "b" "\x83" "N";
+// clang-format on
 // The name of the global atom whose value is the hot-key id.
 inline constexpr char HotKeyAtomName[] = "MySecretHotkeyF11";
 

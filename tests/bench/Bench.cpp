@@ -713,13 +713,14 @@ void BuildPart(toolkit::TreeView& tree)
 
     std::vector<WalkedNode> walked;
     BareBuild(bigRoot, Passes::Both, &walked);
-    const std::vector<Figures> figures = SideBySide(kBuildRuns, {
-                                                                    {[&] { tree.Select(root); }, freshRoot},
-                                                                    {[&] { BareBuild(bigRoot, Passes::Both); }},
-                                                                    {[&] { BareBuild(bigRoot, Passes::ChildrenOnly); }},
-                                                                    {[&] { TreeAlone(tree, walked); }},
-                                                                    {[&] { BareBuildNow(bigRoot); }},
-                                                                });
+    const std::vector<Contender> contenders{
+        {[&] { tree.Select(root); }, freshRoot},
+        {[&] { BareBuild(bigRoot, Passes::Both); }},
+        {[&] { BareBuild(bigRoot, Passes::ChildrenOnly); }},
+        {[&] { TreeAlone(tree, walked); }},
+        {[&] { BareBuildNow(bigRoot); }},
+    };
+    const std::vector<Figures> figures = SideBySide(kBuildRuns, contenders);
     tree.Clear();
 
     Header(kBuildRuns, ", taking turns");
@@ -812,14 +813,15 @@ void EnumPart(toolkit::TreeView& tree)
     }
     // The click's handler itself: a click sent to the button would also time
     // the button's own mouse handling.
-    const std::vector<Figures> figures = SideBySide(kEnumRuns, {
-                                                                   {[] { TheMainForm->EnumMostTop(nullptr); }},
-                                                                   {[] { BareEnumMostTop(Visibility::Asked); }},
-                                                                   {[] { BareEnumMostTop(Visibility::FromStyle); }},
-                                                                   {[&] { BareRootNames(tops); }},
-                                                                   {[&] { RootsAlone(tree, roots); }},
-                                                                   {[&] { BareRootTexts(tops); }},
-                                                               });
+    const std::vector<Contender> contenders{
+        {[] { TheMainForm->EnumMostTop(nullptr); }},
+        {[] { BareEnumMostTop(Visibility::Asked); }},
+        {[] { BareEnumMostTop(Visibility::FromStyle); }},
+        {[&] { BareRootNames(tops); }},
+        {[&] { RootsAlone(tree, roots); }},
+        {[&] { BareRootTexts(tops); }},
+    };
+    const std::vector<Figures> figures = SideBySide(kEnumRuns, contenders);
     TheMainForm->EnumMostTop(nullptr);
     const int rootCount = tree.Count();
     RootsAlone(tree, roots);
@@ -860,10 +862,11 @@ void ProgramsPart(toolkit::TreeView& tree)
 {
     desktop::Program many(L"wintree_fixture.exe", L"ManyFixture", L"many");
     desktop::Program big(L"wintree_fixture.exe", L"BigFixture", L"big");
-    const std::vector<Figures> figures = SideBySide(kEnumRuns, {
-                                                                   {[] { TheMainForm->ShowByProgram(nullptr); }},
-                                                                   {[] { BareByProgram(); }},
-                                                               });
+    const std::vector<Contender> contenders{
+        {[] { TheMainForm->ShowByProgram(nullptr); }},
+        {[] { BareByProgram(); }},
+    };
+    const std::vector<Figures> figures = SideBySide(kEnumRuns, contenders);
     const int nodes = tree.Count();
     tree.Clear();
     const int programs = BareByProgram();
@@ -983,16 +986,17 @@ void DumpPart()
     BareBuild(bigRoot, Passes::Both, &walked);
 
     DumpRun last;
-    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-                                                                   {[&] { last = RunDump(arguments); }},
-                                                                   {[&] {
-                                                                       BareBuild(bigRoot, Passes::Both);
-                                                                       for (const WalkedNode& node : walked)
-                                                                           BareRows(node.window);
-                                                                   }},
-                                                                   {[] { RunDump(L"--version"); }},
-                                                                   {[&] { BareDumpFloor(bigRoot); }},
-                                                               });
+    const std::vector<Contender> contenders{
+        {[&] { last = RunDump(arguments); }},
+        {[&] {
+            BareBuild(bigRoot, Passes::Both);
+            for (const WalkedNode& node : walked)
+                BareRows(node.window);
+        }},
+        {[] { RunDump(L"--version"); }},
+        {[&] { BareDumpFloor(bigRoot); }},
+    };
+    const std::vector<Figures> figures = SideBySide(kDumpRuns, contenders);
     // The peak of memory in runs of their own, untimed.
     SIZE_T peak = 0;
     for (int run = 0; run < 3; ++run)
@@ -1335,16 +1339,17 @@ void MessagesPart()
     constexpr double kPace = 100000;
     RingRun tight, paced;
     std::uint64_t tightDropped = 0, pacedDropped = 0;
-    const std::vector<Figures> ring = SideBySide(kRuns, {
-                                                            {[&] {
-                                                                tight = RunRing(own.Get(), kRingRecords, 0);
-                                                                tightDropped += tight.dropped;
-                                                            }},
-                                                            {[&] {
-                                                                paced = RunRing(own.Get(), kPacedRecords, kPace);
-                                                                pacedDropped += paced.dropped;
-                                                            }},
-                                                        });
+    const std::vector<Contender> ringContenders{
+        {[&] {
+            tight = RunRing(own.Get(), kRingRecords, 0);
+            tightDropped += tight.dropped;
+        }},
+        {[&] {
+            paced = RunRing(own.Get(), kPacedRecords, kPace);
+            pacedDropped += paced.dropped;
+        }},
+    };
+    const std::vector<Figures> ring = SideBySide(kRuns, ringContenders);
 
     const HWND logged = own.Get();
     const wchar_t text[] = L"a text of 24 characters.";
@@ -1523,19 +1528,20 @@ void DetailsPart()
     BareBuild(bigRoot, Passes::Both, &walked);
 
     DumpRun last;
-    const std::vector<Figures> figures = SideBySide(kDumpRuns, {
-                                                                   {[&] { last = RunDump(arguments + L" --details"); }},
-                                                                   {[&] {
-                                                                       BareBuild(bigRoot, Passes::Both);
-                                                                       std::vector<DWORD> processes;
-                                                                       for (const WalkedNode& node : walked) {
-                                                                           BareRows(node.window);
-                                                                           BareFacts(node.window, processes);
-                                                                       }
-                                                                   }},
-                                                                   {[&] { RunDump(arguments); }},
-                                                                   {[] { RunDump(L"--version"); }},
-                                                               });
+    const std::vector<Contender> contenders{
+        {[&] { last = RunDump(arguments + L" --details"); }},
+        {[&] {
+            BareBuild(bigRoot, Passes::Both);
+            std::vector<DWORD> processes;
+            for (const WalkedNode& node : walked) {
+                BareRows(node.window);
+                BareFacts(node.window, processes);
+            }
+        }},
+        {[&] { RunDump(arguments); }},
+        {[] { RunDump(L"--version"); }},
+    };
+    const std::vector<Figures> figures = SideBySide(kDumpRuns, contenders);
 
     Header(kDumpRuns, ", taking turns");
     Row("10. wintree-dump --window BIG --json --details to a file (start-up included)", figures[0]);
@@ -1776,10 +1782,11 @@ void CapturePart()
                                      {[&] { pngBytes = base::EncodePng(taken.pixels).size(); }},
                                      {[&] { BareBlit(place); }},
                                  });
-    const std::vector<Figures> program_figures = SideBySide(kDumpRuns, {
-                                                                           {[&] { last = RunDump(capture); }},
-                                                                           {[] { RunDump(L"--version"); }},
-                                                                       });
+    const std::vector<Contender> programContenders{
+        {[&] { last = RunDump(capture); }},
+        {[] { RunDump(L"--version"); }},
+    };
+    const std::vector<Figures> program_figures = SideBySide(kDumpRuns, programContenders);
     own.Hang();
     WindowPicture::Source hungSource = WindowPicture::Source::Window;
     const std::vector<Figures> hung = SideBySide(

@@ -162,7 +162,7 @@ TEST_F(Reliability, WindowOfAnotherProgramGoneBeforeItsRootIsAddedIsLeftOutOfEnu
     ASSERT_TRUE(upper);
     ASSERT_TRUE(lower);
     const size_t count = fixture::VisibleUnownedTopWindows().size();
-    SendMessageW(upper, WM_USER + 104, 0, 0);
+    SendMessageW(upper, WM_USER + 105, 0, 0);
     ClickEnumMostTop();
     ASSERT_FALSE(IsWindow(lower));
 

@@ -63,7 +63,7 @@
 //   thread stops handling messages, as a hung program's does.
 // "vanish": "VanishFixture" (visible) and "vanishing" (visible, made first, so
 //   that a listing of them names it after the other).
-//   Sent WM_USER+104, "VanishFixture" takes "vanishing" away the next time
+//   Sent WM_USER+105, "VanishFixture" takes "vanishing" away the next time
 //   it is asked for its text (WM_GETTEXT), before it answers.
 // It runs until its first window (with "vanish", "VanishFixture") is closed.
 
@@ -178,7 +178,7 @@ LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg == WM_APP + 1)
         return 42;
-    if (msg == WM_USER + 104 && wnd == first) {
+    if (msg == WM_USER + 105 && wnd == first) {
         vanishWhenNamed = true;
         return 0;
     }
