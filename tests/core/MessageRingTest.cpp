@@ -447,10 +447,13 @@ TEST(MessageRingTest, TheHookTakesItsLogWhileTheLoaderIsBusyOnWine)
     HANDLE locked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE attach = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE unlocked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE running = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<bool> attached{false};
-    // Both threads start before the lock is taken: a thread that starts
-    // meanwhile waits for it.
+    // The writer runs before the lock is taken: a thread that starts
+    // meanwhile waits for it (its start takes the loader's lock), and a
+    // thread made is not yet started when its maker goes on.
     std::thread holder([&] {
+        WaitForSingleObject(running, INFINITE);
         ULONG_PTR cookie = 0;
         lock(0, nullptr, &cookie);
         SetEvent(locked);
@@ -462,6 +465,7 @@ TEST(MessageRingTest, TheHookTakesItsLogWhileTheLoaderIsBusyOnWine)
         SetEvent(unlocked);
     });
     std::thread writer([&] {
+        SetEvent(running);
         WaitForSingleObject(attach, INFINITE);
         ring.Attach();
         attached = true;
@@ -475,7 +479,7 @@ TEST(MessageRingTest, TheHookTakesItsLogWhileTheLoaderIsBusyOnWine)
     holder.join();
     writer.join();
     EXPECT_TRUE(whileLocked) << "the hook waited for the loader";
-    for (HANDLE event : {locked, attach, unlocked})
+    for (HANDLE event : {locked, attach, unlocked, running})
         CloseHandle(event);
 }
 
