@@ -1,7 +1,8 @@
 #pragma once
 // The log window: the messages one window (and, when asked, its
-// descendants, or every window of its thread or of its program) is sent and posted, as they come, in a virtual list; pause,
-// clear, a filter by message names, copy of the selected lines, the log as
+// descendants, or every window of its thread or of its program) is sent
+// and posted, as they come, in a virtual list; pause, clear, a filter by
+// message names, copy of the selected lines, the log as
 // shown saved to a file, and the count of records the hook had to drop.
 // The groups of messages and their names, checked when kept, choose what
 // the hook leaves out; the counts show each name logged and left out.

@@ -382,7 +382,8 @@ TEST(ServeErrors, EachBadLineHasItsAnswerAndTheServerGoesOnOnWine)
          -32602, false, "window"},
         {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"find","arguments":{"query":""}}})", -32602,
          false, "query"},
-        {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"messages","arguments":{"window":1,"seconds":100000}}})",
+        {R"({"jsonrpc":"2.0","id":1,"method":"tools/call",)"
+         R"("params":{"name":"messages","arguments":{"window":1,"seconds":100000}}})",
          -32602, false, "seconds"},
         {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"at","arguments":{"x":1}}})", -32602, false,
          "y"},
