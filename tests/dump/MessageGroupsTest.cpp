@@ -11,6 +11,7 @@
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
+#include "support/LogHelpers.h"
 
 #include <commctrl.h>
 #include <dde.h>
@@ -24,6 +25,8 @@
 #include <thread>
 
 namespace {
+
+using support::StartLogger;
 
 using MessageNames::Group;
 using MessageRecord::Record;
@@ -128,16 +131,6 @@ Rounds PlayBoth(MessageLog::Logger& logger, HWND window, WPARAM flood)
     })) << "the rounds did not end";
     rounds.dropped = logger.Dropped();
     return rounds;
-}
-
-std::unique_ptr<MessageLog::Logger> StartLogger(const MessageLog::Options& options)
-{
-    auto started = MessageLog::Logger::Start(options);
-    if (auto* refusal = std::get_if<MessageLog::Refusal>(&started)) {
-        ADD_FAILURE() << refusal->reason;
-        return nullptr;
-    }
-    return std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
 }
 
 // Each case: what is asked, the messages of the rounds that are kept and

@@ -11,6 +11,7 @@
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
+#include "support/LogHelpers.h"
 #include "support/OwnRing.h"
 
 #include <commctrl.h>
@@ -30,6 +31,9 @@
 
 namespace {
 
+using support::RemoteModule;
+using support::StartLogger;
+
 using MessageRecord::Record;
 using nlohmann::json;
 
@@ -40,26 +44,6 @@ struct MessageFixture {
     HWND window = program.MainWindow();
     HWND child = FindWindowExW(window, nullptr, L"PickFixture", L"child");
 };
-
-// Where a module of that name is loaded in the process, or null.
-HMODULE RemoteModule(DWORD processId, const wchar_t* name)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
-    if (!process)
-        return nullptr;
-    HMODULE modules[1024];
-    DWORD bytes = 0;
-    HMODULE found = nullptr;
-    if (EnumProcessModules(process, modules, sizeof modules, &bytes)) {
-        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && !found; ++i) {
-            wchar_t base[MAX_PATH];
-            if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && lstrcmpiW(base, name) == 0)
-                found = modules[i];
-        }
-    }
-    CloseHandle(process);
-    return found;
-}
 
 // How many times the hook DLL's procedures have been called in the process
 // (the counter it exports, read from the process's memory); -1 when the
@@ -249,16 +233,6 @@ std::vector<Seen> PlayedRound(MessageLog::Logger& logger, HWND window)
                            [](const Seen& s) { return s.kind == "returned" && s.message == kPlay; });
     });
     return seen;
-}
-
-std::unique_ptr<MessageLog::Logger> StartLogger(const MessageLog::Options& options)
-{
-    auto started = MessageLog::Logger::Start(options);
-    if (auto* refusal = std::get_if<MessageLog::Refusal>(&started)) {
-        ADD_FAILURE() << refusal->reason;
-        return nullptr;
-    }
-    return std::move(std::get<std::unique_ptr<MessageLog::Logger>>(started));
 }
 
 // Takes the log until `last` is seen (sent to the window) or the time is up.

@@ -9,6 +9,7 @@
 #include "support/ConsoleRun.h"
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
+#include "support/LogHelpers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,20 +68,7 @@ HWND WindowOf(DWORD process, const wchar_t* text)
 // Whether the hook's DLL is in the process: the log is being handed over.
 bool HookLoaded(DWORD process)
 {
-    HANDLE opened = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process);
-    if (!opened)
-        return false;
-    HMODULE modules[1024];
-    DWORD bytes = 0;
-    bool found = false;
-    if (EnumProcessModules(opened, modules, sizeof modules, &bytes))
-        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && !found; ++i) {
-            wchar_t name[MAX_PATH];
-            found =
-                GetModuleBaseNameW(opened, modules[i], name, MAX_PATH) && lstrcmpiW(name, L"wintree-hook64.dll") == 0;
-        }
-    CloseHandle(opened);
-    return found;
+    return support::RemoteModule(process, L"wintree-hook64.dll") != nullptr;
 }
 
 // The logged program and another instance beside it, each with its windows.

@@ -9,6 +9,7 @@
 #include "support/EndToEnd.h"
 #include "support/FixtureWindows.h"
 #include "support/PngRead.h"
+#include "support/ProgramFixture.h"
 #include "support/ServerProcess.h"
 #include "tools/PictureFixture.h"
 
@@ -237,14 +238,7 @@ TEST(ServeMessages, LogsMessagesSentFromAnotherProcessOnWine)
 TEST(ServeMessages, AProgramsEveryThreadByWindowOrPidOnWine)
 {
     desktop::Program target{L"wintree_fixture.exe", L"ProgramFixture", L"programs"};
-    HWND second = nullptr;
-    for (HWND wnd = FindWindowExW(nullptr, nullptr, L"PickFixture", L"second"); wnd && !second;
-         wnd = FindWindowExW(nullptr, wnd, L"PickFixture", L"second")) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(wnd, &owner);
-        if (owner == target.Id())
-            second = wnd;
-    }
+    const HWND second = programs::Fixture(target).second;
     ASSERT_NE(second, nullptr);
     Served served;
     const std::string asks[] = {

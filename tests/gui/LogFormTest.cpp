@@ -9,6 +9,7 @@
 #include "support/Desktop.h"
 #include "support/FixtureWindows.h"
 #include "support/FormFixture.h"
+#include "support/ProgramFixture.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -296,14 +297,7 @@ TEST_F(LogScope, TheScopeCheckBoxesChooseWhichWindowsOnWine)
 {
     desktop::Program target{L"wintree_fixture.exe", L"ProgramFixture", L"programs"};
     const HWND root = target.MainWindow();
-    HWND second = nullptr;
-    for (HWND wnd = FindWindowExW(nullptr, nullptr, L"PickFixture", L"second"); wnd && !second;
-         wnd = FindWindowExW(nullptr, wnd, L"PickFixture", L"second")) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(wnd, &owner);
-        if (owner == target.Id())
-            second = wnd;
-    }
+    const HWND second = programs::Fixture(target).second;
     ASSERT_NE(second, nullptr);
     const toolkit::TreeNode node = TheMainForm->Tree->AddRoot("ProgramFixture", reinterpret_cast<std::uintptr_t>(root));
     TheMainForm->OpenLog(TheMainForm->Tree, node);
