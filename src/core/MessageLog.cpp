@@ -541,6 +541,19 @@ bool Logger::Join(DWORD thread, HWND window)
     return true;
 }
 
+std::vector<DWORD> Logger::ThreadsNotLogged() const
+{
+    std::vector<DWORD> threads;
+    for (const auto& [thread, tries] : tried_) {
+        bool joined = false;
+        for (const Joined& taken : joined_)
+            joined = joined || taken.thread == thread;
+        if (!joined)
+            threads.push_back(thread);
+    }
+    return threads;
+}
+
 Logger::~Logger()
 {
     Stop();

@@ -148,6 +148,10 @@ public:
     // The threads whose windows' messages the log takes: the window's,
     // and for a program's log each further thread that took it.
     std::size_t Threads() const { return 1 + joined_.size(); }
+    // A program's log: the threads with windows that were handed the log
+    // and did not take it (busy with another log, or not answering), in the
+    // order they were first tried; their windows' messages are not in it.
+    std::vector<DWORD> ThreadsNotLogged() const;
 
     // Keeps and leaves out by `choice` from now on; or the word of it that
     // names no group and no message (then the choice stays as it was).

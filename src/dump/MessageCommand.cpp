@@ -84,6 +84,8 @@ std::string EndLine(const LogEnd& end, bool json)
         line = "end\tcount=" + std::to_string(end.count) + "\tdropped=" + std::to_string(end.dropped);
         if (end.filtered || end.counted)
             line += "\tleftOut=" + std::to_string(end.leftOut);
+        for (size_t i = 0; i < end.threadsNotLogged.size(); ++i)
+            line.append(i ? "," : "\tthreadsNotLogged=").append(std::to_string(end.threadsNotLogged[i]));
         // With the counts, each name as name=logged, or name=logged/leftOut
         // when some were left out.
         if (end.counted)
@@ -103,6 +105,12 @@ std::string EndLine(const LogEnd& end, bool json)
     out.BeginObject().Key("end").Bool(true).Key("count").Number(end.count).Key("dropped").Number(end.dropped);
     if (end.filtered || end.counted)
         out.Key("leftOut").Number(end.leftOut);
+    if (!end.threadsNotLogged.empty()) {
+        out.Key("threadsNotLogged").BeginArray();
+        for (const DWORD thread : end.threadsNotLogged)
+            out.Number(thread);
+        out.EndArray();
+    }
     if (end.counted) {
         out.Key("counts").BeginObject();
         for (const auto& [name, count] : end.counts) {
@@ -190,6 +198,7 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
         end.written = sink.flush();
     }
     end.dropped = logger.Dropped();
+    end.threadsNotLogged = logger.ThreadsNotLogged();
     std::uint64_t uncounted = 0;
     for (const MessageFilter::LeftOut& leftOut : logger.LeftOut(uncounted)) {
         end.leftOut += leftOut.count;
@@ -244,6 +253,10 @@ Outcome RunMessages(const std::vector<std::wstring>& args, const std::function<b
     if (end.dropped)
         outcome.errors =
             "wintree-dump: " + std::to_string(end.dropped) + " messages were dropped: the log's ring was full\n";
+    if (!end.threadsNotLogged.empty())
+        outcome.errors += "wintree-dump: " + std::to_string(end.threadsNotLogged.size()) +
+                          " threads of the program with windows did not take the log (busy with another log, or "
+                          "not answering): their windows' messages are not in it\n";
     if (options.output) {
         try {
             output->Write(kept);

@@ -58,6 +58,8 @@ struct LogEnd {
     // With --counts: each name's counts, by name.
     bool counted = false;
     std::map<std::string, NameCount> counts{};
+    // A program's log: the threads with windows that did not take the log.
+    std::vector<DWORD> threadsNotLogged{};
 };
 
 // The log of `options` (--messages, --children, --seconds, --ring, --max,
@@ -69,7 +71,8 @@ std::variant<LogEnd, Outcome> RunLog(const Options& options, const LogSink& sink
 // One message as a line of the log, text or JSON Lines (with its line end).
 std::string MessageLine(const MessageRecord::Record& record, double ms, const std::string& name, bool json);
 // The log's last line: how many messages it holds and how many were
-// dropped; when filtered, how many were left out; with --counts, each name's
+// dropped; when filtered, how many were left out; the threads of a
+// program that did not take the log; with --counts, each name's
 // counts.
 std::string EndLine(const LogEnd& end, bool json);
 

@@ -218,7 +218,7 @@ Answer AnswerMessages(const Json& arguments, const Context& context)
     structured["dropped"] = end.dropped;
     // As the end line of --json carries them.
     const Json endLine = Parsed(EndLine(end, true));
-    for (const char* key : {"leftOut", "counts"})
+    for (const char* key : {"leftOut", "threadsNotLogged", "counts"})
         if (endLine.contains(key))
             structured[key] = endLine.at(key);
     return {false, std::move(text), std::move(structured)};

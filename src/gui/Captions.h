@@ -139,6 +139,8 @@ inline constexpr std::string_view LogThread = "Thread";
 inline constexpr std::string_view LogProgram = "Program";
 inline constexpr std::string_view LogThreadGone = "The window's thread has ended: the log has ended.";
 inline constexpr std::string_view LogProgramGone = "The program has ended: the log has ended.";
+inline constexpr std::string_view LogThreadsNotLogged =
+    "Threads of the program not in the log (busy with another log, or not answering): ";
 inline constexpr std::string_view LogNumberHeader = "No.";
 inline constexpr std::string_view LogTimeHeader = "ms";
 inline constexpr std::string_view LogWindowHeader = "Window";

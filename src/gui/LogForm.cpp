@@ -210,6 +210,7 @@ bool TLogForm::Restart(std::string& refusal)
     // The hook counts what it leaves out from the start of its log.
     leftOut_.clear();
     leftOutAtClear_.clear();
+    threadsNotLoggedShown_ = 0;
     ShowDropped(0);
     ShowStatus({});
     SetTimer(Handle(), kPollTimer, kPollMilliseconds, nullptr);
@@ -259,6 +260,15 @@ std::uint64_t TLogForm::Take(MessageLog::Logger& logger)
         LineList->SetRowCount(static_cast<int>(lines_.Shown()));
     if (logger.Dropped() != droppedShown_)
         ShowDropped(logger.Dropped());
+    // A program's threads that did not take the log, said once each time
+    // there are more of them: the log is not the whole program's.
+    if (const std::vector<DWORD> missed = logger.ThreadsNotLogged(); missed.size() != threadsNotLoggedShown_) {
+        threadsNotLoggedShown_ = missed.size();
+        std::string said(texts::LogThreadsNotLogged);
+        for (size_t i = 0; i < missed.size(); ++i)
+            said.append(i ? ", " : "").append(std::to_string(missed[i]));
+        ShowStatus(said);
+    }
     // The counts, while they are shown, a few times a second at most: what
     // it costs does not grow with the lines.
     if (CountsCheck->Checked() && GetTickCount64() - countsTaken_ >= kCountsMilliseconds)

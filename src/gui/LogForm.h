@@ -115,4 +115,5 @@ private:
     TLogLines lines_;
     bool paused_ = false;
     std::uint64_t droppedShown_ = 0;
+    std::size_t threadsNotLoggedShown_ = 0; // a program's threads not in the log, as said
 };

@@ -247,4 +247,34 @@ TEST(MessageScopeTest, TheCommandLinesScopesOnWine)
     }
 }
 
+// A thread of the program already in another log does not take a program's
+// log: the log says which threads it lacks, the logger and the command line
+// alike (the end line, and a warning), rather than pass for the whole
+// program's.
+TEST(MessageScopeTest, AThreadThatDoesNotTakeTheLogIsNamedOnWine)
+{
+    Programs programs;
+    const HWND second = programs.Logged(L"second");
+    ASSERT_NE(second, nullptr);
+    const DWORD secondThread = GetWindowThreadProcessId(second, nullptr);
+    // The second thread busy with a log of its window.
+    auto busy = support::StartLogger({second});
+    ASSERT_TRUE(busy);
+    {
+        auto logger = support::StartLogger({programs.logged.MainWindow(), MessageLog::kScopeProgram});
+        ASSERT_TRUE(logger);
+        EXPECT_EQ(logger->ThreadsNotLogged(), std::vector<DWORD>{secondThread});
+        EXPECT_EQ(logger->Threads(), 1u);
+    }
+    const std::wstring window = std::to_wstring(static_cast<long long>(fixture::Data(programs.logged.MainWindow())));
+    const desktop::ConsoleResult result =
+        desktop::RunConsole(L"wintree-dump.exe", L"--messages " + window + L" --program --seconds 1 --json");
+    ASSERT_EQ(result.exitCode, 0u) << result.errors;
+    const std::string last = result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1);
+    const json end = json::parse(last);
+    ASSERT_TRUE(end.contains("threadsNotLogged")) << last;
+    EXPECT_EQ(end.at("threadsNotLogged"), json::array({secondThread}));
+    EXPECT_NE(result.errors.find("did not take the log"), std::string::npos) << result.errors;
+}
+
 } // namespace
