@@ -403,20 +403,27 @@ int BareByProgram()
     return static_cast<int>(processes.size());
 }
 
+// What asking `query` of each of the windows costs, in microseconds per
+// window: the median of 5 runs.
+double MicrosecondsPerWindow(const std::vector<HWND>& windows, const std::function<void(HWND)>& query)
+{
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        runs.push_back(TimeOf([&] {
+            for (HWND wnd : windows)
+                query(wnd);
+        }));
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2] * 1000.0 / static_cast<double>(windows.size());
+}
+
 // Asking each window for its text against reading the window manager's
 // copy, in microseconds per window.
 void TextCosts(const std::vector<HWND>& windows, const char* which)
 {
-    const auto perWindow = [&](void (*query)(HWND)) {
-        std::vector<double> runs;
-        for (int run = 0; run < 5; ++run) {
-            runs.push_back(TimeOf([&] {
-                for (HWND wnd : windows)
-                    query(wnd);
-            }));
-        }
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2] * 1000.0 / static_cast<double>(windows.size());
+    const auto perWindow = [&](const std::function<void(HWND)>& query) {
+        return MicrosecondsPerWindow(windows, query);
     };
     const double asked = perWindow(BareAskedText);
     const double inTwo = perWindow(BareAskedTextInTwo);
@@ -777,15 +784,7 @@ void RootsAlone(toolkit::TreeView& tree, const std::vector<std::pair<HWND, std::
 void RootQueryCosts(const std::vector<HWND>& windows)
 {
     const auto perWindow = [&](const std::function<void(HWND)>& query) {
-        std::vector<double> runs;
-        for (int run = 0; run < 5; ++run) {
-            runs.push_back(TimeOf([&] {
-                for (HWND wnd : windows)
-                    query(wnd);
-            }));
-        }
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2] * 1000.0 / static_cast<double>(windows.size());
+        return MicrosecondsPerWindow(windows, query);
     };
     const double owner = perWindow([](HWND wnd) { GetWindow(wnd, GW_OWNER); });
     const double visible = perWindow([](HWND wnd) { IsWindowVisible(wnd); });
