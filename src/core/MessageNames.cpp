@@ -1,5 +1,6 @@
 #include "core/MessageNames.h"
 
+#include "base/NumberTables.h"
 #include "base/Text.h"
 
 #include <commctrl.h>
@@ -1080,14 +1081,7 @@ static_assert(InOrder(kSystemGroups, std::size(kSystemGroups)), "kSystemGroups m
 #undef NAMED
 
 // The lookup below needs every table in strictly increasing order.
-template <size_t N>
-constexpr bool Increasing(const Name (&names)[N])
-{
-    for (size_t i = 1; i < N; ++i)
-        if (!(names[i - 1].number < names[i].number))
-            return false;
-    return true;
-}
+using base::Increasing;
 static_assert(Increasing(kSystem), "kSystem must be sorted by number");
 static_assert(Increasing(kEM), "kEM must be sorted by number");
 static_assert(Increasing(kBM), "kBM must be sorted by number");
@@ -1108,10 +1102,7 @@ static_assert(Increasing(kNotifications), "kNotifications must be sorted by numb
 
 const char* Find(const Name* names, size_t count, UINT number)
 {
-    const Name* end = names + count;
-    const Name* found =
-        std::lower_bound(names, end, number, [](const Name& name, UINT value) { return name.number < value; });
-    return found != end && found->number == number ? found->name : nullptr;
+    return base::NameIn(names, count, number);
 }
 
 std::string Hex(UINT number)

@@ -1,5 +1,6 @@
 #include "core/MessageWords.h"
 
+#include "base/NumberTables.h"
 #include "base/Numbers.h"
 
 #include <algorithm>
@@ -289,14 +290,7 @@ constexpr ClassCodes kClassCodes[] = {
 
 // The lookup below needs every table it searches in strictly increasing
 // order.
-template <size_t N>
-constexpr bool Increasing(const Word (&words)[N])
-{
-    for (size_t i = 1; i < N; ++i)
-        if (!(words[i - 1].number < words[i].number))
-            return false;
-    return true;
-}
+using base::Increasing;
 static_assert(Increasing(kKeys), "kKeys must be sorted by number");
 static_assert(Increasing(kHitTests), "kHitTests must be sorted by number");
 static_assert(Increasing(kMouseActivates), "kMouseActivates must be sorted by number");
@@ -312,10 +306,7 @@ static_assert(Increasing(kStaticCodes), "kStaticCodes must be sorted by number")
 
 const char* Find(const Word* words, size_t count, std::int64_t number)
 {
-    const Word* end = words + count;
-    const Word* found =
-        std::lower_bound(words, end, number, [](const Word& word, std::int64_t value) { return word.number < value; });
-    return found != end && found->number == number ? found->name : nullptr;
+    return base::NameIn(words, count, number);
 }
 
 template <size_t N>
