@@ -38,22 +38,16 @@ std::vector<std::string> Lines(const std::string& out)
 
 class DumpFind : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root = fixtureProgram.MainWindow();
-        child = FindWindowExW(root, nullptr, nullptr, L"child");
-        grandchild = FindWindowExW(child, nullptr, nullptr, L"grandchild");
-        ASSERT_TRUE(root && child && grandchild);
-    }
+    void SetUp() override { ASSERT_TRUE(root && child && grandchild); }
     std::string Line(int depth, const std::string& text, HWND wnd) const
     {
         return std::string(static_cast<size_t>(depth) * 2, ' ') + text + "\t" + fixture::HandleRow(wnd);
     }
 
-    desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture", L""};
-    HWND root = nullptr;
-    HWND child = nullptr;
-    HWND grandchild = nullptr;
+    desktop::PickTree pick;
+    HWND root = pick.root;
+    HWND child = pick.child;
+    HWND grandchild = pick.grandchild;
 };
 
 } // namespace

@@ -97,18 +97,12 @@ private:
 
 class ServeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root = fixtureProgram.MainWindow();
-        child = FindWindowExW(root, nullptr, nullptr, L"child");
-        grandchild = FindWindowExW(child, nullptr, nullptr, L"grandchild");
-        ASSERT_TRUE(root && child && grandchild);
-    }
+    void SetUp() override { ASSERT_TRUE(root && child && grandchild); }
 
-    desktop::Program fixtureProgram{L"wintree_fixture.exe", L"PickFixture", L""};
-    HWND root = nullptr;
-    HWND child = nullptr;
-    HWND grandchild = nullptr;
+    desktop::PickTree pick;
+    HWND root = pick.root;
+    HWND child = pick.child;
+    HWND grandchild = pick.grandchild;
 };
 
 } // namespace
@@ -120,7 +114,7 @@ TEST_F(ServeTest, EachToolAnswersAsTheCommandLineOnWine)
     const POINT at = desktop::CenterOf(grandchild);
     const std::string x = std::to_string(at.x);
     const std::string y = std::to_string(at.y);
-    const std::string pid = std::to_string(fixtureProgram.Id());
+    const std::string pid = std::to_string(pick.program.Id());
     struct Case {
         std::string tool;
         std::string arguments;

@@ -62,6 +62,15 @@ private:
     HWND form_ = nullptr;
 };
 
+// The fixture program in its plain mode, and the windows the tests name:
+// its root "PickFixture", the root's "child" and the child's "grandchild".
+struct PickTree {
+    Program program{L"wintree_fixture.exe", L"PickFixture", L""};
+    HWND root = program.MainWindow();
+    HWND child = FindWindowExW(root, nullptr, nullptr, L"child");
+    HWND grandchild = FindWindowExW(child, nullptr, nullptr, L"grandchild");
+};
+
 // Polls until `done` is true or the time is up.
 template <class F>
 bool WaitUntil(F done, DWORD timeoutMs = 10000)
